@@ -1,0 +1,15 @@
+#include <cstdio>
+#include <exception>
+
+#include "screen/ncurses_terminal.h"
+#include "shell/run_librarian.h"
+
+int main() {
+  try {
+    zem::NcursesTerminal terminal;
+    return zem::runLibrarian(terminal);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zembrava: %s\n", error.what());
+    return 1;
+  }
+}

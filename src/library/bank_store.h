@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/voice_record.h"
+
+namespace zem {
+
+/// What a user bank records besides its voices: the file they came from and whether they
+/// still match it.
+struct Bank {
+  std::string fileName = std::string(12, '\0');
+  char savedFlag = 'Y';
+};
+
+/// Banks 0 to topBank and, behind them, the voices of the scratch bank used by Sort.
+class BankStore {
+ public:
+  /// Creates the voice table for a number of banks; throws std::bad_alloc when it does not fit.
+  using Allocate = std::function<std::vector<std::array<VoiceRecord, kVoicesPerBank>>(std::size_t)>;
+
+  /// Sizes topBank to the memory available (19 when it suffices) and creates every bank
+  /// with zero bytes and the saved flag "Y". Throws std::bad_alloc when not even bank 0 fits.
+  static BankStore createStore(const Allocate& allocate = {});
+
+  int topBank() const { return static_cast<int>(banks_.size()) - 1; }
+  int scratchBank() const { return topBank() + 1; }
+
+  /// Voice 1 to 128 of a bank 0 to scratchBank.
+  VoiceRecord& voice(int bank, int number);
+  const VoiceRecord& voice(int bank, int number) const;
+
+  const std::string& fileName(int bank) const { return banks_.at(bank).fileName; }
+  /// The first 12 characters of the text, padded on the right with blanks.
+  void setFileName(int bank, std::string_view text);
+  char savedFlag(int bank) const { return banks_.at(bank).savedFlag; }
+  void markSaved(int bank) { banks_.at(bank).savedFlag = 'Y'; }
+  void markChanged(int bank) { banks_.at(bank).savedFlag = 'N'; }
+  bool anyBankUnsaved() const;
+
+  /// Banks 1 to topBank become copies of the blank voice made from bank 0's first voice.
+  void fillBlankBanks();
+
+  BankStore(BankStore&&) = default;
+  BankStore& operator=(BankStore&&) = default;
+
+ private:
+  BankStore() = default;
+  std::vector<std::array<VoiceRecord, kVoicesPerBank>> voices_;
+  std::vector<Bank> banks_;
+};
+
+}  // namespace zem

@@ -1,0 +1,61 @@
+#include "library/voice_record.h"
+
+#include <algorithm>
+
+#include "screen/answer_rules.h"
+
+namespace zem {
+namespace {
+
+constexpr std::array<const char*, kCategoryCount> kCategoryTable = {
+    "--", "Pf", "Cp", "Or", "Gt", "Ba", "St", "En", "Br", "Rd", "Pi",
+    "Ld", "Pd", "Fx", "Et", "Pc", "Se", "Dr", "Sc", "Vo", "Co"};
+
+}  // namespace
+
+std::string voiceName(const VoiceRecord& record) {
+  return std::string(record.begin(), record.begin() + kNameLength);
+}
+
+void setVoiceName(VoiceRecord& record, std::string_view text) {
+  const std::string name = fixedWidth(text, kNameLength);
+  std::copy(name.begin(), name.end(), record.begin());
+}
+
+int voiceCategory(const VoiceRecord& record) { return record[kCategoryByte]; }
+
+void setVoiceCategory(VoiceRecord& record, int category) {
+  record[kCategoryByte] = static_cast<std::uint8_t>(category);
+}
+
+std::string categoryCode(int category) {
+  if (category < 0 || category >= kCategoryCount) return "??";
+  return kCategoryTable[static_cast<std::size_t>(category)];
+}
+
+void blankVoice(VoiceRecord& record) {
+  setVoiceName(record, "----------");
+  setVoiceCategory(record, 0);
+}
+
+void copyVoice(const VoiceRecord& source, VoiceRecord& target) { target = source; }
+
+bool sameVoice(const VoiceRecord& a, const VoiceRecord& b) { return a == b; }
+
+VoiceIndexEntry indexEntryOf(const VoiceRecord& record) {
+  VoiceIndexEntry entry{};
+  std::copy_n(record.begin(), entry.size(), entry.begin());
+  return entry;
+}
+
+std::string fixedWidth(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string fileNameFromPath(std::string_view path) {
+  return upperCase(path.size() > 12 ? path.substr(path.size() - 12) : path);
+}
+
+}  // namespace zem

@@ -1,0 +1,56 @@
+#include "shell/menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "commands/command_table.h"
+#include "library/librarian.h"
+#include "screen/answer_rules.h"
+#include "screen/console.h"
+
+namespace zem {
+namespace {
+
+struct MenuEntry {
+  std::string_view selection;
+  Command command;  ///< none for "E"
+};
+
+// Tested in this order; every selection is a whole word, so the order never decides.
+constexpr std::array kDispatch = {
+    MenuEntry{"E", nullptr},
+};
+
+constexpr std::array<std::string_view, 4> kMenuLines = {
+    "  L - Load File      CN- Change Name      C - Copy Voice     V - View Bank",
+    "  D - Directory      CC- Change Cat.      CB- Copy Bank      P - Print Bank",
+    "  W - Write File     CV- Compare Voice    CR- Copy Range     S - Sort Bank",
+    "  T - Thin Dupes     K - Kill Voice       DK- Drum Kits      E - Exit ",
+};
+
+constexpr std::string_view kPrompt = "                         Enter Your Selection? ";
+
+}  // namespace
+
+void runMainMenu(Librarian& librarian, Console& console) {
+  console.setColours(3, 0);
+  while (true) {
+    console.setTextWindow(37, 42);
+    console.clearTextWindow();
+    console.writeLine();
+    for (std::string_view line : kMenuLines) console.writeLine(line);
+    console.writeLine();
+    const std::string selection = upperCase(console.readText(kPrompt, false));
+    for (const MenuEntry& entry : kDispatch) {
+      if (entry.selection != selection) continue;
+      if (entry.command == nullptr) {
+        librarian.exitState = 1;
+      } else {
+        entry.command(librarian, console);
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace zem

@@ -1,0 +1,44 @@
+#include "support/session.h"
+
+#include <random>
+
+#include "screen/failure.h"
+#include "shell/librarian_program.h"
+
+namespace zem::test {
+
+ScopedWorkDir::ScopedWorkDir() : previous_(std::filesystem::current_path()) {
+  std::random_device seed;
+  path_ = std::filesystem::temp_directory_path() /
+          ("zembrava-test-" + std::to_string(seed()) + std::to_string(seed()));
+  std::filesystem::create_directories(path_);
+  std::filesystem::current_path(path_);
+}
+
+ScopedWorkDir::~ScopedWorkDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Session::Session(int rows) : keys(clock, rows), console(keys, clock, rows) {}
+
+bool Session::run(const BankStore::Allocate& allocate) {
+  try {
+    librarian = startUp(console, allocate);
+    mainLoop(*librarian, console);
+    return true;
+  } catch (const ScriptEnded&) {
+    return false;
+  }
+}
+
+CommandHarness::CommandHarness()
+    : keys(clock), console(keys, clock, 43), librarian(BankStore::createStore()) {
+  console.switchTo43Rows();
+  console.setColours(3, 0);
+  console.setTextWindow(37, 42);
+  console.moveCursor(42, 1);
+}
+
+}  // namespace zem::test

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "library/librarian.h"
+#include "screen/console.h"
+#include "screen/failure.h"
+#include "support/fake_platform.h"
+
+namespace zem::test {
+
+/// A fresh temporary folder that is the working directory while the object lives.
+class ScopedWorkDir {
+ public:
+  ScopedWorkDir();
+  ~ScopedWorkDir();
+  ScopedWorkDir(const ScopedWorkDir&) = delete;
+  ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+/// The whole librarian on the virtual screen with scripted keys and the fake clock.
+class Session {
+ public:
+  explicit Session(int rows = 43);
+
+  /// Start-up and the main loop until the script runs out (false) or the program ends (true).
+  bool run(const BankStore::Allocate& allocate = {});
+
+  const Screen& screen() const { return console.screen(); }
+  /// Row r, all 80 columns.
+  std::string row(int r) const { return screen().text(r, 1, Screen::kColumns); }
+
+  FakeClock clock;
+  ScriptedTerminal keys;
+  Console console;
+  std::unique_ptr<Librarian> librarian;  ///< set once start-up has finished
+};
+
+/// How a command run ended.
+enum class Outcome {
+  Returned,     ///< the command returned normally
+  Abandoned,    ///< a failure report ended it
+  Interrupted,  ///< Ctrl-C
+  Waiting,      ///< it waits for a key the script does not have
+};
+
+/// One command on a store of its own, with the screen as the menu leaves it: 43 rows, the
+/// text window at rows 37 to 42, colours 3 on 0, the cursor at row 42, column 1.
+class CommandHarness {
+ public:
+  CommandHarness();
+
+  template <typename Command>
+  Outcome run(Command command) {
+    try {
+      command(librarian, console);
+      return Outcome::Returned;
+    } catch (const CommandAbandoned&) {
+      return Outcome::Abandoned;
+    } catch (const Interrupted&) {
+      return Outcome::Interrupted;
+    } catch (const ScriptEnded&) {
+      return Outcome::Waiting;
+    }
+  }
+
+  const Screen& screen() const { return console.screen(); }
+  std::string row(int r) const { return screen().text(r, 1, Screen::kColumns); }
+
+  FakeClock clock;
+  ScriptedTerminal keys;
+  Console console;
+  Librarian librarian;
+};
+
+}  // namespace zem::test

@@ -1,0 +1,1 @@
+// Stands in for a folder whose first source has not landed yet.
