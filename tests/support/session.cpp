@@ -23,14 +23,28 @@ ScopedWorkDir::~ScopedWorkDir() {
 
 Session::Session(int rows) : keys(clock, rows), console(keys, clock, rows) {}
 
-bool Session::run(const BankStore::Allocate& allocate) {
+bool Session::run(const BankStore::Allocate& allocate) { return start(allocate) && loop(); }
+
+bool Session::start(const BankStore::Allocate& allocate) {
   try {
     librarian = startUp(console, allocate);
+    return true;
+  } catch (const ScriptEnded&) {
+    return false;
+  }
+}
+
+bool Session::loop() {
+  try {
     mainLoop(*librarian, console);
     return true;
   } catch (const ScriptEnded&) {
     return false;
   }
+}
+
+void Session::passStartUp() {
+  for (int i = 0; i < 6; ++i) keys.pressOther();
 }
 
 CommandHarness::CommandHarness()

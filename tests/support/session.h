@@ -32,6 +32,13 @@ class Session {
 
   /// Start-up and the main loop until the script runs out (false) or the program ends (true).
   bool run(const BankStore::Allocate& allocate = {});
+  /// Start-up alone; false when the script ran out during it.
+  bool start(const BankStore::Allocate& allocate = {});
+  /// The main loop (after start) until the script runs out (false) or the program ends (true).
+  bool loop();
+  /// Keys that type nothing, one for each wait start-up may have (messages, title screens);
+  /// those left over are ignored by the menu's line editor.
+  void passStartUp();
 
   const Screen& screen() const { return console.screen(); }
   /// Row r, all 80 columns.

@@ -1,0 +1,187 @@
+#include "screen/console.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "support/fake_platform.h"
+
+namespace zem {
+namespace {
+
+using test::FakeClock;
+using test::ScriptedTerminal;
+
+// A console as the menu leaves it: 43 rows, text window 37 to 42, cursor on row 42.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  ConsoleTest() : keys(clock), console(keys, clock, 43) {
+    console.setTextWindow(37, 42);
+    console.moveCursor(40, 1);
+  }
+  std::string row(int r) const { return console.screen().text(r, 1, 80); }
+
+  FakeClock clock;
+  ScriptedTerminal keys;
+  Console console;
+};
+
+TEST_F(ConsoleTest, CentredMessagesStartAtTheirColumns) {
+  const std::pair<const char*, int> cases[] = {
+      {"Operation aborted!", 31},
+      {"File Not Found!", 32},
+      {"Error writing Destination File - Disk Full or Invalid path/file.", 8}};
+  for (auto [text, column] : cases) {
+    console.moveCursor(38, 1);
+    console.showCentred(text);
+    EXPECT_EQ(console.screen().text(38, column, static_cast<int>(std::string(text).size())), text);
+    EXPECT_EQ(console.cursorRow(), 39);
+  }
+}
+
+TEST_F(ConsoleTest, CentredPromptAnswerStartsTwoColumnsAfterThePrompt) {
+  keys.typeLine("y");
+  const std::string answer = console.askText("Are you sure you want to exit? (Y/N): ");
+  EXPECT_EQ(answer, "y");
+  EXPECT_EQ(console.screen().text(40, 21, 38), "Are you sure you want to exit? (Y/N): ");
+  EXPECT_EQ(console.screen().text(40, 60, 1), "y");
+  EXPECT_EQ(console.cursorRow(), 41);
+}
+
+TEST_F(ConsoleTest, CentredPromptOnLastWindowRowScrollsAndAnswersBehindIt) {
+  console.moveCursor(42, 1);
+  keys.typeLine("12");
+  EXPECT_EQ(console.askNumber("Enter Voice Number to edit:"), 12.0f);
+  // The prompt scrolled up to row 41 and the answer was typed behind it there.
+  EXPECT_EQ(console.screen().text(41, 26, 27), "Enter Voice Number to edit:");
+  EXPECT_EQ(console.screen().text(41, 54, 2), "12");
+  EXPECT_EQ(console.cursorRow(), 42);
+}
+
+TEST_F(ConsoleTest, RefusedCentredAnswerIsRetypedFromColumnOne) {
+  console.moveCursor(38, 1);
+  keys.typeLine("7x");
+  keys.typeLine(" 7 ");
+  EXPECT_EQ(console.askNumber("Enter Voice Number to edit:"), 7.0f);
+  EXPECT_EQ(console.screen().text(39, 1, 15), "Redo from start");
+  EXPECT_EQ(console.screen().text(40, 1, 3), " 7 ");
+}
+
+TEST_F(ConsoleTest, RefusedInlineAnswerRepeatsPromptAndQuestionMark) {
+  console.moveCursor(37, 1);
+  keys.typeLine("a,b");
+  keys.typeLine("ok");
+  EXPECT_EQ(console.readText("Name", true), "ok");
+  EXPECT_EQ(row(37).substr(0, 9), "Name? a,b");
+  EXPECT_EQ(row(38).substr(0, 15), "Redo from start");
+  EXPECT_EQ(row(39).substr(0, 8), "Name? ok");
+}
+
+TEST_F(ConsoleTest, EmptyNumberAnswerIsZero) {
+  keys.pressEnter();
+  EXPECT_EQ(console.readNumber("n", false), 0.0f);
+}
+
+TEST_F(ConsoleTest, LineEditorEchoesErasesAndIgnoresKeysThatTypeNothing) {
+  console.moveCursor(37, 1);
+  keys.type("abc");
+  keys.press(Key{Key::Kind::Backspace, 0});
+  keys.pressOther();
+  keys.type("d");
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false), "abd");
+  EXPECT_EQ(row(37).substr(0, 4), "abd ");
+}
+
+TEST_F(ConsoleTest, LongAnswerWrapsScrollsAndStopsAtItsLimit) {
+  console.moveCursor(42, 70);
+  keys.type(std::string(300, 'x'));
+  keys.press(Key{Key::Kind::Backspace, 0});
+  keys.pressEnter();
+  const std::string answer = console.readText("", false);
+  EXPECT_EQ(answer.size(), Console::kMaxAnswerLength - 1);
+  // 11 characters on the first row, 80 on each of the next three, then 4 less the one
+  // erased; every wrap and the final line end scrolled the window.
+  EXPECT_EQ(console.screen().text(37, 70, 11), std::string(11, 'x'));
+  for (int r = 38; r <= 40; ++r) EXPECT_EQ(row(r), std::string(80, 'x'));
+  EXPECT_EQ(row(41), "xxx" + std::string(77, ' '));
+  EXPECT_EQ(row(42), std::string(80, ' '));
+}
+
+TEST_F(ConsoleTest, PressAnyKeyShowsThenErasesItsMessage) {
+  console.moveCursor(39, 1);
+  keys.pressOther();
+  console.pressAnyKey();
+  EXPECT_EQ(console.screen().text(39, 26, 28), std::string(28, ' '));
+  EXPECT_EQ(console.cursorRow(), 39);
+  EXPECT_EQ(console.screen().cursorColumn(), 54);
+}
+
+TEST_F(ConsoleTest, PressAnyKeyWaitsWithItsMessageOnShow) {
+  console.moveCursor(39, 1);
+  EXPECT_THROW(console.pressAnyKey(), test::ScriptEnded);
+  EXPECT_EQ(console.screen().text(39, 26, 28), "Press Any Key to Continue...");
+}
+
+TEST_F(ConsoleTest, WaitForKeyLeavesItsKeyForTheNextReader) {
+  keys.type("L");
+  console.waitForKey();
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false), "L");
+}
+
+TEST_F(ConsoleTest, PressAnyKeyAfterWaitForKeyEndsAtOnce) {
+  keys.pressOther();
+  console.waitForKey();
+  console.pressAnyKey();  // would throw ScriptEnded if it waited
+  EXPECT_TRUE(keys.scriptEmpty());
+}
+
+TEST_F(ConsoleTest, KeysTypedDuringAPauseDoNotEndAWaitButReachTheReader) {
+  keys.press(Key::character('a'), /*duringDelay=*/true);
+  keys.press(Key::character('b'));
+  keys.pressEnter();
+  console.delaySeconds(0.5);
+  console.waitForKey();  // ends on 'b', typed after it began
+  EXPECT_EQ(console.readText("", false), "ab");
+}
+
+TEST_F(ConsoleTest, DelayWaitsAtLeastItsTime) {
+  const double start = clock.now();
+  console.delaySeconds(0.04);
+  EXPECT_GE(clock.now() - start, 0.04);
+  EXPECT_LT(clock.now() - start, 0.05);
+}
+
+TEST_F(ConsoleTest, CtrlCInterruptsAPrompt) {
+  keys.type("ab");
+  keys.press(Key{Key::Kind::Interrupt, 0});
+  EXPECT_THROW(console.readText("", false), Interrupted);
+}
+
+TEST_F(ConsoleTest, RandomInRangeGivesEveryValueAndNothingElse) {
+  std::set<int> seen;
+  for (int i = 0; i < 400; ++i) {
+    clock.advance(0.013);
+    seen.insert(console.randomInRange(1, 15));
+  }
+  EXPECT_EQ(seen.size(), 15u);
+  EXPECT_EQ(*seen.begin(), 1);
+  EXPECT_EQ(*seen.rbegin(), 15);
+}
+
+TEST_F(ConsoleTest, SwitchTo43RowsClearsAndResetsColours) {
+  Console small(keys, clock, 25);
+  small.setColours(11, 1);
+  small.writeText("title");
+  small.switchTo43Rows();
+  EXPECT_EQ(small.screen().rows(), 43);
+  EXPECT_EQ(small.screen().text(1, 1, 5), "     ");
+  EXPECT_EQ(small.screen().foreground(), 7);
+  EXPECT_EQ(small.screen().background(), 0);
+  EXPECT_EQ(small.screen().windowBottom(), 43);
+}
+
+}  // namespace
+}  // namespace zem

@@ -1,0 +1,107 @@
+#include "shell/librarian_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/session.h"
+
+namespace zem {
+namespace {
+
+constexpr const char* kMenuPrompt = "                         Enter Your Selection? ";
+
+// A librarian past its start-up, at the top of its main loop.
+class MainLoopTest : public ::testing::Test {
+ protected:
+  MainLoopTest() {
+    session.passStartUp();
+    EXPECT_TRUE(session.start());
+  }
+  test::ScopedWorkDir dir;
+  test::Session session;
+};
+
+TEST_F(MainLoopTest, StartsOnThe43RowMainScreenWithBankZero) {
+  EXPECT_FALSE(session.loop());
+  EXPECT_EQ(session.screen().rows(), 43);
+  EXPECT_EQ(session.librarian->store.topBank(), 19);
+  EXPECT_EQ(session.screen().text(1, 2, 15), "Banks Avail: 20");
+  EXPECT_EQ(session.screen().text(2, 23, 8), " Bank: 0");
+  EXPECT_EQ(session.row(42).substr(0, 47), kMenuPrompt);
+}
+
+TEST_F(MainLoopTest, NothingUnsavedLeavesAtOnceWithTheFarewell) {
+  session.keys.typeLine("E");
+  EXPECT_FALSE(session.loop()) << "the farewell waits for a key";
+  EXPECT_EQ(session.row(37), std::string(80, ' '));
+  EXPECT_EQ(session.row(38).substr(0, 59),
+            "                        Thank you for Using Zemi-Brava     ");
+  EXPECT_EQ(session.screen().text(38, 45, 10), "Zemi-Brava");
+}
+
+TEST_F(MainLoopTest, FarewellEndsTheProgramAfterItsKey) {
+  session.keys.typeLine("E");
+  session.keys.pressOther();
+  EXPECT_TRUE(session.loop());
+}
+
+struct ExitAnswer {
+  const char* answer;
+  bool leaves;
+};
+
+TEST(ExitQuestion, OnlyYLeavesWhileABankIsUnsaved) {
+  const ExitAnswer cases[] = {{"y", true}, {"Y", true}, {"yes", false}, {"N", false}, {"", false}};
+  for (const auto& c : cases) {
+    test::ScopedWorkDir dir;
+    test::Session s;
+    s.passStartUp();
+    ASSERT_TRUE(s.start());
+    s.librarian->store.markChanged(4);
+    s.keys.typeLine("E");
+    s.keys.typeLine(c.answer);
+    EXPECT_FALSE(s.loop());
+    if (c.leaves) {
+      EXPECT_EQ(s.screen().text(38, 45, 10), "Zemi-Brava") << c.answer;
+    } else {
+      EXPECT_EQ(s.librarian->exitState, 0) << c.answer;
+      EXPECT_EQ(s.librarian->store.savedFlag(4), 'N');
+      EXPECT_EQ(s.row(42).substr(0, 47), kMenuPrompt) << "the menu is shown again";
+    }
+  }
+}
+
+TEST_F(MainLoopTest, ExitQuestionPlacement) {
+  session.librarian->store.markChanged(0);
+  session.keys.typeLine("E");
+  EXPECT_FALSE(session.loop());
+  EXPECT_EQ(session.row(37), std::string(80, ' '));
+  EXPECT_EQ(session.screen().text(38, 26, 28), "One or More Banks Not Saved!");
+  EXPECT_EQ(session.screen().text(39, 21, 38), "Are you sure you want to exit? (Y/N): ");
+  EXPECT_EQ(session.screen().cursorColumn(), 60);
+}
+
+TEST_F(MainLoopTest, CtrlCAsksTheExitQuestionAndASecondOneLeaves) {
+  session.librarian->store.markChanged(0);
+  session.keys.type("C");
+  session.keys.press(Key{Key::Kind::Interrupt, 0});
+  EXPECT_FALSE(session.loop());
+  EXPECT_EQ(session.screen().text(38, 26, 28), "One or More Banks Not Saved!");
+  EXPECT_EQ(session.librarian->store.savedFlag(0), 'N');
+
+  session.keys.press(Key{Key::Kind::Interrupt, 0});
+  session.keys.press(Key{Key::Kind::Interrupt, 0});
+  EXPECT_FALSE(session.loop()) << "the farewell waits for its key";
+  EXPECT_EQ(session.screen().text(38, 45, 10), "Zemi-Brava");
+}
+
+TEST_F(MainLoopTest, FarewellKeyIsNotConsumed) {
+  session.keys.typeLine("E");
+  session.keys.type("x");
+  EXPECT_TRUE(session.loop());
+  EXPECT_EQ(session.console.pollKey(), Key::character('x'));
+}
+
+}  // namespace
+}  // namespace zem

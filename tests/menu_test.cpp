@@ -1,0 +1,67 @@
+#include "shell/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/session.h"
+
+namespace zem {
+namespace {
+
+class MenuTest : public ::testing::Test {
+ protected:
+  // Runs the menu with one typed selection and reports whether it was taken.
+  bool taken(const std::string& selection) {
+    test::CommandHarness fresh;
+    fresh.keys.typeLine(selection);
+    const test::Outcome outcome = fresh.run(runMainMenu);
+    return outcome == test::Outcome::Returned && fresh.librarian.exitState == 1;
+  }
+  test::CommandHarness h;
+};
+
+TEST_F(MenuTest, MenuLinesPromptAndColours) {
+  EXPECT_EQ(h.run(runMainMenu), test::Outcome::Waiting);
+  EXPECT_EQ(h.row(37), "  L - Load File      CN- Change Name      C - Copy Voice     V - View Bank"
+                       "      ");
+  EXPECT_EQ(h.row(40).substr(0, 70),
+            "  T - Thin Dupes     K - Kill Voice       DK- Drum Kits      E - Exit ");
+  EXPECT_EQ(h.row(41), std::string(80, ' '));
+  EXPECT_EQ(h.row(42).substr(0, 47), "                         Enter Your Selection? ");
+  EXPECT_EQ(h.screen().cursorColumn(), 48);
+  EXPECT_EQ(h.screen().fg(37, 3), 3);
+  EXPECT_EQ(h.screen().windowTop(), 37);
+  EXPECT_EQ(h.screen().windowBottom(), 42);
+}
+
+TEST_F(MenuTest, SelectionsAreWholeWordsInAnyCase) {
+  EXPECT_TRUE(taken("E"));
+  EXPECT_TRUE(taken("e"));
+  EXPECT_TRUE(taken("  e  "));
+  EXPECT_FALSE(taken("EX"));
+  EXPECT_FALSE(taken("E1"));
+  EXPECT_FALSE(taken("E X"));
+  EXPECT_FALSE(taken(""));
+}
+
+TEST_F(MenuTest, UnknownSelectionShowsTheMenuAgainWithoutRedrawingAbove) {
+  h.console.moveCursor(5, 5);
+  h.console.writeText("grid");
+  h.console.setTextWindow(37, 42);
+  h.keys.typeLine("ZZ");
+  h.keys.typeLine("e");
+  EXPECT_EQ(h.run(runMainMenu), test::Outcome::Returned);
+  EXPECT_EQ(h.librarian.exitState, 1);
+  EXPECT_EQ(h.screen().text(5, 5, 4), "grid");
+}
+
+TEST_F(MenuTest, CommaAsksAgainBehindTheRepeatedPrompt) {
+  h.keys.typeLine("a,b");
+  EXPECT_EQ(h.run(runMainMenu), test::Outcome::Waiting);
+  EXPECT_EQ(h.row(41).substr(0, 15), "Redo from start");
+  EXPECT_EQ(h.row(42).substr(0, 47), "                         Enter Your Selection? ");
+}
+
+}  // namespace
+}  // namespace zem
