@@ -1,11 +1,14 @@
 # Thin wrapper over CMake and CTest.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
-PREFIX     ?= /usr/local
-JOBS       ?= $(shell nproc)
-PACKAGES   := cmake g++ make libncurses-dev libgtest-dev tmux
+BUILD        ?= build
+ASAN_BUILD   ?= build-asan
+FUZZ_BUILD   ?= build-fuzz
+PREFIX       ?= /usr/local
+JOBS         ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := loader_fuzz config_fuzz answer_fuzz
+PACKAGES     := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev file
 
-.PHONY: all build run test test-plain test-asan install deps clean
+.PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 
 all: build
 
@@ -28,7 +31,7 @@ run: build
 	$(BUILD)/make_demo_files $(BUILD)/demo
 	cd $(BUILD)/demo && ../zembrava
 
-test: test-plain test-asan
+test: test-plain test-asan test-fuzz
 
 test-plain: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
@@ -39,8 +42,41 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+# The fuzz targets, built with clang, libFuzzer and the sanitizers; seeds in $(FUZZ_BUILD)/fuzz/seeds.
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZEMBRAVA_FUZZ=ON -DZEMBRAVA_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) fuzz_seeds
+
+# Each target for FUZZ_SECONDS; what they find stays in $(FUZZ_BUILD)/fuzz/corpus, crashes go to
+# $(FUZZ_BUILD)/fuzz/crashes.
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_BUILD)/fuzz/crashes
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/fuzz/corpus/$$t && \
+	  $(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=$(FUZZ_BUILD)/fuzz/crashes/$$t- \
+	    $(FUZZ_BUILD)/fuzz/corpus/$$t $(FUZZ_BUILD)/fuzz/seeds/$$t || exit 1; \
+	done
+
+# The same targets a fixed number of runs from a fixed seed, from the seeds alone: repeatable.
+test-fuzz: fuzz-build
+	@rm -rf $(FUZZ_BUILD)/fuzz/smoke
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "fuzz-smoke: $$t"; \
+	  mkdir -p $(FUZZ_BUILD)/fuzz/smoke/$$t && \
+	  $(FUZZ_BUILD)/fuzz/$$t -runs=2000 -seed=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/fuzz/smoke/$$t- \
+	    $(FUZZ_BUILD)/fuzz/smoke/$$t $(FUZZ_BUILD)/fuzz/seeds/$$t 2>$(FUZZ_BUILD)/fuzz/smoke/$$t.log || \
+	    { cat $(FUZZ_BUILD)/fuzz/smoke/$$t.log; exit 1; }; \
+	done
+
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
+# A Debian package of both programs and their manual pages, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <string_view>
+
+#include "screen/file_bytes.h"
 
 namespace zem {
 
@@ -16,5 +20,13 @@ enum class LoadResult {
 
 /// Loads a voice, song or all file into a bank (an all file asks for its first bank).
 LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank);
+
+/// How the loader reads a whole file; tests put one in that fails.
+using ReadWholeFile = std::function<FileBytes(const std::filesystem::path&)>;
+
+/// loadFile reading the file through `read`. A read that fails shows "Operation aborted!"
+/// with its pause and throws CommandAbandoned; nothing has changed then.
+LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank,
+                    const ReadWholeFile& read);
 
 }  // namespace zem

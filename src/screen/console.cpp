@@ -142,10 +142,12 @@ void Console::waitForKey() {
 }
 
 void Console::delaySeconds(double seconds) {
-  const double start = clock_.monotonicSeconds();
+  // Measured against a fixed deadline: "seconds minus time passed" can stay a hair above
+  // zero for ever once rounding eats the step that would reach it.
+  const double deadline = clock_.monotonicSeconds() + seconds;
   present();
   while (true) {
-    const double remaining = seconds - (clock_.monotonicSeconds() - start);
+    const double remaining = deadline - clock_.monotonicSeconds();
     if (remaining <= 0) return;
     if (auto typed = terminal_.readKey(remaining)) {
       if (typed->kind == Key::Kind::Interrupt) throw Interrupted{};

@@ -1,9 +1,84 @@
 #include "setup/config_editor.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "config/config_file.h"
+#include "screen/answer_rules.h"
 #include "screen/console.h"
 
 namespace zem {
+namespace {
 
-void runConfigEditor(Console& console) { console.clearScreen(); }
+constexpr std::string_view kTitle =
+    "Zemi-Brava                                     Configuration File Editor";
+
+constexpr std::array<std::string_view, 4> kExplanation = {
+    "Enter the name of the file to be used as the Default Voice File -",
+    "This file must be an .A1V (Voice) type file such as INTVOICE.A1V",
+    "which is supplied with the W5/7 Keyboard. This file will be used",
+    "by the program for constructing drum and header information."};
+
+constexpr std::array<std::string_view, 3> kColourList = {
+    "   1-Blue         2-Green       3-Cyan         4-Red         5-Purple   ",
+    "   6-Orange       7-Lt.Grey     8-Grey         9-Lt. Blue    10-Lt.Green",
+    "   11-Lt Cyan     12-Pink       13-Lt.Purple   14-Yellow     15-White"};
+
+constexpr std::array<std::string_view, 3> kColourQuestions = {
+    "Select Color for Voice Names (1-15) - (Green works well) - ",
+    "Select Color for Voice Number (1-15) - (Give Lt.Grey a try) - ",
+    "Select Color for Border (1-15) - (Cyan is my fave!) - "};
+
+// One pass of the name question; the screen is never cleared between passes, so a refused
+// name scrolls up and the next pass starts below it in the colours this one left.
+std::string askFileName(Console& console) {
+  while (true) {
+    console.writeLine(kTitle);
+    console.writeLine();
+    console.writeLine();
+    console.setColours(3, 0);
+    for (std::string_view line : kExplanation) console.writeLine(line);
+    console.writeLine();
+    console.setColours(15, 0);
+    std::string name =
+        console.readText("Enter the entire file name, including the .A1V extension - ", true);
+    console.writeLine();
+    console.writeText("You entered " + name + " .   Is this correct? (Y/N)");
+    if (upperCase(console.readText("", true)) == "Y") return name;
+  }
+}
+
+// The colour is not rounded here: the librarian rounds it when it reads the file.
+double askColour(Console& console, std::string_view question) {
+  const float colour = console.readNumber(question, true);
+  return colour < 1 || colour > 15 ? 3.0 : colour;
+}
+
+}  // namespace
+
+void runConfigEditor(Console& console) {
+  console.clearScreen();
+  const std::string fileName = askFileName(console);
+
+  console.clearScreen();
+  console.writeLine();
+  console.setColours(3, 0);
+  for (std::string_view line : kColourList) console.writeLine(line);
+  console.writeLine();
+  console.setColours(15, 0);
+  std::array<double, 3> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    if (i > 0) console.writeLine();
+    colours[i] = askColour(console, kColourQuestions[i]);
+  }
+
+  console.writeLine();
+  console.writeLine("                             Saving ZemBrava.ACF");
+  writeSettings(fileName, colours[0], colours[1], colours[2]);
+  console.writeLine();
+  console.writeLine("                                   SAVED!!!");
+  console.waitForKey();
+}
 
 }  // namespace zem

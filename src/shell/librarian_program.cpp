@@ -3,12 +3,15 @@
 #include <exception>
 #include <string>
 
+#include "config/config_file.h"
 #include "library/librarian.h"
+#include "library/loader.h"
 #include "screen/answer_rules.h"
 #include "screen/console.h"
 #include "screen/failure.h"
 #include "shell/main_screen.h"
 #include "shell/menu.h"
+#include "shell/title_screens.h"
 
 namespace zem {
 namespace {
@@ -25,11 +28,38 @@ void runOneSelection(Librarian& librarian, Console& console) {
   }
 }
 
+void reportDefaultVoiceFileMissing(Console& console) {
+  console.clearScreen();
+  console.moveCursor(5, 1);
+  console.showCentred("Default Voice File Not found - run installation program...");
+  console.moveCursor(8, 1);
+  console.pressAnyKey();
+}
+
+// Loads the default voice file into bank 0; false when it could not be opened or read, and
+// then the blank banks are not made either.
+bool loadDefaultVoiceFile(Librarian& librarian, Console& console) {
+  try {
+    if (loadFile(librarian, console, librarian.settings.defaultVoiceFile, 0) !=
+        LoadResult::CannotOpen) {
+      return true;
+    }
+  } catch (const CommandAbandoned&) {
+    // A read error part-way: "Operation aborted!" has been shown and nothing was loaded.
+    return false;
+  }
+  reportDefaultVoiceFileMissing(console);
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Librarian> startUp(Console& console, const BankStore::Allocate& allocate) {
   auto librarian = std::make_unique<Librarian>(BankStore::createStore(allocate));
-  librarian->store.fillBlankBanks();
+  readSettings(librarian->settings, console);
+  if (loadDefaultVoiceFile(*librarian, console)) librarian->store.fillBlankBanks();
+  showWelcomeScreen(console);
+  showTitleScreen(console);
   console.clearScreen();
   console.switchTo43Rows();
   return librarian;

@@ -4,6 +4,15 @@
 #include <string_view>
 
 #include "commands/command_table.h"
+#include "commands/compare_command.h"
+#include "commands/copy_commands.h"
+#include "commands/directory_command.h"
+#include "commands/name_commands.h"
+#include "commands/print_command.h"
+#include "commands/sort_command.h"
+#include "commands/thin_command.h"
+#include "commands/view_commands.h"
+#include "library/file_commands.h"
 #include "library/librarian.h"
 #include "screen/answer_rules.h"
 #include "screen/console.h"
@@ -18,7 +27,23 @@ struct MenuEntry {
 
 // Tested in this order; every selection is a whole word, so the order never decides.
 constexpr std::array kDispatch = {
+    MenuEntry{"L", loadFileCommand},
+    MenuEntry{"D", directoryCommand},
+    MenuEntry{"W", writeFileCommand},
+    MenuEntry{"T", thinDupesCommand},
+    MenuEntry{"CN", changeNameCommand},
+    MenuEntry{"CC", changeCategoryCommand},
+    MenuEntry{"CV", compareVoiceCommand},
+    MenuEntry{"K", killVoiceCommand},
+    MenuEntry{"C", voiceCopyCommand},
+    MenuEntry{"CB", bankCopyCommand},
+    MenuEntry{"CR", rangeCopyCommand},
+    MenuEntry{"DK", drumKitsCommand},
+    MenuEntry{"V", viewBankCommand},
+    MenuEntry{"P", printBankCommand},
+    MenuEntry{"S", sortBankCommand},
     MenuEntry{"E", nullptr},
+    MenuEntry{"COLOR", colourCommand},
 };
 
 constexpr std::array<std::string_view, 4> kMenuLines = {

@@ -1,0 +1,40 @@
+#include "commands/directory_command.h"
+
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+#include "screen/directory_listing.h"
+#include "screen/failure.h"
+
+namespace zem {
+namespace {
+
+constexpr std::string_view kDefaultPattern = "*.a1?";
+// The names stop two rows above the pause on row 24, so that it never covers one.
+constexpr int kFirstNameRow = 2;
+constexpr int kLastNameRow = 22;
+constexpr int kPauseRow = 24;
+
+}  // namespace
+
+void directoryCommand(Librarian&, Console& console) {
+  console.clearTextWindow();
+  console.writeLine("                          View Current Directory");
+  console.writeLine();
+  std::string pattern =
+      console.readText("          Enter search string or path (Example: *.a1*)? ", true);
+  if (pattern.empty()) pattern = kDefaultPattern;
+  console.setWholeScreenWindow();
+  console.clearScreen();
+  console.writeLine(directoryHeading(pattern));
+  if (!showDirectoryListing(console, pattern, kFirstNameRow, kLastNameRow)) {
+    reportFileNotFound(console);
+  }
+  console.moveCursor(1, 1);
+  console.writeLine(pattern + std::string(15, ' '));
+  console.moveCursor(kPauseRow, 1);
+  console.pressAnyKey();
+}
+
+}  // namespace zem

@@ -1,0 +1,90 @@
+#include "commands/view_commands.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "library/librarian.h"
+#include "screen/answer_rules.h"
+#include "screen/console.h"
+
+namespace zem {
+namespace {
+
+struct DrumKitLine {
+  std::string_view label;
+  std::size_t kit;
+  std::size_t firstByte;  ///< the kits keep their names at different places
+};
+
+constexpr std::array kDrumKitLines = {
+    DrumKitLine{"                         Drum Kit 1 - ", 0, 0},
+    DrumKitLine{"                         Drum Kit 2 - ", 1, 2},
+};
+constexpr std::size_t kDrumKitNameLength = 10;
+
+constexpr std::array<std::string_view, 3> kColourTable = {
+    "   1-Blue         2-Green       3-Cyan         4-Red         5-Purple   ",
+    "   6-Orange       7-Lt.Grey     8-Grey         9-Lt. Blue    10-Lt.Green",
+    "   11-Lt Cyan     12-Pink       13-Lt.Purple   14-Yellow     15-White",
+};
+
+struct ColourQuestion {
+  std::string_view prompt;
+  double Settings::*colour;
+};
+
+constexpr std::array kColourQuestions = {
+    ColourQuestion{"Select Color for Voice Names (1-15) -", &Settings::nameColour},
+    ColourQuestion{"Select Color for Voice Number (1-15) -", &Settings::numberColour},
+    ColourQuestion{"Select Color for Border (1-15) -", &Settings::borderColour},
+};
+constexpr double kFallbackColour = 3;
+
+}  // namespace
+
+void viewBankCommand(Librarian& librarian, Console& console) {
+  console.clearTextWindow();
+  console.writeLine();
+  console.writeLine();
+  const int top = librarian.store.topBank();
+  const long long bank =
+      roundHalfEven(console.askNumber("Select Bank To View (0 -" + numberText(top) + ")?"));
+  if (bank >= 0 && bank <= top) {
+    librarian.currentBank = static_cast<int>(bank);
+    return;
+  }
+  console.showCentred("Not a Valid Bank!");
+  console.writeLine();
+  console.pressAnyKey();
+}
+
+void drumKitsCommand(Librarian& librarian, Console& console) {
+  console.clearTextWindow();
+  console.showCentred("Current Drum Kits (From Last .A1V file loaded) are...");
+  console.writeLine();
+  for (const DrumKitLine& line : kDrumKitLines) {
+    const DrumKit& kit = librarian.drumKits[line.kit];
+    console.writeText(line.label);
+    console.writeLine(std::string(
+        kit.begin() + static_cast<std::ptrdiff_t>(line.firstByte),
+        kit.begin() + static_cast<std::ptrdiff_t>(line.firstByte + kDrumKitNameLength)));
+  }
+  console.writeLine();
+  console.showCentred("These Drum Kits will be written to any files saved!");
+  console.showCentred("To change current Drum Kits, load an .A1V file containing those you want.");
+  console.waitForKey();
+}
+
+void colourCommand(Librarian& librarian, Console& console) {
+  for (const ColourQuestion& question : kColourQuestions) {
+    console.clearTextWindow();
+    console.writeLine();
+    for (std::string_view row : kColourTable) console.writeLine(row);
+    console.writeLine();
+    const float answer = console.readNumber(question.prompt, true);
+    librarian.settings.*question.colour = answer < 1 || answer > 15 ? kFallbackColour : answer;
+  }
+}
+
+}  // namespace zem

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "library/librarian.h"
+#include "screen/file_bytes.h"
+#include "support/session.h"
+#include "tools/fixture_builders.h"
+
+namespace zem {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kVoiceFileReport =
+    "Default Voice File Not found - run installation program...";
+
+void putText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+VoiceFileContents defaultVoices() {
+  return fixtures::makeVoiceFile("D", 40, false);
+}
+
+void putDefaultVoiceFile(const fs::path& path = "ZEMBRAVA.A1V") {
+  ASSERT_FALSE(writeWholeFile(path, fixtures::voiceFileBytes(defaultVoices())));
+}
+
+bool allBanksZero(const Librarian& librarian) {
+  for (int b = 0; b <= librarian.store.topBank(); ++b) {
+    for (int v = 1; v <= kVoicesPerBank; ++v) {
+      if (librarian.store.voice(b, v) != VoiceRecord{}) return false;
+    }
+  }
+  return true;
+}
+
+TEST(StartUp, MissingConfigurationIsWrittenBeforeAnythingElse) {
+  test::ScopedWorkDir dir;
+  putDefaultVoiceFile();
+  test::Session waiting;
+  EXPECT_FALSE(waiting.start()) << "waits for a key after the message";
+  EXPECT_EQ(waiting.row(1).substr(0, 49), "Configuration File Missing...Writing New File... ");
+  EXPECT_EQ(fileText("ZEMBRAVA.ACF"), "ZEMBRAVA.A1V\r\n 2 \r\n 7 \r\n 3 \r\n");
+
+  fs::remove("ZEMBRAVA.ACF");
+  test::Session session;
+  session.passStartUp();
+  ASSERT_TRUE(session.start());
+  const Librarian& l = *session.librarian;
+  EXPECT_EQ(l.settings.nameColour, 2);
+  EXPECT_EQ(l.settings.numberColour, 7);
+  EXPECT_EQ(l.settings.borderColour, 3);
+  EXPECT_EQ(l.store.voice(0, 128), defaultVoices().set.voices[127]);
+  EXPECT_EQ(l.store.fileName(0), "ZEMBRAVA.A1V");
+  // Every other bank holds the blank voice made from bank 0's first voice.
+  VoiceRecord blank = defaultVoices().set.voices[0];
+  blankVoice(blank);
+  for (int b = 1; b <= l.store.topBank(); ++b) {
+    EXPECT_EQ(l.store.voice(b, 1), blank);
+    EXPECT_EQ(l.store.voice(b, 128), blank);
+  }
+  EXPECT_EQ(l.currentBank, 0);
+  EXPECT_EQ(session.screen().rows(), 43);
+}
+
+TEST(StartUp, DefaultVoiceFileNamedInTheConfigurationIsFoundInAnyCase) {
+  test::ScopedWorkDir dir;
+  putText("zembrava.acf", "Voices.a1v\r\n 9\r\n 10\r\n 11\r\n");
+  putDefaultVoiceFile("VOICES.A1V");
+  test::Session session;
+  session.passStartUp();
+  ASSERT_TRUE(session.start());
+  EXPECT_EQ(session.librarian->settings.numberColour, 10);
+  EXPECT_EQ(session.librarian->store.voice(0, 1), defaultVoices().set.voices[0]);
+  EXPECT_EQ(session.librarian->store.fileName(0), "VOICES.A1V  ");
+}
+
+TEST(StartUp, MissingDefaultVoiceFileIsReportedAndTheBanksStayEmpty) {
+  test::ScopedWorkDir dir;
+  putText("ZEMBRAVA.ACF", "NOSUCH.A1V\r\n 2\r\n 7\r\n 3\r\n");
+  test::Session waiting;
+  EXPECT_FALSE(waiting.start());
+  EXPECT_EQ(waiting.screen().text(5, 1, 10), std::string(10, ' '));
+  EXPECT_EQ(waiting.screen().text(5, 11, 58), kVoiceFileReport);
+  EXPECT_EQ(waiting.screen().text(8, 26, 28), "Press Any Key to Continue...");
+
+  test::Session session;
+  session.passStartUp();
+  ASSERT_TRUE(session.start());
+  EXPECT_TRUE(allBanksZero(*session.librarian)) << "no blank banks are made";
+}
+
+TEST(StartUp, ReadErrorInTheDefaultVoiceFileIsAbortedWithoutTheMissingFileReport) {
+  test::ScopedWorkDir dir;
+  // The kernel lets a process open its own memory file, whose first read fails.
+  putText("ZEMBRAVA.ACF", "/proc/self/mem\r\n 2\r\n 7\r\n 3\r\n");
+  test::Session waiting;
+  EXPECT_FALSE(waiting.start());
+  EXPECT_EQ(waiting.screen().text(1, 31, 18), "Operation aborted!");
+  EXPECT_EQ(waiting.screen().text(2, 26, 28), "Press Any Key to Continue...");
+
+  test::Session oneKey;
+  oneKey.keys.pressOther();
+  oneKey.start();
+  EXPECT_NE(oneKey.screen().text(5, 11, 58), kVoiceFileReport);
+
+  test::Session session;
+  session.passStartUp();
+  ASSERT_TRUE(session.start());
+  EXPECT_TRUE(allBanksZero(*session.librarian));
+  EXPECT_EQ(session.screen().rows(), 43);
+}
+
+TEST(StartUp, UnrecognisedDefaultVoiceFileStillGivesBlankBanks) {
+  test::ScopedWorkDir dir;
+  putText("ZEMBRAVA.ACF", "ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n");
+  putText("ZEMBRAVA.A1V", "not a voice file");
+  test::Session waiting;
+  EXPECT_FALSE(waiting.start());
+  EXPECT_EQ(waiting.row(1).substr(0, 52), "Not a Voice, Song/Voice, or All File.  Can't Load...");
+
+  test::Session session;
+  session.passStartUp();
+  ASSERT_TRUE(session.start());
+  EXPECT_EQ(voiceName(session.librarian->store.voice(19, 128)), "----------");
+  EXPECT_EQ(session.librarian->store.voice(0, 1), VoiceRecord{});
+}
+
+TEST(StartUp, ConfigurationThatCannotBeWrittenStopsTheProgram) {
+  test::ScopedWorkDir dir;
+  fs::create_directory("ZEMBRAVA.ACF");
+  putDefaultVoiceFile();
+  test::Session session;
+  session.passStartUp();
+  EXPECT_THROW(session.start(), std::runtime_error);
+  EXPECT_EQ(session.librarian, nullptr);
+}
+
+}  // namespace
+}  // namespace zem

@@ -1,0 +1,205 @@
+#include "commands/thin_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/recording_harness.h"
+#include "support/session.h"
+
+namespace zem {
+namespace {
+
+constexpr std::size_t kTagByte = 200;
+const std::string kBlankName = "----------";
+
+// Every voice of every bank differs from every other one.
+void fillDistinct(BankStore& store) {
+  for (int b = 0; b <= store.topBank(); ++b) {
+    for (int n = 1; n <= kVoicesPerBank; ++n) {
+      VoiceRecord& record = store.voice(b, n);
+      setVoiceName(record, "B" + std::to_string(b) + "V" + std::to_string(n));
+      setVoiceCategory(record, n % 21);
+      record[kTagByte] = static_cast<std::uint8_t>(b);
+      record[kTagByte + 1] = static_cast<std::uint8_t>(n);
+    }
+  }
+}
+
+class ThinTest : public ::testing::Test {
+ protected:
+  ThinTest() {
+    h.librarian.currentBank = 2;
+    fillDistinct(store());
+  }
+  BankStore& store() { return h.librarian.store; }
+  bool marked(int bank, int n) {
+    const VoiceRecord& record = store().voice(bank, n);
+    return voiceName(record) == kBlankName && voiceCategory(record) == 0;
+  }
+  std::vector<int> markedVoices(int bank) {
+    std::vector<int> found;
+    for (int n = 1; n <= kVoicesPerBank; ++n) {
+      if (marked(bank, n)) found.push_back(n);
+    }
+    return found;
+  }
+  std::vector<VoiceRecord> records(int bank) {
+    std::vector<VoiceRecord> all;
+    for (int n = 1; n <= kVoicesPerBank; ++n) all.push_back(store().voice(bank, n));
+    return all;
+  }
+  test::Outcome thinCurrent() {
+    h.keys.typeLine("c");
+    h.keys.pressOther();
+    return h.run(thinDupesCommand);
+  }
+  test::Outcome thinBetween(std::string_view x, std::string_view y) {
+    h.keys.typeLine("b");
+    h.keys.typeLine(x);
+    h.keys.typeLine(y);
+    h.keys.pressOther();
+    return h.run(thinDupesCommand);
+  }
+
+  test::CommandHarness h;
+};
+
+TEST_F(ThinTest, CurrentBankDialogue) {
+  test::RecordingHarness r;
+  r.keys.typeLine("C");
+  EXPECT_EQ(r.run(thinDupesCommand), test::Outcome::Waiting);
+  const Screen* asking = r.shownWith(39, "Remove Duplicate");
+  ASSERT_NE(asking, nullptr);
+  EXPECT_EQ(asking->text(37, 1, 53), std::string(27, ' ') + "Thin Out Duplicate Voices ");
+  EXPECT_EQ(asking->text(39, 1, 67),
+            "Remove Duplicate Voices in Current bank, or Between banks? (C or B)");
+  EXPECT_EQ(asking->cursorColumn(), 68);
+  const Screen* comparing = r.shownWith(40, "Please wait while comparing voices...");
+  ASSERT_NE(comparing, nullptr);
+  EXPECT_TRUE(comparing->blink(40, 22));
+  EXPECT_EQ(comparing->fg(40, 22), 3);
+  EXPECT_EQ(r.row(38).substr(22, 34), "Duplicates in current bank Marked!");
+  EXPECT_FALSE(r.screen().blink(38, 23));
+  EXPECT_EQ(r.screen().text(40, 26, 28), "Press Any Key to Continue...");
+}
+
+TEST_F(ThinTest, AllButTheLastOfAGroupAreMarkedKeepingTheirSound) {
+  const VoiceRecord original = store().voice(2, 20);
+  store().voice(2, 5) = original;
+  store().voice(2, 9) = original;
+  EXPECT_EQ(thinCurrent(), test::Outcome::Returned);
+  EXPECT_EQ(markedVoices(2), (std::vector<int>{5, 9}));
+  EXPECT_EQ(store().voice(2, 20), original);
+  VoiceRecord expected = original;
+  blankVoice(expected);
+  EXPECT_EQ(store().voice(2, 5), expected);
+  EXPECT_EQ(store().savedFlag(2), 'N');
+}
+
+TEST_F(ThinTest, NoDuplicatesStillConfirmsAndMarksTheBankChanged) {
+  // One parameter byte apart, and the same sound under another name: no copies.
+  store().voice(2, 7) = store().voice(2, 6);
+  store().voice(2, 7)[255] ^= 1;
+  store().voice(2, 9) = store().voice(2, 8);
+  setVoiceName(store().voice(2, 9), "Other");
+  const std::vector<VoiceRecord> before = records(2);
+  EXPECT_EQ(thinCurrent(), test::Outcome::Returned);
+  EXPECT_EQ(records(2), before);
+  EXPECT_EQ(h.row(38).substr(22, 34), "Duplicates in current bank Marked!");
+  EXPECT_EQ(store().savedFlag(2), 'N');
+}
+
+TEST_F(ThinTest, BankOfBlankVoicesLooksTheSameAfterwards) {
+  store().fillBlankBanks();
+  const std::vector<VoiceRecord> before = records(2);
+  EXPECT_EQ(thinCurrent(), test::Outcome::Returned);
+  EXPECT_EQ(records(2), before);
+  EXPECT_EQ(store().savedFlag(2), 'N');
+}
+
+TEST_F(ThinTest, OtherAnswersDoNothing) {
+  for (std::string_view answer : {"", "X", "CB"}) {
+    test::CommandHarness fresh;
+    fresh.keys.typeLine(answer);
+    EXPECT_EQ(fresh.run(thinDupesCommand), test::Outcome::Returned) << answer;
+    EXPECT_EQ(fresh.librarian.store.savedFlag(0), 'Y') << answer;
+  }
+}
+
+TEST_F(ThinTest, BetweenBanksMarksOnlyTheFirstBank) {
+  store().voice(3, 100) = store().voice(2, 1);
+  store().voice(3, 101) = store().voice(2, 1);
+  store().voice(3, 1) = store().voice(2, 128);
+  store().voice(2, 60) = store().voice(2, 61);  // a copy inside bank 2 is not looked for
+  const std::vector<VoiceRecord> other = records(3);
+  EXPECT_EQ(thinBetween("2", "3"), test::Outcome::Returned);
+  EXPECT_EQ(markedVoices(2), (std::vector<int>{1, 128}));
+  EXPECT_EQ(records(3), other);
+  EXPECT_EQ(store().savedFlag(2), 'N');
+  EXPECT_EQ(store().savedFlag(3), 'Y');
+  EXPECT_NE(h.row(38).find("Duplicates in bank have been marked!"), std::string::npos);
+}
+
+TEST_F(ThinTest, BetweenBanksRoundsANumberThatPasses) {
+  store().voice(3, 5) = store().voice(2, 9);
+  store().voice(4, 5) = store().voice(2, 10);
+  EXPECT_EQ(thinBetween("2.5", "3.4"), test::Outcome::Returned);
+  EXPECT_EQ(markedVoices(2), (std::vector<int>{9}));
+}
+
+TEST_F(ThinTest, BanksOutsideTheStoreAreRefused) {
+  const std::string top = std::to_string(store().topBank());
+  const std::string pastTop = std::to_string(store().topBank()) + ".1";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"-0.4", "3"}, {"2", "-1"}, {pastTop, "2"}, {"2", pastTop}};
+  for (const auto& [x, y] : cases) {
+    test::CommandHarness fresh;
+    fresh.keys.typeLine("B");
+    fresh.keys.typeLine(x);
+    fresh.keys.typeLine(y);
+    EXPECT_EQ(fresh.run(thinDupesCommand), test::Outcome::Waiting) << x << " " << y;
+    EXPECT_EQ(fresh.row(40).substr(29, 21), "Error - No such Bank!") << x << " " << y;
+    EXPECT_EQ(fresh.row(42).substr(25, 28), "Press Any Key to Continue...");
+    EXPECT_EQ(fresh.librarian.store.savedFlag(2), 'Y');
+  }
+}
+
+TEST_F(ThinTest, BetweenBankPromptsAskWithQuestionMarks) {
+  h.keys.typeLine("B");
+  h.keys.typeLine("2");
+  EXPECT_EQ(h.run(thinDupesCommand), test::Outcome::Waiting);
+  EXPECT_EQ(h.row(40).substr(0, 48), "Enter Bank to remove Duplicate Voices from - ? 2");
+  EXPECT_EQ(h.row(41).substr(0, 36), "Enter Bank to compare Voices to - ? ");
+  EXPECT_EQ(h.screen().cursorColumn(), 37);
+}
+
+// The same bank on both sides is thinned as inside the bank on show, not wiped out.
+TEST_F(ThinTest, SameBankTwiceThinsThatBank) {
+  for (std::string_view second : {"2", "2.4"}) {
+    test::CommandHarness fresh;
+    BankStore& s = fresh.librarian.store;
+    fillDistinct(s);
+    s.voice(2, 5) = s.voice(2, 20);
+    s.voice(2, 9) = s.voice(2, 20);
+    const VoiceRecord last = s.voice(2, 20);
+    fresh.keys.typeLine("B");
+    fresh.keys.typeLine("2");
+    fresh.keys.typeLine(second);
+    fresh.keys.pressOther();
+    EXPECT_EQ(fresh.run(thinDupesCommand), test::Outcome::Returned);
+    std::vector<int> found;
+    for (int n = 1; n <= kVoicesPerBank; ++n) {
+      if (voiceName(s.voice(2, n)) == kBlankName) found.push_back(n);
+    }
+    EXPECT_EQ(found, (std::vector<int>{5, 9})) << second;
+    EXPECT_EQ(s.voice(2, 20), last);
+    EXPECT_EQ(s.savedFlag(2), 'N');
+    EXPECT_EQ(s.savedFlag(0), 'Y');
+    EXPECT_NE(fresh.row(38).find("Duplicates in bank have been marked!"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zem

@@ -1,0 +1,197 @@
+// Typed answers: the reading rules on any text, and the line editor fed any keys at any
+// place the program reads an answer. The editor must hand over exactly what the keys typed,
+// and nothing may be written outside the text window.
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "screen/answer_rules.h"
+#include "screen/console.h"
+
+namespace zem::fuzz {
+namespace {
+
+// Where the program reads answers: in the menu's window, on the whole 43-row screen (Load
+// File, Directory), and on the 25-row screen the configuration editor keeps.
+struct Layout {
+  int rows;
+  int top;
+  int bottom;
+};
+constexpr std::array<Layout, 3> kLayouts = {{{43, 37, 42}, {43, 1, 43}, {25, 1, 25}}};
+
+enum class Reading { Text, Number, CentredText, CentredNumber };
+constexpr std::array<Reading, 4> kReadings = {Reading::Text, Reading::Number, Reading::CentredText,
+                                              Reading::CentredNumber};
+
+// The first bytes of an input choose the reading; the rest are its keys. Byte 1: the layout
+// in bits 0 and 1, the reading in bits 2 and 3, "? " after the prompt in bit 4; then the
+// cursor's row in the window, its column, and the prompt's length.
+struct Setup {
+  Layout layout;
+  Reading reading;
+  bool questionMark;
+  int row;
+  int column;
+  std::string prompt;
+};
+constexpr std::size_t kSetupBytes = 4;
+constexpr std::size_t kLongestPrompt = 78;
+
+Setup setupOf(std::span<const std::uint8_t, kSetupBytes> b) {
+  const Layout layout = kLayouts[(b[0] & 3u) % kLayouts.size()];
+  return {layout,
+          kReadings[(b[0] >> 2) & 3u],
+          (b[0] & 0x10u) != 0,
+          layout.top + b[1] % (layout.bottom - layout.top + 1),
+          1 + b[2] % Screen::kColumns,
+          std::string(b[3] % (kLongestPrompt + 1), '>')};
+}
+
+Key keyOf(std::uint8_t byte) {
+  switch (byte) {
+    case '\r':
+      return Key{Key::Kind::Enter, 0};
+    case '\b':
+      return Key{Key::Kind::Backspace, 0};
+    case 3:
+      return Key{Key::Kind::Interrupt, 0};
+    case 0:
+      return Key{};
+    default:
+      return Key::character(byte);
+  }
+}
+
+// How a reading ended, as text: "=" and the answer, "^C", or "end" when the keys ran out.
+using Outcome = std::string;
+
+std::string answerText(const std::string& text) {
+  return "=" + text;
+}
+std::string answerText(float number) {
+  return "=" + std::to_string(std::bit_cast<std::uint32_t>(number));
+}
+
+// What the editor should hand over: each line as typed up to Enter, characters past the
+// longest answer dropped and Backspace taking back the last one; the first line the rule
+// accepts is the answer.
+template <typename Parse>
+Outcome expectedOutcome(std::span<const std::uint8_t> keys, Parse parse) {
+  std::string line;
+  for (std::uint8_t byte : keys) {
+    const Key key = keyOf(byte);
+    if (key.kind == Key::Kind::Interrupt) return "^C";
+    if (key.kind == Key::Kind::Backspace && !line.empty()) line.pop_back();
+    if (key.kind == Key::Kind::Char && line.size() < Console::kMaxAnswerLength) {
+      line += static_cast<char>(key.ch);
+    }
+    if (key.kind == Key::Kind::Enter) {
+      if (auto accepted = parse(line)) return answerText(*accepted);
+      line.clear();
+    }
+  }
+  return "end";
+}
+
+Outcome actualOutcome(Console& console, const Setup& setup) {
+  try {
+    switch (setup.reading) {
+      case Reading::Text:
+        return answerText(console.readText(setup.prompt, setup.questionMark));
+      case Reading::Number:
+        return answerText(console.readNumber(setup.prompt, setup.questionMark));
+      case Reading::CentredText:
+        return answerText(console.askText(setup.prompt));
+      case Reading::CentredNumber:
+        return answerText(console.askNumber(setup.prompt));
+    }
+  } catch (const Interrupted&) {
+    return "^C";
+  } catch (const test::ScriptEnded&) {
+    return "end";
+  }
+  fail("unknown reading");
+}
+
+std::vector<Cell> cellsOutside(const Screen& screen, const Layout& layout) {
+  std::vector<Cell> cells;
+  for (int row = 1; row <= screen.rows(); ++row) {
+    if (row >= layout.top && row <= layout.bottom) continue;
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      cells.push_back(screen.cell(row, column));
+    }
+  }
+  return cells;
+}
+
+void checkLineEditor(const Setup& setup, std::span<const std::uint8_t> keys) {
+  test::FakeClock clock;
+  test::ScriptedTerminal terminal(clock, setup.layout.rows);
+  Console console(terminal, clock, setup.layout.rows);
+  for (std::uint8_t byte : keys) terminal.press(keyOf(byte));
+  // Something to lose on every row, so that a stray write shows.
+  for (int row = 1; row <= setup.layout.rows; ++row) {
+    console.moveCursor(row, 1);
+    console.writeText(std::string(Screen::kColumns, static_cast<char>('A' + row % 26)));
+  }
+  console.setTextWindow(setup.layout.top, setup.layout.bottom);
+  console.moveCursor(setup.row, setup.column);
+  const std::vector<Cell> before = cellsOutside(console.screen(), setup.layout);
+
+  const Outcome actual = actualOutcome(console, setup);
+  const bool text = setup.reading == Reading::Text || setup.reading == Reading::CentredText;
+  const Outcome expected =
+      text ? expectedOutcome(keys, parseTextAnswer) : expectedOutcome(keys, parseNumberAnswer);
+  if (actual != expected) fail("the answer read is not the answer typed");
+  if (cellsOutside(console.screen(), setup.layout) != before) fail("wrote outside the window");
+  const int row = console.cursorRow();
+  if (row < setup.layout.top || row > setup.layout.bottom) fail("cursor left the window");
+}
+
+// Numbers are written as number text (the configuration editor's colours, the screen's
+// numbers); every accepted number must read back from it unchanged by both readers.
+void checkNumberForms(std::string_view typed) {
+  (void)roundHalfEven(leadingNumber(typed));
+  const std::optional<float> number = parseNumberAnswer(typed);
+  if (!number) return;
+  if (!std::isfinite(*number)) fail("an accepted number is not finite");
+  for (const std::string& written : {numberText(*number), printedNumber(*number)}) {
+    if (parseNumberAnswer(written) != number) fail("number text does not read back");
+    if (static_cast<float>(leadingNumber(written)) != *number) fail("number line misread");
+  }
+}
+
+void checkTextAnswer(std::string_view typed) {
+  const std::optional<std::string> answer = parseTextAnswer(typed);
+  if (!answer) return;
+  if (answer->size() > typed.size()) fail("a text answer grew");
+  if (!typed.empty() && typed.find('"') == std::string_view::npos) {
+    if (answer->find(',') != std::string::npos) fail("an unquoted comma was accepted");
+    if (!answer->empty() && (answer->front() == ' ' || answer->back() == ' ')) {
+      fail("blanks around an unquoted answer were kept");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zem::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zem::fuzz;
+  const std::string_view typed(reinterpret_cast<const char*>(data), size);
+  checkNumberForms(typed);
+  checkTextAnswer(typed);
+  if (size < kSetupBytes) return 0;
+  const std::span<const std::uint8_t> input(data, size);
+  checkLineEditor(setupOf(input.first<kSetupBytes>()), input.subspan(kSetupBytes));
+  return 0;
+}

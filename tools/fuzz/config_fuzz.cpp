@@ -1,0 +1,73 @@
+// Any bytes as ZEMBRAVA.ACF for the librarian's start-up: reading the settings (rewriting the
+// file when it is short), loading the default voice file it names, and drawing the main
+// screen in its colours.
+
+#include <array>
+#include <cstdint>
+#include <new>
+#include <span>
+#include <vector>
+
+#include "config/config_file.h"
+#include "fuzz_support.h"
+#include "library/librarian.h"
+#include "library/loader.h"
+#include "screen/file_bytes.h"
+#include "shell/main_screen.h"
+
+namespace zem::fuzz {
+namespace {
+
+bool sameSettings(const Settings& a, const Settings& b) {
+  return a.defaultVoiceFile == b.defaultVoiceFile && a.nameColour == b.nameColour &&
+         a.numberColour == b.numberColour && a.borderColour == b.borderColour;
+}
+
+void checkStartUp(std::span<const std::uint8_t> file) {
+  if (writeWholeFile(kConfigFileName, file)) fail("cannot write the input file");
+  // A store of three banks, as on a machine short of memory, keeps each run quick; nothing
+  // the settings do depends on its size.
+  constexpr std::size_t kMostBanks = 4;
+  Librarian librarian(BankStore::createStore([](std::size_t banks) {
+    if (banks > kMostBanks) throw std::bad_alloc();
+    return std::vector<std::array<VoiceRecord, kVoicesPerBank>>(banks);
+  }));
+  CommandConsole harness;
+  // One key for the wait after "Configuration File Missing...", one for a loader's pause.
+  harness.keys.pressOther();
+  harness.keys.pressOther();
+  try {
+    readSettings(librarian.settings, harness.console);
+  } catch (const test::ScriptEnded&) {
+    fail("reading the settings waited for more than one key");
+  }
+  // Whatever was read now stands in the file: the next start reads it without a word.
+  Settings again;
+  CommandConsole quiet;
+  try {
+    readSettings(again, quiet.console);
+  } catch (const test::ScriptEnded&) {
+    fail("the file written for the settings does not read back");
+  }
+  if (!sameSettings(librarian.settings, again)) fail("the file reads back as other settings");
+  // Names with a folder in them could send the fuzzer reading any file on the machine.
+  if (librarian.settings.defaultVoiceFile.find('/') == std::string::npos) {
+    try {
+      loadFile(librarian, harness.console, librarian.settings.defaultVoiceFile, 0);
+    } catch (const test::ScriptEnded&) {
+      fail("loading the default voice file waited for more than one key");
+    }
+  }
+  harness.console.switchTo43Rows();
+  drawMainScreen(librarian, harness.console);
+  drawBankGrid(librarian, harness.console);
+}
+
+}  // namespace
+}  // namespace zem::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const zem::fuzz::InWorkFolder inside;
+  zem::fuzz::checkStartUp({data, size});
+  return 0;
+}

@@ -1,0 +1,150 @@
+// Writes the seed corpora of the fuzz targets, made by the same builders as the tests'
+// fixtures: make_fuzz_seeds DIR gives DIR/<target>/ for each target, afresh on every run.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config_file.h"
+#include "screen/file_bytes.h"
+#include "tools/fixture_builders.h"
+
+namespace zem {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+void writeSeed(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  if (const std::error_code error = writeWholeFile(path, bytes)) {
+    throw fs::filesystem_error("cannot write seed", path, error);
+  }
+}
+
+Bytes bytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+// Whole files for the raw load, and the same files without their magic for the loads that
+// put a magic in front.
+void writeLoaderSeeds(const fs::path& folder) {
+  const std::array<VoiceSetContents, 2> sets = {fixtures::makeVoiceSet("A", 1),
+                                                fixtures::makeVoiceSet("B", 2)};
+  Bytes shortVoice = fixtures::voiceFileBytes(fixtures::makeVoiceFile("S", 3, false));
+  shortVoice.resize(200);
+  // More markers than there are banks, each inside the set before: the count stops at the
+  // last bank, and the loading pass finds only the first set.
+  Bytes markers = bytesOf(kAllMagic);
+  markers.resize(voice_set::kSearchRecordSize, ' ');
+  constexpr int kMoreSetsThanBanks = 21;
+  for (int i = 0; i < kMoreSetsThanBanks; ++i) {
+    markers.insert(markers.end(), voice_set::kMarker.begin(), voice_set::kMarker.end());
+  }
+  const std::array<std::pair<std::string_view, Bytes>, 6> files = {{
+      {"voice", fixtures::voiceFileBytes(fixtures::makeVoiceFile("V", 4, false))},
+      {"voice-elements", fixtures::voiceFileBytes(fixtures::makeVoiceFile("E", 5, true))},
+      {"voice-short", shortVoice},
+      {"song", fixtures::songFileBytes(sets[0], 3)},
+      {"all", fixtures::allFileBytes(sets)},
+      {"all-markers", markers},
+  }};
+  for (const auto& [name, bytes] : files) {
+    writeSeed(folder / name, bytes);
+    const std::span<const std::uint8_t> body(bytes);
+    writeSeed(folder / (std::string(name) + "-body"), body.subspan(kMagicLength));
+  }
+}
+
+// The files both programs write, and the shapes other editors leave behind.
+void writeConfigSeeds(const fs::path& folder) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  const auto written = [] {
+    const FileBytes file = readWholeFile(kConfigFileName);
+    fs::remove(kConfigFileName);
+    return file.bytes;
+  };
+  writeDefaultSettings(Settings{});
+  const Bytes standard = written();
+  writeSettings("intvoice.a1v", 7, 12, 1);
+  const Bytes edited = written();
+  writeSettings(" VOICES/MY FILE.A1V ", 2.5, 3.5, 15);
+  const Bytes fractions = written();
+  fs::current_path(previous);
+
+  Bytes lineFeeds;
+  for (std::uint8_t byte : edited) {
+    if (byte != '\r') lineFeeds.push_back(byte);
+  }
+  Bytes withEndMarker = standard;
+  withEndMarker.push_back(26);
+  withEndMarker.push_back('9');
+  const std::array<std::pair<std::string_view, Bytes>, 7> seeds = {{
+      {"default", standard},
+      {"editor", edited},
+      {"fractions", fractions},
+      {"short", Bytes(standard.begin(), standard.end() - 5)},
+      {"line-feeds", lineFeeds},
+      {"end-marker", withEndMarker},
+      {"letters", bytesOf("ZEMBRAVA.A1V\r\nred\r\n1e999\r\n-3\r\n")},
+  }};
+  for (const auto& [name, bytes] : seeds) writeSeed(folder / name, bytes);
+}
+
+// Four bytes choose the screen, the kind of reading, the cursor and the prompt (see
+// answer_fuzz.cpp); the keys follow, Enter as a carriage return, Backspace as 8, Ctrl-C as 3.
+void writeAnswerSeeds(const fs::path& folder) {
+  struct Seed {
+    std::string_view name;
+    std::array<std::uint8_t, 4> setup;
+    std::string keys;
+  };
+  const std::array<Seed, 8> seeds = {{
+      {"menu", {0x00, 5, 0, 47}, "l\r"},
+      {"quoted", {0x08, 2, 20, 38}, "  \"a,b\"  \r"},
+      {"number", {0x15, 1, 0, 0}, "1.5e3\r"},
+      {"refused", {0x16, 40, 9, 61}, "1,2\rx\r7\r"},
+      {"backspace", {0x01, 5, 60, 30}, "12\b\b\b3\r"},
+      {"long", {0x12, 24, 70, 78}, std::string(300, 'w') + std::string(90, '\b') + "\r"},
+      {"interrupt", {0x0c, 3, 0, 10}, "ab\3"},
+      {"centred", {0x0d, 5, 0, 38}, " -2.5 \r"},
+  }};
+  for (const Seed& seed : seeds) {
+    Bytes bytes(seed.setup.begin(), seed.setup.end());
+    bytes.insert(bytes.end(), seed.keys.begin(), seed.keys.end());
+    writeSeed(folder / seed.name, bytes);
+  }
+}
+
+}  // namespace
+}  // namespace zem
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds DIR\n");
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  const fs::path root = fs::absolute(argv[1]);
+  const std::array<std::pair<const char*, void (*)(const fs::path&)>, 3> targets = {{
+      {"loader_fuzz", zem::writeLoaderSeeds},
+      {"config_fuzz", zem::writeConfigSeeds},
+      {"answer_fuzz", zem::writeAnswerSeeds},
+  }};
+  try {
+    fs::remove_all(root);
+    for (const auto& [name, write] : targets) {
+      fs::create_directories(root / name);
+      write(root / name);
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "make_fuzz_seeds: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
