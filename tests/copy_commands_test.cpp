@@ -14,14 +14,6 @@
 namespace zem::test {
 namespace {
 
-// A whole 80-column row holding the text from the column on.
-std::string rowWith(int column, std::string_view text) {
-  std::string row(static_cast<std::size_t>(column - 1), ' ');
-  row += text;
-  row.resize(Screen::kColumns, ' ');
-  return row;
-}
-
 std::string indented(int blanks, std::string_view text) {
   return rowWith(blanks + 1, text);
 }

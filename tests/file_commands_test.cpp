@@ -18,14 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// A whole 80-column row holding the text from the column on.
-std::string rowWith(int column, std::string_view text) {
-  std::string row(static_cast<std::size_t>(column - 1), ' ');
-  row += text;
-  row.resize(Screen::kColumns, ' ');
-  return row;
-}
-
 Bytes fileBytes(const fs::path& path) {
   return readWholeFile(path).bytes;
 }

@@ -15,14 +15,6 @@ namespace {
 
 constexpr int kBank = 3;  // the current bank; every other bank must stay as it was
 
-// A whole 80-column row holding the text from the column on.
-std::string rowWith(int column, std::string_view text) {
-  std::string row(static_cast<std::size_t>(column - 1), ' ');
-  row += text;
-  row.resize(Screen::kColumns, ' ');
-  return row;
-}
-
 class NameCommandsTest : public ::testing::Test {
  protected:
   NameCommandsTest() {

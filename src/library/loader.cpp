@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "library/librarian.h"
 #include "library/voice_file_format.h"

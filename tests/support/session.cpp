@@ -47,6 +47,13 @@ void Session::passStartUp() {
   for (int i = 0; i < 6; ++i) keys.pressOther();
 }
 
+std::string rowWith(int column, std::string_view text) {
+  std::string row(static_cast<std::size_t>(column - 1), ' ');
+  row += text;
+  row.resize(Screen::kColumns, ' ');
+  return row;
+}
+
 CommandHarness::CommandHarness()
     : keys(clock), console(keys, clock, 43), librarian(BankStore::createStore()) {
   console.switchTo43Rows();

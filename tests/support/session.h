@@ -50,6 +50,9 @@ class Session {
   std::unique_ptr<Librarian> librarian;  ///< set once start-up has finished
 };
 
+/// A whole 80-column row holding the text from the column on.
+std::string rowWith(int column, std::string_view text);
+
 /// How a command run ended.
 enum class Outcome {
   Returned,     ///< the command returned normally
