@@ -201,5 +201,14 @@ TEST_F(ThinTest, SameBankTwiceThinsThatBank) {
   }
 }
 
+TEST_F(ThinTest, PauseBrokenOffByCtrlCStillLeavesTheBankUnsaved) {
+  store().voice(2, 9) = store().voice(2, 5);
+  h.keys.typeLine("c");
+  h.keys.press(Key{Key::Kind::Interrupt, 0});
+  ASSERT_EQ(h.run(thinDupesCommand), test::Outcome::Interrupted);
+  EXPECT_TRUE(marked(2, 5));
+  EXPECT_EQ(store().savedFlag(2), 'N');
+}
+
 }  // namespace
 }  // namespace zem

@@ -161,19 +161,11 @@ void bankCopyCommand(Librarian& librarian, Console& console) {
   for (int number = 1; number <= kVoicesPerBank; ++number) {
     copyVoice(store.voice(fromBank, number), store.voice(toBank, number));
   }
-  // The bank takes its new name and flag once the message has been seen, and also when the
-  // pause is broken off, so that a copied bank is never taken for a saved one at exit.
-  const auto adoptSource = [&] {
-    store.markChanged(toBank);
-    store.setFileName(toBank, store.fileName(fromBank));
-  };
-  try {
-    showMessage(console, {"Entire Bank Copied!"});
-  } catch (...) {
-    adoptSource();
-    throw;
-  }
-  adoptSource();
+  // Name and flag change before the message, so that a pause broken off by Ctrl-C never
+  // leaves the copied bank looking saved at exit; nothing shows them before the redraw.
+  store.markChanged(toBank);
+  store.setFileName(toBank, store.fileName(fromBank));
+  showMessage(console, {"Entire Bank Copied!"});
 }
 
 }  // namespace zem

@@ -31,8 +31,9 @@ void directoryCommand(Librarian&, Console& console) {
   if (!showDirectoryListing(console, pattern, kFirstNameRow, kLastNameRow)) {
     reportFileNotFound(console);
   }
+  // A long pattern is cut at the row's end rather than wrapping over the first names.
   console.moveCursor(1, 1);
-  console.writeLine(pattern + std::string(15, ' '));
+  console.writeLine((pattern + std::string(15, ' ')).substr(0, Screen::kColumns));
   console.moveCursor(kPauseRow, 1);
   console.pressAnyKey();
 }

@@ -28,6 +28,8 @@ void markDuplicates(BankStore& store, int marked, int against) {
   }
 }
 
+// The bank is marked changed before this, so that a pause broken off by Ctrl-C never leaves it
+// looking saved at exit.
 void confirm(Console& console, std::string_view message) {
   console.clearTextWindow();
   console.writeLine();
@@ -42,8 +44,8 @@ void thinCurrentBank(Librarian& librarian, Console& console) {
   console.setColours(3, 0);
   console.present();
   markDuplicates(librarian.store, librarian.currentBank, librarian.currentBank);
-  confirm(console, "Duplicates in current bank Marked!");
   librarian.store.markChanged(librarian.currentBank);
+  confirm(console, "Duplicates in current bank Marked!");
 }
 
 void thinBetweenBanks(Librarian& librarian, Console& console) {
@@ -60,8 +62,8 @@ void thinBetweenBanks(Librarian& librarian, Console& console) {
   console.showCentred(kComparing);
   console.present();
   markDuplicates(librarian.store, marked, against);
-  confirm(console, "Duplicates in bank have been marked!");
   librarian.store.markChanged(marked);
+  confirm(console, "Duplicates in bank have been marked!");
 }
 
 }  // namespace
