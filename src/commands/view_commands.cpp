@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/colour_choice.h"
 #include "library/librarian.h"
 #include "screen/answer_rules.h"
 #include "screen/console.h"
@@ -23,12 +24,6 @@ constexpr std::array kDrumKitLines = {
 };
 constexpr std::size_t kDrumKitNameLength = 10;
 
-constexpr std::array<std::string_view, 3> kColourTable = {
-    "   1-Blue         2-Green       3-Cyan         4-Red         5-Purple   ",
-    "   6-Orange       7-Lt.Grey     8-Grey         9-Lt. Blue    10-Lt.Green",
-    "   11-Lt Cyan     12-Pink       13-Lt.Purple   14-Yellow     15-White",
-};
-
 struct ColourQuestion {
   std::string_view prompt;
   double Settings::*colour;
@@ -39,7 +34,6 @@ constexpr std::array kColourQuestions = {
     ColourQuestion{"Select Color for Voice Number (1-15) -", &Settings::numberColour},
     ColourQuestion{"Select Color for Border (1-15) -", &Settings::borderColour},
 };
-constexpr double kFallbackColour = 3;
 
 }  // namespace
 
@@ -80,10 +74,9 @@ void colourCommand(Librarian& librarian, Console& console) {
   for (const ColourQuestion& question : kColourQuestions) {
     console.clearTextWindow();
     console.writeLine();
-    for (std::string_view row : kColourTable) console.writeLine(row);
+    for (std::string_view row : kColourList) console.writeLine(row);
     console.writeLine();
-    const float answer = console.readNumber(question.prompt, true);
-    librarian.settings.*question.colour = answer < 1 || answer > 15 ? kFallbackColour : answer;
+    librarian.settings.*question.colour = chosenColour(console.readNumber(question.prompt, true));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/colour_choice.h"
 #include "config/config_file.h"
 #include "screen/answer_rules.h"
 #include "screen/console.h"
@@ -19,11 +20,6 @@ constexpr std::array<std::string_view, 4> kExplanation = {
     "This file must be an .A1V (Voice) type file such as INTVOICE.A1V",
     "which is supplied with the W5/7 Keyboard. This file will be used",
     "by the program for constructing drum and header information."};
-
-constexpr std::array<std::string_view, 3> kColourList = {
-    "   1-Blue         2-Green       3-Cyan         4-Red         5-Purple   ",
-    "   6-Orange       7-Lt.Grey     8-Grey         9-Lt. Blue    10-Lt.Green",
-    "   11-Lt Cyan     12-Pink       13-Lt.Purple   14-Yellow     15-White"};
 
 constexpr std::array<std::string_view, 3> kColourQuestions = {
     "Select Color for Voice Names (1-15) - (Green works well) - ",
@@ -49,12 +45,6 @@ std::string askFileName(Console& console) {
   }
 }
 
-// The colour is not rounded here: the librarian rounds it when it reads the file.
-double askColour(Console& console, std::string_view question) {
-  const float colour = console.readNumber(question, true);
-  return colour < 1 || colour > 15 ? 3.0 : colour;
-}
-
 }  // namespace
 
 void runConfigEditor(Console& console) {
@@ -70,7 +60,8 @@ void runConfigEditor(Console& console) {
   std::array<double, 3> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
     if (i > 0) console.writeLine();
-    colours[i] = askColour(console, kColourQuestions[i]);
+    // Not rounded here: the librarian rounds the colour when it reads the file.
+    colours[i] = chosenColour(console.readNumber(kColourQuestions[i], true));
   }
 
   console.writeLine();
