@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -84,6 +85,19 @@ TEST(AnswerRules, CentreColumns) {
 
 TEST(AnswerRules, UpperCaseChangesOnlyAToZ) {
   EXPECT_EQ(upperCase("abz{\x82" "Q1"), "ABZ{\x82" "Q1");
+}
+
+// Every accepted number reads back from its number text, as the colours the configuration
+// editor writes are read back by the librarian. The largest single-precision number is written
+// in its shortest form, which lies a hair above it and rounds to it.
+TEST(AnswerRules, LargestNumberReadsBackFromItsNumberText) {
+  const float largest = std::numeric_limits<float>::max();
+  ASSERT_EQ(parseNumberAnswer("3.4028234e38"), std::optional(largest));
+  EXPECT_EQ(numberText(largest), " 3.4028235E+38");
+  EXPECT_EQ(parseNumberAnswer(numberText(largest)), std::optional(largest));
+  EXPECT_EQ(parseNumberAnswer("-3.4028235E+38"), std::optional(-largest));
+  // Past the half-way point to the next power the value no longer fits and is refused.
+  EXPECT_EQ(parseNumberAnswer("3.4028236e38"), std::nullopt);
 }
 
 }  // namespace

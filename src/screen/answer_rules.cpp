@@ -64,7 +64,11 @@ std::optional<float> parseNumberAnswer(std::string_view typed) {
   errno = 0;
   const double value = std::strtod(text.c_str(), nullptr);
   if (errno == ERANGE && std::fabs(value) > 1.0) return std::nullopt;
-  if (std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+  // Too large for single precision is what would round to infinity: from halfway between the
+  // largest float and the next power of two on.
+  const double tooLarge =
+      (static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 128)) / 2;
+  if (std::fabs(value) >= tooLarge) return std::nullopt;
   return static_cast<float>(value);
 }
 
