@@ -37,10 +37,20 @@ struct NumberCase {
 
 TEST(AnswerRules, NumberAnswers) {
   const NumberCase cases[] = {
-      {"", 0.0f},      {"  7  ", 7.0f},    {"2.5", 2.5f},       {"-3", -3.0f},
-      {"+4", 4.0f},    {".5", 0.5f},       {"1e2", 100.0f},     {"1.5E-1", 0.15f},
-      {"12abc", std::nullopt},             {"1,2", std::nullopt}, {"x", std::nullopt},
-      {"1 2", std::nullopt},               {"-", std::nullopt}, {"1e39", std::nullopt},
+      {"", 0.0f},
+      {"  7  ", 7.0f},
+      {"2.5", 2.5f},
+      {"-3", -3.0f},
+      {"+4", 4.0f},
+      {".5", 0.5f},
+      {"1e2", 100.0f},
+      {"1.5E-1", 0.15f},
+      {"12abc", std::nullopt},
+      {"1,2", std::nullopt},
+      {"x", std::nullopt},
+      {"1 2", std::nullopt},
+      {"-", std::nullopt},
+      {"1e39", std::nullopt},
       {"19.4", 19.4f},
   };
   for (const auto& c : cases) EXPECT_EQ(parseNumberAnswer(c.typed), c.value) << c.typed;
@@ -75,16 +85,18 @@ TEST(AnswerRules, NumberForms) {
 }
 
 TEST(AnswerRules, CentreColumns) {
-  const std::pair<int, int> lengthToColumn[] = {{28, 26}, {18, 31}, {15, 32}, {13, 34},
-                                                {3, 38},  {5, 38},  {1, 40},  {0, 40},
-                                                {64, 8},  {38, 21}};
+  const std::pair<int, int> lengthToColumn[] = {{28, 26}, {18, 31}, {15, 32}, {13, 34}, {3, 38},
+                                                {5, 38},  {1, 40},  {0, 40},  {64, 8},  {38, 21}};
   for (auto [length, column] : lengthToColumn) {
     EXPECT_EQ(centreColumn(std::string(static_cast<std::size_t>(length), 'x')), column) << length;
   }
 }
 
 TEST(AnswerRules, UpperCaseChangesOnlyAToZ) {
-  EXPECT_EQ(upperCase("abz{\x82" "Q1"), "ABZ{\x82" "Q1");
+  EXPECT_EQ(upperCase("abz{\x82"
+                      "Q1"),
+            "ABZ{\x82"
+            "Q1");
 }
 
 // Every accepted number reads back from its number text, as the colours the configuration

@@ -23,8 +23,9 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, MenuLinesPromptAndColours) {
   EXPECT_EQ(h.run(runMainMenu), test::Outcome::Waiting);
-  EXPECT_EQ(h.row(37), "  L - Load File      CN- Change Name      C - Copy Voice     V - View Bank"
-                       "      ");
+  EXPECT_EQ(h.row(37),
+            "  L - Load File      CN- Change Name      C - Copy Voice     V - View Bank"
+            "      ");
   EXPECT_EQ(h.row(40).substr(0, 70),
             "  T - Thin Dupes     K - Kill Voice       DK- Drum Kits      E - Exit ");
   EXPECT_EQ(h.row(41), std::string(80, ' '));

@@ -12,6 +12,8 @@ inline constexpr std::array<std::string_view, 3> kColourList = {
     "   11-Lt Cyan     12-Pink       13-Lt.Purple   14-Yellow     15-White"};
 
 /// A typed colour as it is kept: 1 to 15 as typed (fractions included), anything else 3.
-constexpr double chosenColour(float typed) { return typed < 1 || typed > 15 ? 3.0 : typed; }
+constexpr double chosenColour(float typed) {
+  return typed < 1 || typed > 15 ? 3.0 : typed;
+}
 
 }  // namespace zem

@@ -22,7 +22,9 @@ void setVoiceName(VoiceRecord& record, std::string_view text) {
   std::copy(name.begin(), name.end(), record.begin());
 }
 
-int voiceCategory(const VoiceRecord& record) { return record[kCategoryByte]; }
+int voiceCategory(const VoiceRecord& record) {
+  return record[kCategoryByte];
+}
 
 void setVoiceCategory(VoiceRecord& record, int category) {
   record[kCategoryByte] = static_cast<std::uint8_t>(category);
@@ -38,9 +40,13 @@ void blankVoice(VoiceRecord& record) {
   setVoiceCategory(record, 0);
 }
 
-void copyVoice(const VoiceRecord& source, VoiceRecord& target) { target = source; }
+void copyVoice(const VoiceRecord& source, VoiceRecord& target) {
+  target = source;
+}
 
-bool sameVoice(const VoiceRecord& a, const VoiceRecord& b) { return a == b; }
+bool sameVoice(const VoiceRecord& a, const VoiceRecord& b) {
+  return a == b;
+}
 
 VoiceIndexEntry indexEntryOf(const VoiceRecord& record) {
   VoiceIndexEntry entry{};

@@ -10,7 +10,9 @@
 namespace zem {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Length of the decimal number (sign, digits, point, exponent) at the start of text; 0 if none.
 std::size_t numberLength(std::string_view text) {
@@ -100,7 +102,8 @@ std::string numberText(double value) {
     char buffer[32];
     for (int precision = 1; precision <= 9; ++precision) {
       std::snprintf(buffer, sizeof buffer, "%.*G", precision, std::fabs(value));
-      if (static_cast<float>(std::strtod(buffer, nullptr)) == static_cast<float>(std::fabs(value))) {
+      if (static_cast<float>(std::strtod(buffer, nullptr)) ==
+          static_cast<float>(std::fabs(value))) {
         break;
       }
     }
@@ -109,7 +112,9 @@ std::string numberText(double value) {
   return (value < 0 ? "-" : " ") + digits;
 }
 
-std::string printedNumber(double value) { return numberText(value) + " "; }
+std::string printedNumber(double value) {
+  return numberText(value) + " ";
+}
 
 int centreColumn(std::string_view text) {
   return static_cast<int>(roundHalfEven(40.0 - static_cast<double>(text.size()) / 2.0));

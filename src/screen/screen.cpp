@@ -5,8 +5,8 @@
 
 namespace zem {
 
-Screen::Screen(int rows) : rows_(rows), cells_(static_cast<std::size_t>(rows) * kColumns),
-                           windowBottom_(rows) {}
+Screen::Screen(int rows)
+    : rows_(rows), cells_(static_cast<std::size_t>(rows) * kColumns), windowBottom_(rows) {}
 
 void Screen::resize(int rows) {
   rows_ = rows;
@@ -17,17 +17,21 @@ void Screen::resize(int rows) {
   ++version_;
 }
 
-Cell Screen::blankCell() const { return Cell{' ', fg_, bg_, false}; }
+Cell Screen::blankCell() const {
+  return Cell{' ', fg_, bg_, false};
+}
 
 Cell& Screen::at(int row, int column) {
-  return cells_[static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1)];
+  return cells_[static_cast<std::size_t>(row - 1) * kColumns +
+                static_cast<std::size_t>(column - 1)];
 }
 
 const Cell& Screen::cell(int row, int column) const {
   if (row < 1 || row > rows_ || column < 1 || column > kColumns) {
     throw std::out_of_range("cell outside the screen");
   }
-  return cells_[static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1)];
+  return cells_[static_cast<std::size_t>(row - 1) * kColumns +
+                static_cast<std::size_t>(column - 1)];
 }
 
 void Screen::blankRows(int first, int last) {
@@ -58,7 +62,9 @@ void Screen::setTextWindow(int top, int bottom) {
   column_ = 1;
 }
 
-void Screen::setWholeScreenWindow() { setTextWindow(1, rows_); }
+void Screen::setWholeScreenWindow() {
+  setTextWindow(1, rows_);
+}
 
 void Screen::moveCursor(int row, int column) {
   if (row < 1 || row > rows_ || column < 1 || column > kColumns) {
@@ -68,7 +74,9 @@ void Screen::moveCursor(int row, int column) {
   column_ = column;
 }
 
-void Screen::moveCursor(int column) { moveCursor(row_, column); }
+void Screen::moveCursor(int column) {
+  moveCursor(row_, column);
+}
 
 void Screen::setColours(int foreground, int background) {
   fg_ = static_cast<std::uint8_t>(foreground & 15);

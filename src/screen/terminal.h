@@ -10,7 +10,7 @@ class Screen;
 /// One key press as the program sees it.
 struct Key {
   enum class Kind {
-    Char,       ///< a character, as its code page 437 byte
+    Char,  ///< a character, as its code page 437 byte
     Enter,
     Backspace,
     Interrupt,  ///< Ctrl-C

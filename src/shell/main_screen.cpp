@@ -15,7 +15,9 @@ constexpr int kGridRows = 32;
 constexpr int kGridColumns = 4;
 constexpr int kFirstGridRow = 4;
 
-int colour(double setting) { return static_cast<int>(roundHalfEven(setting)); }
+int colour(double setting) {
+  return static_cast<int>(roundHalfEven(setting));
+}
 
 std::string frameRow() {
   std::string row;
@@ -23,7 +25,9 @@ std::string frameRow() {
   return row;
 }
 
-int baseColumn(int gridColumn) { return 2 + 20 * gridColumn; }
+int baseColumn(int gridColumn) {
+  return 2 + 20 * gridColumn;
+}
 
 }  // namespace
 
@@ -41,8 +45,8 @@ void drawMainScreen(const Librarian& librarian, Console& console) {
   console.writeLine(std::string(1, kShade));
   console.moveCursor(2, 23);
   console.setColours(15, 0);
-  console.writeLine(" Bank:" + printedNumber(bank) + "  File: " +
-                    upperCase(librarian.store.fileName(bank)) + std::string(6, ' '));
+  console.writeLine(" Bank:" + printedNumber(bank) +
+                    "  File: " + upperCase(librarian.store.fileName(bank)) + std::string(6, ' '));
   console.setColours(border, 0);
   console.writeLine(kShadeRow);
   const std::string frame = frameRow();

@@ -27,22 +27,14 @@ struct MenuEntry {
 
 // Tested in this order; every selection is a whole word, so the order never decides.
 constexpr std::array kDispatch = {
-    MenuEntry{"L", loadFileCommand},
-    MenuEntry{"D", directoryCommand},
-    MenuEntry{"W", writeFileCommand},
-    MenuEntry{"T", thinDupesCommand},
-    MenuEntry{"CN", changeNameCommand},
-    MenuEntry{"CC", changeCategoryCommand},
-    MenuEntry{"CV", compareVoiceCommand},
-    MenuEntry{"K", killVoiceCommand},
-    MenuEntry{"C", voiceCopyCommand},
-    MenuEntry{"CB", bankCopyCommand},
-    MenuEntry{"CR", rangeCopyCommand},
-    MenuEntry{"DK", drumKitsCommand},
-    MenuEntry{"V", viewBankCommand},
-    MenuEntry{"P", printBankCommand},
-    MenuEntry{"S", sortBankCommand},
-    MenuEntry{"E", nullptr},
+    MenuEntry{"L", loadFileCommand},      MenuEntry{"D", directoryCommand},
+    MenuEntry{"W", writeFileCommand},     MenuEntry{"T", thinDupesCommand},
+    MenuEntry{"CN", changeNameCommand},   MenuEntry{"CC", changeCategoryCommand},
+    MenuEntry{"CV", compareVoiceCommand}, MenuEntry{"K", killVoiceCommand},
+    MenuEntry{"C", voiceCopyCommand},     MenuEntry{"CB", bankCopyCommand},
+    MenuEntry{"CR", rangeCopyCommand},    MenuEntry{"DK", drumKitsCommand},
+    MenuEntry{"V", viewBankCommand},      MenuEntry{"P", printBankCommand},
+    MenuEntry{"S", sortBankCommand},      MenuEntry{"E", nullptr},
     MenuEntry{"COLOR", colourCommand},
 };
 

@@ -11,7 +11,9 @@ void ScriptedTerminal::typeLine(std::string_view text) {
   pressEnter();
 }
 
-void ScriptedTerminal::press(Key key, bool duringDelay) { script_.push_back({key, duringDelay}); }
+void ScriptedTerminal::press(Key key, bool duringDelay) {
+  script_.push_back({key, duringDelay});
+}
 
 std::optional<Key> ScriptedTerminal::readKey(std::optional<double> timeout) {
   if (timeout) {

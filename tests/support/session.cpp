@@ -23,7 +23,9 @@ ScopedWorkDir::~ScopedWorkDir() {
 
 Session::Session(int rows) : keys(clock, rows), console(keys, clock, rows) {}
 
-bool Session::run(const BankStore::Allocate& allocate) { return start(allocate) && loop(); }
+bool Session::run(const BankStore::Allocate& allocate) {
+  return start(allocate) && loop();
+}
 
 bool Session::start(const BankStore::Allocate& allocate) {
   try {

@@ -1,1 +1,0 @@
-// Stands in for a folder whose first source has not landed yet.
