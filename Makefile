@@ -6,7 +6,8 @@ PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := loader_fuzz config_fuzz answer_fuzz
-PACKAGES     := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev file
+PACKAGES     := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev file \
+                cups cups-client python3
 
 .PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 

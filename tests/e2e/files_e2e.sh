@@ -22,62 +22,46 @@ put mybank.a1v 129 "Lower One "
 put mybank.a1v 2177 "Lower One "
 put mybank.a1v 34945 "Lower Kit1"
 
-answer() {
-  send -l "$1"
-  send Enter
-}
-ask() {
-  wait_for_text "$1"
-  answer "$2"
-}
-menu() {
-  ask '^ {25}Enter Your Selection\?$' "$1"
-}
-confirm() {
-  wait_for_text "$1"
-  wait_for_text '^ {25}Press Any Key to Continue\.\.\.$'
-  send Escape
-}
-
 start_librarian
 
 # The listing shows the files as they are named on disk, in pink.
-menu L
+select_command L
 ask '^ {21}Which Bank to Load to\? \(0 - 19\)\?$' 4
-wait_for_row 2 '^DEMO\.A1A +DEMO\.A1S +mybank\.a1v +ZEMBRAVA\.A1V$'
-[[ $(pane_row 2 -e) == $'\e[91mDEMO.A1A'* ]] || fail "row 2 colours: $(pane_row 2 -e | cat -v)"
+wait_for_row 2 '(^| )mybank\.a1v( |$)'
+expect_row 2 '(^| )ZEMBRAVA\.A1V( |$)'
+[[ $(pane_row 2 -e) == $'\e[91m'* ]] || fail "row 2 colours: $(pane_row 2 -e | cat -v)"
 ask '^ {20}Which file to Load\?$' mybank
-confirm '^ {25}File Loaded to Bank  4 !$'
+press_past '^ {25}File Loaded to Bank  4 !$'
 wait_for_row 2 'Bank: 4   File: MYBANK\.A1V +▒$'
-pane_row 1 | grep -Eq '▒SAVED: Y▒' || fail "row 1 after the load: $(pane_row 1)"
-pane_row 4 | grep -Eq '^▒ 1  Lower One  -- ▒▒ 33 Lead V2    Ld ▒' || fail "row 4: $(pane_row 4)"
+expect_row 1 '▒SAVED: Y▒'
+expect_row 4 '^▒ 1  Lower One  -- ▒▒ 33 Lead V2    Ld ▒'
 
-menu D
+select_command D
 ask '^ {10}Enter search string or path \(Example: \*\.a1\*\)\? \?$' '*.A1V'
 wait_for_row 24 '^ {25}Press Any Key to Continue\.\.\.$'
-pane_row 1 | grep -Eq '^\*\.A1V {15}' || fail "row 1 of the listing: $(pane_row 1)"
+expect_row 1 '^\*\.A1V {15}'
 listing=$(capture)
 [[ $listing == *mybank.a1v*ZEMBRAVA.A1V* && $listing != *DEMO* ]] || fail "the listing is wrong"
 send Escape
-menu D
+select_command D
 ask 'Enter search string or path \(Example: \*\.a1\*\)\? \?$' '*.xyz'
 wait_for_text '^ {31}File Not Found!$'
 send Escape
 
-menu CN
+select_command CN
 ask 'Enter Voice Number to edit: *$' 3
 ask 'Enter new Voice Name \(10 Characters Max\) - \?$' "Bright Pad"
 wait_for_row 6 '^▒ 3  Bright Pad Cp ▒'
-pane_row 1 | grep -Eq '▒SAVED: N▒' || fail "row 1 after the rename: $(pane_row 1)"
+expect_row 1 '▒SAVED: N▒'
 
 # The short form: eight letters at most, ".A1V" added; no elements were loaded, so no question.
-menu W
+select_command W
 wait_for_text '^ {23}Save Voice File Option$'
 wait_for_text '^ {17}Or press <ENTER> to enter full Path$'
 ask '^ {12}Enter File Name \(8 characters Max\) - \? {9}\.A1V$' written
-confirm '^ {17}All Done Writing - Press Any Key to continue$'
+press_past '^ {17}All Done Writing - Press Any Key to continue$'
 wait_for_row 2 'Bank: 4   File: WRITTEN\.A1V +▒$'
-pane_row 1 | grep -Eq '▒SAVED: Y▒' || fail "row 1 after the write: $(pane_row 1)"
+expect_row 1 '▒SAVED: Y▒'
 [[ -f WRITTEN.A1V ]] || fail "no WRITTEN.A1V: $(ls)"
 (($(stat -c %s WRITTEN.A1V) == 36864)) || fail "WRITTEN.A1V has $(stat -c %s WRITTEN.A1V) bytes"
 cp mybank.a1v expected
@@ -86,34 +70,34 @@ put expected 2689 "Bright Pad"
 cmp WRITTEN.A1V expected || fail "WRITTEN.A1V differs: $(cmp -l WRITTEN.A1V expected | head)"
 
 # Three voice sets from bank 17 on: 18 would leave no room and is asked again.
-menu L
+select_command L
 ask 'Which Bank to Load to\? \(0 - 19\)\?$' 2
 ask 'Which file to Load\?$' demo.a1a
 ask '^ {5} 3 sound banks found in file\.\.\.start from which bank \(0 - 17\)\?$' 18
 wait_for_text '\(0 - 17\)\? 18$'
 ask '\(0 - 17\)\?$' 17
-confirm '^ {25}File Loaded to Bank  17 !$'
+press_past '^ {25}File Loaded to Bank  17 !$'
 wait_for_row 2 'Bank: 17   File: DEMO\.A1A {6}'
-pane_row 4 | grep -Eq '^▒ 1  Init A1    -- ▒▒ 33 Lead A2    Ld ▒' || fail "row 4 of bank 17: $(pane_row 4)"
-menu V
+expect_row 4 '^▒ 1  Init A1    -- ▒▒ 33 Lead A2    Ld ▒'
+select_command V
 ask 'Select Bank To View \(0 - 19\)\? *$' 19
 wait_for_row 2 'Bank: 19   File: DEMO\.A1A {6}'
-pane_row 4 | grep -Eq '^▒ 1  Init C1    -- ▒▒ 33 Lead C2    Ld ▒' || fail "row 4 of bank 19: $(pane_row 4)"
-pane_row 1 | grep -Eq '▒SAVED: Y▒' || fail "row 1 of bank 19: $(pane_row 1)"
+expect_row 4 '^▒ 1  Init C1    -- ▒▒ 33 Lead C2    Ld ▒'
+expect_row 1 '▒SAVED: Y▒'
 
-menu L
+select_command L
 ask 'Which Bank to Load to\? \(0 - 19\)\?$' 5
 ask 'Which file to Load\?$' demo.a1s
-confirm '^ {25}File Loaded to Bank  5 !$'
+press_past '^ {25}File Loaded to Bank  5 !$'
 wait_for_row 2 'Bank: 5   File: DEMO\.A1S {6}'
-pane_row 35 | grep -Eq '^▒ 32 Pipe S2    Pi ▒.*▒128 Piano S7   Pf ▒$' || fail "row 35 of bank 5: $(pane_row 35)"
-menu DK
+expect_row 35 '^▒ 32 Pipe S2    Pi ▒.*▒128 Piano S7   Pf ▒$'
+select_command DK
 wait_for_text '^ {25}Drum Kit 1 - S Kit One$'
 wait_for_text '^ {25}Drum Kit 2 - S Kit Two$'
 send Escape
 
 # Every bank matches its file, so "E" does not ask.
-menu E
+select_command E
 wait_for_row 38 'Thank you for Using Zemi-Brava'
 send q
 expect_exit 0

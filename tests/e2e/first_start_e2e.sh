@@ -18,11 +18,9 @@ until cmp -s ZEMBRAVA.ACF <(printf 'ZEMBRAVA.A1V\r\n 2 \r\n 7 \r\n 3 \r\n'); do
 done
 pass_to_main_screen
 
-pane_row 2 | grep -q 'Bank: 0   File: ZEMBRAVA\.A1V' || fail "row 2: $(pane_row 2)"
-[[ $(pane_row 4) == '▒ 1  Init V1    -- ▒▒ 33 Lead V2    Ld ▒▒ 65 Piano V4   Pf ▒▒ 97 Pad V5     Pd ▒' ]] ||
-  fail "row 4: $(pane_row 4)"
-[[ $(pane_row 35) == '▒ 32 Pipe V2    Pi ▒▒ 64 Init V4    -- ▒▒ 96 Lead V5    Ld ▒▒128 Piano V7   Pf ▒' ]] ||
-  fail "row 35: $(pane_row 35)"
+expect_row 2 'Bank: 0   File: ZEMBRAVA\.A1V'
+expect_row 4 '^▒ 1  Init V1    -- ▒▒ 33 Lead V2    Ld ▒▒ 65 Piano V4   Pf ▒▒ 97 Pad V5     Pd ▒$'
+expect_row 35 '^▒ 32 Pipe V2    Pi ▒▒ 64 Init V4    -- ▒▒ 96 Lead V5    Ld ▒▒128 Piano V7   Pf ▒$'
 # The pane's colours as escape sequences: the frame starts row 1 in cyan on black; on row 4
 # a number in light grey, a name with its code in green.
 row1=$(pane_row 1 -e)

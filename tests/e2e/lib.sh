@@ -128,3 +128,34 @@ start_librarian() {
   start_app zembrava 80 43
   pass_to_main_screen
 }
+
+# Types TEXT and Enter.
+answer() {
+  send -l "$1"
+  send Enter
+}
+
+# Waits for a question matching the extended regular expression, then answers it with TEXT.
+ask() {
+  wait_for_text "$1"
+  answer "$2"
+}
+
+# Waits for the librarian's menu prompt on row 42, then types the selection.
+select_command() {
+  wait_for_row 42 '^ {25}Enter Your Selection\?$'
+  answer "$1"
+}
+
+# Waits for a message matching the extended regular expression and the "Press Any Key to
+# Continue..." pause after it, then ends the pause.
+press_past() {
+  wait_for_text "$1"
+  wait_for_text '^ {25}Press Any Key to Continue\.\.\.$'
+  send Escape
+}
+
+# Fails unless row N of the pane matches the extended regular expression now.
+expect_row() {
+  pane_row "$1" | grep -Eq -- "$2" || fail "row $1 is '$(pane_row "$1")', not /$2/"
+}

@@ -42,8 +42,8 @@ cups_fail() {
 
 # The printer: takes JOBS connections on a free loopback port, one after another, and keeps
 # each job as device-N once the backend has closed the connection.
-jobs=2
-python3 - "$E2E_WORK/device" "$jobs" <<'EOF' &
+job_count=2
+python3 - "$E2E_WORK/device" "$job_count" <<'EOF' &
 import os, socket, sys
 
 prefix, jobs = sys.argv[1], int(sys.argv[2])
@@ -149,22 +149,14 @@ send Enter
 run_in_shell "\$ZEM/zembrava"
 pass_to_main_screen
 
-answer() {
-  send -l "$1"
-  send Enter
-}
-menu() {
-  wait_for_row 42 '^ {25}Enter Your Selection\?$'
-  answer "$1"
-}
 # Prints the bank on show and compares what the printer received as job N with the page.
 print_and_compare() {
   local job=$1
   shift
-  menu P
+  select_command P
   wait_for_file "$E2E_WORK/device-$job" 30
   wait_for_row 42 '^ {25}Enter Your Selection\?$'
-  ! capture | grep -Eq 'Operation aborted!' || cups_fail "the librarian says the print failed"
+  [[ $(capture) != *'Operation aborted!'* ]] || cups_fail "the librarian says the print failed"
   expected_page "$@" >"expected-$job"
   cmp "$E2E_WORK/device-$job" "expected-$job" ||
     fail "job $job differs: $(cmp -l "$E2E_WORK/device-$job" "expected-$job" | head -5)"
@@ -172,13 +164,12 @@ print_and_compare() {
 
 print_and_compare 1 ZEMBRAVA.A1V ZEMBRAVA.A1V 0
 
-menu V
-wait_for_text 'Select Bank To View \(0 - 19\)\?$'
-answer 19
+select_command V
+ask 'Select Bank To View \(0 - 19\)\?$' 19
 wait_for_row 2 'Bank: 19   File:  {12}'
 print_and_compare 2 - "" 19
 
-menu E
+select_command E
 wait_for_row 38 'Thank you for Using Zemi-Brava'
 send q
 expect_exit 0

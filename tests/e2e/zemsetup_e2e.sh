@@ -5,11 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
-answer() {
-  send -l "$1"
-  send Enter
-}
-
 # The whole dialogue, with the name refused once.
 start_app zemsetup 80 43
 wait_for_row 9 '^Enter the entire file name, including the \.A1V extension - \?'
