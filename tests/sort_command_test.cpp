@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_harness.h"
 #include "support/session.h"
 
 namespace zem {
@@ -57,15 +56,16 @@ class SortTest : public ::testing::Test {
 };
 
 TEST_F(SortTest, DialogueOfANameSort) {
-  test::RecordingHarness r;
+  test::CommandHarness r;
+  r.keys.recordScreens();
   r.keys.typeLine("A");
   EXPECT_EQ(r.run(sortBankCommand), test::Outcome::Waiting);
-  const Screen* asking = r.shownWith(37, "Bank Sort Option");
+  const Screen* asking = r.keys.shownWith(37, "Bank Sort Option");
   ASSERT_NE(asking, nullptr);
   EXPECT_EQ(asking->text(37, 1, 45), std::string(28, ' ') + "Bank Sort Option ");
   EXPECT_EQ(asking->text(39, 1, 55), std::string(23, ' ') + "Sort Type (A=Alph C=Catagory)?  ");
   EXPECT_EQ(asking->cursorColumn(), 55);
-  const Screen* waiting = r.shownWith(38, "Please Wait While Sorting");
+  const Screen* waiting = r.keys.shownWith(38, "Please Wait While Sorting");
   ASSERT_NE(waiting, nullptr);
   EXPECT_EQ(waiting->text(38, 1, 51), std::string(25, ' ') + "Please Wait While Sorting ");
   EXPECT_TRUE(waiting->blink(38, 26));
@@ -78,10 +78,11 @@ TEST_F(SortTest, DialogueOfANameSort) {
 }
 
 TEST_F(SortTest, DialogueOfACategorySort) {
-  test::RecordingHarness r;
+  test::CommandHarness r;
+  r.keys.recordScreens();
   r.keys.typeLine("c");
   EXPECT_EQ(r.run(sortBankCommand), test::Outcome::Waiting);
-  const Screen* waiting = r.shownWith(38, "Please Wait While Sorting");
+  const Screen* waiting = r.keys.shownWith(38, "Please Wait While Sorting");
   ASSERT_NE(waiting, nullptr);
   EXPECT_EQ(waiting->text(38, 1, 54), std::string(25, ' ') + "Please Wait While Sorting... ");
   EXPECT_TRUE(waiting->blink(38, 26));

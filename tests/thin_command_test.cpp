@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_harness.h"
 #include "support/session.h"
 
 namespace zem {
@@ -67,16 +66,17 @@ class ThinTest : public ::testing::Test {
 };
 
 TEST_F(ThinTest, CurrentBankDialogue) {
-  test::RecordingHarness r;
+  test::CommandHarness r;
+  r.keys.recordScreens();
   r.keys.typeLine("C");
   EXPECT_EQ(r.run(thinDupesCommand), test::Outcome::Waiting);
-  const Screen* asking = r.shownWith(39, "Remove Duplicate");
+  const Screen* asking = r.keys.shownWith(39, "Remove Duplicate");
   ASSERT_NE(asking, nullptr);
   EXPECT_EQ(asking->text(37, 1, 53), std::string(27, ' ') + "Thin Out Duplicate Voices ");
   EXPECT_EQ(asking->text(39, 1, 67),
             "Remove Duplicate Voices in Current bank, or Between banks? (C or B)");
   EXPECT_EQ(asking->cursorColumn(), 68);
-  const Screen* comparing = r.shownWith(40, "Please wait while comparing voices...");
+  const Screen* comparing = r.keys.shownWith(40, "Please wait while comparing voices...");
   ASSERT_NE(comparing, nullptr);
   EXPECT_TRUE(comparing->blink(40, 22));
   EXPECT_EQ(comparing->fg(40, 22), 3);

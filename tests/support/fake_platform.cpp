@@ -11,6 +11,18 @@ void ScriptedTerminal::typeLine(std::string_view text) {
   pressEnter();
 }
 
+void ScriptedTerminal::present(const Screen& screen) {
+  ++presents_;
+  if (recording_) shown_.push_back(screen);
+}
+
+const Screen* ScriptedTerminal::shownWith(int row, std::string_view text) const {
+  for (const Screen& screen : shown_) {
+    if (screen.text(row, 1, Screen::kColumns).find(text) != std::string::npos) return &screen;
+  }
+  return nullptr;
+}
+
 void ScriptedTerminal::press(Key key, bool duringDelay) {
   script_.push_back({key, duringDelay});
 }

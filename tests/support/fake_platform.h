@@ -3,8 +3,10 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "screen/clock.h"
+#include "screen/screen.h"
 #include "screen/terminal.h"
 
 namespace zem::test {
@@ -40,10 +42,15 @@ class ScriptedTerminal : public Terminal {
   void pressOther(bool duringDelay = false) { press(Key{Key::Kind::Other, 0}, duringDelay); }
   void pressEnter() { press(Key{Key::Kind::Enter, 0}); }
 
-  void present(const Screen&) override { ++presents_; }
+  void present(const Screen& screen) override;
   std::optional<Key> readKey(std::optional<double> timeout) override;
   void beep() override { ++beeps_; }
   int rows() const override { return rows_; }
+
+  /// From now on keep a copy of every screen shown, for messages a command clears again.
+  void recordScreens() { recording_ = true; }
+  /// The first screen shown (while recording) that holds the text on the row; nullptr if none.
+  const Screen* shownWith(int row, std::string_view text) const;
 
   int beeps() const { return beeps_; }
   int presents() const { return presents_; }
@@ -59,6 +66,8 @@ class ScriptedTerminal : public Terminal {
   std::deque<Scripted> script_;
   int beeps_ = 0;
   int presents_ = 0;
+  bool recording_ = false;
+  std::vector<Screen> shown_;
 };
 
 }  // namespace zem::test
