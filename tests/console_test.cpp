@@ -147,6 +147,15 @@ TEST_F(ConsoleTest, KeysTypedDuringAPauseDoNotEndAWaitButReachTheReader) {
   EXPECT_EQ(console.readText("", false), "ab");
 }
 
+TEST_F(ConsoleTest, KeysTypedAheadWhileBusyDoNotEndAWait) {
+  keys.press(Key::character('a'), /*duringDelay=*/true);  // still in the terminal's buffer
+  keys.press(Key::character('b'));
+  console.waitForKey();
+  EXPECT_TRUE(keys.scriptEmpty()) << "the wait ended on b, pressed after it began";
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false), "ab");
+}
+
 TEST_F(ConsoleTest, DelayWaitsAtLeastItsTime) {
   const double start = clock.now();
   console.delaySeconds(0.04);

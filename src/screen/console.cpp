@@ -131,6 +131,12 @@ void Console::pressAnyKey() {
 }
 
 void Console::waitForKey() {
+  // Keys typed ahead while the program was busy are already waiting: they join the queue
+  // and leave the wait to a key pressed from now on.
+  while (auto typed = terminal_.readKey(0.0)) {
+    if (typed->kind == Key::Kind::Interrupt) throw Interrupted{};
+    waiting_.push_back(*typed);
+  }
   present();
   while (true) {
     if (auto typed = terminal_.readKey(std::nullopt)) {
