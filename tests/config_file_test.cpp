@@ -1,6 +1,7 @@
 #include "config/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -133,17 +134,24 @@ TEST(ReadSettings, FilesAsFoundAndAsRewritten) {
 }
 
 TEST(ReadSettings, AFileThatCannotBeCreatedStopsWithTheReason) {
-  test::ScopedWorkDir dir;
-  fs::create_directory("ZEMBRAVA.ACF");
-  Reading r;
-  r.keys.pressOther();
-  try {
-    r.read();
-    FAIL() << "no error";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "cannot write ZEMBRAVA.ACF: Is a directory");
+  // A folder, and a pipe that nothing reads (which must not hold the program at the open).
+  const std::pair<void (*)(), const char*> cases[] = {
+      {[] { fs::create_directory("ZEMBRAVA.ACF"); }, "Is a directory"},
+      {[] { ASSERT_EQ(::mkfifo("ZEMBRAVA.ACF", 0666), 0); }, "No such device or address"},
+  };
+  for (const auto& [make, reason] : cases) {
+    test::ScopedWorkDir dir;
+    make();
+    Reading r;
+    r.keys.pressOther();
+    try {
+      r.read();
+      ADD_FAILURE() << "no error for " << reason;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), "cannot write ZEMBRAVA.ACF: " + std::string(reason));
+    }
+    EXPECT_EQ(r.console.screen().text(1, 1, 48), kMissing);
   }
-  EXPECT_EQ(r.console.screen().text(1, 1, 48), kMissing);
 }
 
 TEST(WriteSettings, EditorWritesNumberText) {

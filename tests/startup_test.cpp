@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "library/librarian.h"
 #include "screen/file_bytes.h"
@@ -136,6 +137,28 @@ TEST(StartUp, UnrecognisedDefaultVoiceFileStillGivesBlankBanks) {
   ASSERT_TRUE(session.start());
   EXPECT_EQ(voiceName(session.librarian->store.voice(19, 128)), "----------");
   EXPECT_EQ(session.librarian->store.voice(0, 1), VoiceRecord{});
+}
+
+TEST(StartUp, AllFileAsDefaultKeepsEveryBankItFilled) {
+  test::ScopedWorkDir dir;
+  putText("ZEMBRAVA.ACF", "SETS.A1A\r\n 2\r\n 7\r\n 3\r\n");
+  const std::vector<VoiceSetContents> sets = {fixtures::makeVoiceSet("X", 1),
+                                              fixtures::makeVoiceSet("Y", 2)};
+  ASSERT_FALSE(writeWholeFile("SETS.A1A", fixtures::allFileBytes(sets)));
+  test::Session session;
+  session.passStartUp();
+  session.keys.typeLine("3");  // the first bank for the file's two sets
+  session.passStartUp();
+  ASSERT_TRUE(session.start());
+  const BankStore& store = session.librarian->store;
+  EXPECT_EQ(session.librarian->currentBank, 3);
+  for (int set = 0; set < 2; ++set) {
+    for (int v = 1; v <= kVoicesPerBank; ++v) {
+      ASSERT_EQ(store.voice(3 + set, v), sets[static_cast<std::size_t>(set)].voices[v - 1]);
+    }
+  }
+  EXPECT_EQ(voiceName(store.voice(1, 1)), "----------");
+  EXPECT_EQ(voiceName(store.voice(5, 128)), "----------");
 }
 
 TEST(StartUp, ConfigurationThatCannotBeWrittenStopsTheProgram) {

@@ -60,6 +60,9 @@ void BankStore::fillBlankBanks() {
   VoiceRecord blank = voice(0, 1);
   blankVoice(blank);
   for (int b = 1; b <= topBank(); ++b) {
+    // A bank that already holds a file's voices keeps them: a default file that is an all
+    // file fills several banks before this runs.
+    if (fileName(b) != std::string(12, '\0')) continue;
     for (int v = 1; v <= kVoicesPerBank; ++v) copyVoice(blank, voice(b, v));
   }
 }

@@ -42,7 +42,8 @@ class BankStore {
   void markChanged(int bank) { banks_.at(bank).savedFlag = 'N'; }
   bool anyBankUnsaved() const;
 
-  /// Banks 1 to topBank become copies of the blank voice made from bank 0's first voice.
+  /// Banks 1 to topBank that hold no file's voices become copies of the blank voice made
+  /// from bank 0's first voice.
   void fillBlankBanks();
 
   BankStore(BankStore&&) = default;

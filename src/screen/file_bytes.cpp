@@ -58,8 +58,14 @@ FileBytes readWholeFile(const std::filesystem::path& path) {
 
 std::error_code writeWholeFile(const std::filesystem::path& path,
                                std::span<const std::uint8_t> bytes) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // As when reading: a pipe without a reader would hold the program at the open, and a
+  // device is no place for a file.
+  Descriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
   if (file.get() < 0) return lastError();
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return lastError();
+  if (!S_ISREG(info.st_mode)) return std::make_error_code(std::errc::invalid_argument);
   while (!bytes.empty()) {
     const ssize_t put = ::write(file.get(), bytes.data(), bytes.size());
     if (put < 0) {
