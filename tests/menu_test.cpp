@@ -46,6 +46,44 @@ TEST_F(MenuTest, SelectionsAreWholeWordsInAnyCase) {
   EXPECT_FALSE(taken(""));
 }
 
+// Each selection against the first text its command shows in the window, or the menu's own
+// prompt again for a selection that names no command.
+TEST_F(MenuTest, SelectionsStartTheirCommands) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"l", "Load File Option"},
+      {" L ", "Load File Option"},
+      {"L1", "Enter Your Selection?"},
+      {"LOAD", "Enter Your Selection?"},
+      {"d", "View Current Directory"},
+      {"w", "Save Voice File Option"},
+      {"t", "Thin Out Duplicate Voices"},
+      {"cn", "Change Voice Name Option"},
+      {"cc", "Change Voice Catagory Option"},
+      {"cv", "Compare Voice Option"},
+      {"k", "Kill Voice"},
+      {"c", "Voice Copy Option"},
+      {"cb", "Bank Copy Option"},
+      {"C B", "Enter Your Selection?"},
+      {"cr", "Range Copy Option"},
+      {"dk", "Drum Kit 1 - "},
+      {"v", "Select Bank To View"},
+      {"p", "Bank Print Option"},
+      {"s", "Bank Sort Option"},
+      {"CoLoR", "1-Blue"},
+      {"Q", "Enter Your Selection?"},
+  };
+  for (auto [selection, shown] : cases) {
+    test::ScopedWorkDir dir;  // Print finds no spooler here and Directory lists nothing
+    test::CommandHarness fresh;
+    fresh.keys.typeLine(selection);
+    fresh.run(runMainMenu);
+    bool found = false;
+    for (int r = 37; r <= 42; ++r) found = found || fresh.row(r).find(shown) != std::string::npos;
+    EXPECT_TRUE(found) << selection;
+    EXPECT_EQ(fresh.librarian.exitState, 0) << selection;
+  }
+}
+
 TEST_F(MenuTest, UnknownSelectionShowsTheMenuAgainWithoutRedrawingAbove) {
   h.console.moveCursor(5, 5);
   h.console.writeText("grid");
