@@ -46,8 +46,9 @@ TEST_F(MenuTest, SelectionsAreWholeWordsInAnyCase) {
   EXPECT_FALSE(taken(""));
 }
 
-// Each selection against the first text its command shows in the window, or the menu's own
-// prompt again for a selection that names no command.
+// Each selection against a text its command shows in the window, or the menu's own prompt
+// again for a selection that names no command. "P" is left to the print tests, which give it a
+// stand-in spooler: a test must never print a page.
 TEST_F(MenuTest, SelectionsStartTheirCommands) {
   const std::pair<const char*, const char*> cases[] = {
       {"l", "Load File Option"},
@@ -67,13 +68,12 @@ TEST_F(MenuTest, SelectionsStartTheirCommands) {
       {"cr", "Range Copy Option"},
       {"dk", "Drum Kit 1 - "},
       {"v", "Select Bank To View"},
-      {"p", "Bank Print Option"},
       {"s", "Bank Sort Option"},
       {"CoLoR", "1-Blue"},
       {"Q", "Enter Your Selection?"},
   };
   for (auto [selection, shown] : cases) {
-    test::ScopedWorkDir dir;  // Print finds no spooler here and Directory lists nothing
+    test::ScopedWorkDir dir;  // Directory lists nothing here
     test::CommandHarness fresh;
     fresh.keys.typeLine(selection);
     fresh.run(runMainMenu);
