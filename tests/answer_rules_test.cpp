@@ -1,10 +1,12 @@
-#include "screen/answer_rules.h"
+#include "text/answer_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {

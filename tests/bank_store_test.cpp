@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "text/text_forms.h"
+
 namespace zem {
 namespace {
 
@@ -29,7 +31,7 @@ TEST(BankStore, NewStoreIsZeroAndSaved) {
   EXPECT_EQ(store.voice(20, 128), VoiceRecord{});
   EXPECT_EQ(store.fileName(0), std::string(12, '\0'));
   EXPECT_FALSE(store.anyBankUnsaved());
-  for (int b = 0; b <= store.topBank(); ++b) EXPECT_EQ(store.savedFlag(b), 'Y');
+  for (int b = 0; b <= store.topBank(); ++b) EXPECT_EQ(store.savedFlag(b), true);
 }
 
 TEST(BankStore, FillBlankBanksMakesTheBlankVoiceFromBankZero) {

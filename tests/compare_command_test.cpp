@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/answer_rules.h"
 #include "support/session.h"
 #include "support/voice_fixture.h"
+#include "text/text_forms.h"
 
 namespace zem::test {
 namespace {
@@ -44,7 +44,7 @@ class CompareCommandTest : public ::testing::Test {
     const BankStore& store = h.librarian.store;
     EXPECT_TRUE(allVoices(store) == before);
     for (int bank = 0; bank <= store.topBank(); ++bank) {
-      EXPECT_EQ(store.savedFlag(bank), 'Y') << bank;
+      EXPECT_EQ(store.savedFlag(bank), true) << bank;
     }
     EXPECT_EQ(h.librarian.currentBank, kBank);
   }

@@ -1,11 +1,11 @@
-#include "screen/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "support/fake_platform.h"
+#include "testing/fake_platform.h"
 
 namespace zem {
 namespace {
@@ -182,7 +182,7 @@ TEST_F(ConsoleTest, RandomInRangeGivesEveryValueAndNothingElse) {
 
 TEST_F(ConsoleTest, SwitchTo43RowsClearsAndResetsColours) {
   Console small(keys, clock, 25);
-  small.setColours(11, 1);
+  small.setColours(Colour::LightCyan, Colour::Blue);
   small.writeText("title");
   small.switchTo43Rows();
   EXPECT_EQ(small.screen().rows(), 43);

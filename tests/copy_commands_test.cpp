@@ -63,7 +63,7 @@ class CopyCommandsTest : public ::testing::Test {
     const BankStore& store = h.librarian.store;
     EXPECT_TRUE(allVoices(store) == expected);
     for (int bank = 0; bank <= store.topBank(); ++bank) {
-      EXPECT_EQ(store.savedFlag(bank), bank == changedBank ? 'N' : 'Y') << bank;
+      EXPECT_EQ(store.savedFlag(bank), bank != changedBank) << bank;
       const bool renamed = bank == changedBank && changedName != nullptr;
       EXPECT_EQ(store.fileName(bank),
                 renamed ? *changedName : fileNames[static_cast<std::size_t>(bank)])

@@ -1,4 +1,4 @@
-#include "library/file_commands.h"
+#include "commands/file_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "library/voice_file_format.h"
-#include "screen/file_bytes.h"
 #include "support/session.h"
-#include "tools/fixture_builders.h"
+#include "system/file_bytes.h"
+#include "testing/fixture_builders.h"
 
 namespace zem::test {
 namespace {
@@ -121,7 +121,7 @@ TEST_F(FileCommandsTest, LoadListingDirectionsAndConfirmation) {
   EXPECT_EQ(h.row(14), rowWith(26, "Press Any Key to Continue..."));
   EXPECT_EQ(h.librarian.currentBank, 4);
   EXPECT_EQ(h.librarian.store.fileName(4), "MYBANK.A1V  ");
-  EXPECT_EQ(h.librarian.store.savedFlag(4), 'Y');
+  EXPECT_EQ(h.librarian.store.savedFlag(4), true);
 }
 
 TEST_F(FileCommandsTest, LoadNameKeepsItsExtensionOrGetsA1V) {
@@ -213,7 +213,7 @@ TEST_F(FileCommandsTest, WriteShortNameThenRecordsItAfterTheKey) {
   EXPECT_EQ(h.row(39), rowWith(18, "All Done Writing - Press Any Key to continue"));
   EXPECT_EQ(h.row(40), std::string(80, ' '));
   EXPECT_EQ(h.row(41), rowWith(26, "Press Any Key to Continue..."));
-  EXPECT_EQ(h.librarian.store.savedFlag(7), 'N');
+  EXPECT_EQ(h.librarian.store.savedFlag(7), false);
   // The file of that name in another case is the one written.
   EXPECT_EQ(fs::file_size("mybank.a1v"), 36864u);
   EXPECT_FALSE(fs::exists("MYBANK.A1V"));
@@ -225,7 +225,7 @@ TEST_F(FileCommandsTest, WriteShortNameThenRecordsItAfterTheKey) {
   cut.keys.pressOther();
   EXPECT_EQ(cut.run(writeFileCommand), Outcome::Returned);
   EXPECT_EQ(cut.librarian.store.fileName(7), "ABCDEFGH.A1V");
-  EXPECT_EQ(cut.librarian.store.savedFlag(7), 'Y');
+  EXPECT_EQ(cut.librarian.store.savedFlag(7), true);
   EXPECT_EQ(fs::file_size("ABCDEFGH.A1V"), 36864u);
 }
 
@@ -304,7 +304,7 @@ TEST_F(FileCommandsTest, WriteFailureReportedNameAndFlagKept) {
     EXPECT_EQ(run.row(38),
               rowWith(8, "Error writing Destination File - Disk Full or Invalid path/file."));
     EXPECT_EQ(run.librarian.store.fileName(0), "OLD.A1V     ");
-    EXPECT_EQ(run.librarian.store.savedFlag(0), 'N');
+    EXPECT_EQ(run.librarian.store.savedFlag(0), false);
   }
 }
 

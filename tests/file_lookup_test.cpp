@@ -1,4 +1,4 @@
-#include "screen/file_lookup.h"
+#include "system/file_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -65,8 +65,8 @@ TEST(ExitQuestion, OnlyYLeavesWhileABankIsUnsaved) {
     if (c.leaves) {
       EXPECT_EQ(s.screen().text(38, 45, 10), "Zemi-Brava") << c.answer;
     } else {
-      EXPECT_EQ(s.librarian->exitState, 0) << c.answer;
-      EXPECT_EQ(s.librarian->store.savedFlag(4), 'N');
+      EXPECT_EQ(s.librarian->exitState, ExitState::Running) << c.answer;
+      EXPECT_EQ(s.librarian->store.savedFlag(4), false);
       EXPECT_EQ(s.row(42).substr(0, 47), kMenuPrompt) << "the menu is shown again";
     }
   }
@@ -88,7 +88,7 @@ TEST_F(MainLoopTest, CtrlCAsksTheExitQuestionAndASecondOneLeaves) {
   session.keys.press(Key{Key::Kind::Interrupt, 0});
   EXPECT_FALSE(session.loop());
   EXPECT_EQ(session.screen().text(38, 26, 28), "One or More Banks Not Saved!");
-  EXPECT_EQ(session.librarian->store.savedFlag(0), 'N');
+  EXPECT_EQ(session.librarian->store.savedFlag(0), false);
 
   session.keys.press(Key{Key::Kind::Interrupt, 0});
   session.keys.press(Key{Key::Kind::Interrupt, 0});

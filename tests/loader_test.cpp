@@ -1,17 +1,16 @@
-#include "library/loader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "commands/load_dialogue.h"
 #include "library/librarian.h"
 #include "library/voice_file_format.h"
-#include "screen/file_bytes.h"
 #include "support/session.h"
 #include "support/voice_fixture.h"
-#include "tools/fixture_builders.h"
+#include "system/file_bytes.h"
+#include "testing/fixture_builders.h"
 
 namespace zem {
 namespace {
@@ -48,7 +47,7 @@ State stateOf(const Librarian& librarian) {
               librarian.currentBank};
   for (int b = 0; b <= librarian.store.topBank(); ++b) {
     state.fileNames.push_back(librarian.store.fileName(b));
-    state.savedFlags += librarian.store.savedFlag(b);
+    state.savedFlags += librarian.store.savedFlag(b) ? 'Y' : 'N';
   }
   return state;
 }
@@ -98,7 +97,7 @@ class LoaderTest : public ::testing::Test {
           << "bank " << bank << " voice " << v;
     }
     EXPECT_EQ(h.librarian.store.fileName(bank), fileName);
-    EXPECT_EQ(h.librarian.store.savedFlag(bank), 'Y');
+    EXPECT_EQ(h.librarian.store.savedFlag(bank), true);
   }
 
   test::ScopedWorkDir dir;

@@ -16,7 +16,7 @@ class MenuTest : public ::testing::Test {
     test::CommandHarness fresh;
     fresh.keys.typeLine(selection);
     const test::Outcome outcome = fresh.run(runMainMenu);
-    return outcome == test::Outcome::Returned && fresh.librarian.exitState == 1;
+    return outcome == test::Outcome::Returned && fresh.librarian.exitState == ExitState::Asked;
   }
   test::CommandHarness h;
 };
@@ -80,7 +80,7 @@ TEST_F(MenuTest, SelectionsStartTheirCommands) {
     bool found = false;
     for (int r = 37; r <= 42; ++r) found = found || fresh.row(r).find(shown) != std::string::npos;
     EXPECT_TRUE(found) << selection;
-    EXPECT_EQ(fresh.librarian.exitState, 0) << selection;
+    EXPECT_EQ(fresh.librarian.exitState, ExitState::Running) << selection;
   }
 }
 
@@ -91,7 +91,7 @@ TEST_F(MenuTest, UnknownSelectionShowsTheMenuAgainWithoutRedrawingAbove) {
   h.keys.typeLine("ZZ");
   h.keys.typeLine("e");
   EXPECT_EQ(h.run(runMainMenu), test::Outcome::Returned);
-  EXPECT_EQ(h.librarian.exitState, 1);
+  EXPECT_EQ(h.librarian.exitState, ExitState::Asked);
   EXPECT_EQ(h.screen().text(5, 5, 4), "grid");
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/command_table.h"
+#include "commands/command.h"
 #include "support/session.h"
 #include "support/voice_fixture.h"
 
@@ -45,7 +45,7 @@ class NameCommandsTest : public ::testing::Test {
         if (bank == kBank && v == number) continue;
         ASSERT_EQ(store.voice(bank, v), formerVoice(bank, v)) << bank << "/" << v;
       }
-      EXPECT_EQ(store.savedFlag(bank), bank == kBank && number != 0 ? 'N' : 'Y') << bank;
+      EXPECT_EQ(store.savedFlag(bank), bank != kBank || number == 0) << bank;
     }
   }
 
@@ -122,7 +122,7 @@ TEST_F(NameCommandsTest, NewNameIsPaddedOrCutAndKeepsTheRestOfTheVoice) {
     ASSERT_EQ(h.run(changeNameCommand), Outcome::Returned);
     EXPECT_EQ(voiceName(voice(7)), c.name);
     expectBytesKept(7, 11, 256);
-    EXPECT_EQ(h.librarian.store.savedFlag(kBank), 'N');
+    EXPECT_EQ(h.librarian.store.savedFlag(kBank), false);
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(NameCommandsTest, CategoryNumbersAreCheckedThenRounded) {
       EXPECT_EQ(voiceCategory(voice(9)), c.category);
       expectBytesKept(9, 1, 10);
       expectBytesKept(9, 12, 256);
-      EXPECT_EQ(h.librarian.store.savedFlag(kBank), 'N');
+      EXPECT_EQ(h.librarian.store.savedFlag(kBank), false);
     }
   }
 }
@@ -245,7 +245,7 @@ TEST_F(NameCommandsTest, KillBlanksNameAndCategoryAndKeepsTheSound) {
     EXPECT_EQ(voiceName(voice(12)), "----------");
     EXPECT_EQ(voiceCategory(voice(12)), 0);
     expectBytesKept(12, 12, 256);
-    EXPECT_EQ(h.librarian.store.savedFlag(kBank), 'N');
+    EXPECT_EQ(h.librarian.store.savedFlag(kBank), false);
   }
 }
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "screen/printer.h"
 #include "support/session.h"
+#include "system/printer.h"
 
 namespace zem {
 namespace {
@@ -132,7 +132,7 @@ TEST_F(PrintTest, PrintsThePageOnTheSpooler) {
   EXPECT_EQ(h.row(37).substr(31, 17), "Bank Print Option");
   EXPECT_EQ(h.row(39).substr(20, 38), "Printing Displayed Bank!  Please Wait.");
   EXPECT_EQ(h.row(40), std::string(80, ' '));
-  EXPECT_EQ(store().savedFlag(3), 'Y');
+  EXPECT_EQ(store().savedFlag(3), true);
 }
 
 TEST_F(PrintTest, SpoolerThatFailsAbortsTheCommand) {
@@ -147,7 +147,7 @@ TEST_F(PrintTest, SpoolerThatFailsAbortsTheCommand) {
     fresh.keys.pressOther();
     EXPECT_EQ(fresh.run(printBankCommand), test::Outcome::Abandoned) << body;
     EXPECT_EQ(fresh.row(40).substr(30, 18), "Operation aborted!") << body;
-    EXPECT_EQ(fresh.librarian.store.savedFlag(0), 'Y');
+    EXPECT_EQ(fresh.librarian.store.savedFlag(0), true);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "screen/screen.h"
+#include "console/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(Screen, LineEndOnLastWindowRowScrollsOnlyTheWindow) {
   }
   screen.moveCursor(43, 1);
   screen.writeText("below");
-  screen.setColours(7, 4);
+  screen.setColours(Colour::LightGrey, Colour::Red);
   screen.moveCursor(42, 10);
   screen.lineEnd();
   EXPECT_EQ(screen.text(36, 1, 7), "outside");
@@ -67,12 +67,12 @@ TEST(Screen, ClearTextWindowLeavesOtherRowsAndHomesToWindowTop) {
 
 TEST(Screen, ColoursFoldBackgroundAndMarkBlink) {
   Screen screen(25);
-  screen.setColours(19, 9);
+  screen.setColours(Colour::Cyan, Colour::LightBlue, Blink::On);
   screen.writeText("x");
   EXPECT_EQ(screen.fg(1, 1), 3);
   EXPECT_TRUE(screen.blink(1, 1));
   EXPECT_EQ(screen.bg(1, 1), 1);
-  screen.setColours(15, 11);
+  screen.setColours(Colour::White, Colour::LightCyan);
   screen.writeText("y");
   EXPECT_EQ(screen.fg(1, 2), 15);
   EXPECT_FALSE(screen.blink(1, 2));

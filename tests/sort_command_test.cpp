@@ -95,7 +95,7 @@ TEST_F(SortTest, OtherAnswersChangeNothing) {
     test::CommandHarness fresh;
     fresh.keys.typeLine(answer);
     EXPECT_EQ(fresh.run(sortBankCommand), test::Outcome::Returned) << answer;
-    EXPECT_EQ(fresh.librarian.store.savedFlag(0), 'Y') << answer;
+    EXPECT_EQ(fresh.librarian.store.savedFlag(0), true) << answer;
     EXPECT_EQ(fresh.keys.beeps(), 0) << answer;
   }
 }
@@ -105,8 +105,8 @@ TEST_F(SortTest, BlankBankStaysAsItIsButIsMarkedChanged) {
   for (std::string_view answer : {"a", "C"}) {
     EXPECT_EQ(sort(answer), test::Outcome::Returned);
     EXPECT_EQ(records(), before) << answer;
-    EXPECT_EQ(h.librarian.store.savedFlag(bank), 'N');
-    EXPECT_EQ(h.librarian.store.savedFlag(0), 'Y');
+    EXPECT_EQ(h.librarian.store.savedFlag(bank), false);
+    EXPECT_EQ(h.librarian.store.savedFlag(0), true);
     expectScratchHoldsBank();
   }
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "library/librarian.h"
-#include "screen/file_bytes.h"
 #include "support/session.h"
-#include "tools/fixture_builders.h"
+#include "system/file_bytes.h"
+#include "testing/fixture_builders.h"
 
 namespace zem {
 namespace {

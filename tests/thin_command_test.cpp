@@ -95,7 +95,7 @@ TEST_F(ThinTest, AllButTheLastOfAGroupAreMarkedKeepingTheirSound) {
   VoiceRecord expected = original;
   blankVoice(expected);
   EXPECT_EQ(store().voice(2, 5), expected);
-  EXPECT_EQ(store().savedFlag(2), 'N');
+  EXPECT_EQ(store().savedFlag(2), false);
 }
 
 TEST_F(ThinTest, NoDuplicatesStillConfirmsAndMarksTheBankChanged) {
@@ -108,7 +108,7 @@ TEST_F(ThinTest, NoDuplicatesStillConfirmsAndMarksTheBankChanged) {
   EXPECT_EQ(thinCurrent(), test::Outcome::Returned);
   EXPECT_EQ(records(2), before);
   EXPECT_EQ(h.row(38).substr(22, 34), "Duplicates in current bank Marked!");
-  EXPECT_EQ(store().savedFlag(2), 'N');
+  EXPECT_EQ(store().savedFlag(2), false);
 }
 
 TEST_F(ThinTest, BankOfBlankVoicesLooksTheSameAfterwards) {
@@ -116,7 +116,7 @@ TEST_F(ThinTest, BankOfBlankVoicesLooksTheSameAfterwards) {
   const std::vector<VoiceRecord> before = records(2);
   EXPECT_EQ(thinCurrent(), test::Outcome::Returned);
   EXPECT_EQ(records(2), before);
-  EXPECT_EQ(store().savedFlag(2), 'N');
+  EXPECT_EQ(store().savedFlag(2), false);
 }
 
 TEST_F(ThinTest, OtherAnswersDoNothing) {
@@ -124,7 +124,7 @@ TEST_F(ThinTest, OtherAnswersDoNothing) {
     test::CommandHarness fresh;
     fresh.keys.typeLine(answer);
     EXPECT_EQ(fresh.run(thinDupesCommand), test::Outcome::Returned) << answer;
-    EXPECT_EQ(fresh.librarian.store.savedFlag(0), 'Y') << answer;
+    EXPECT_EQ(fresh.librarian.store.savedFlag(0), true) << answer;
   }
 }
 
@@ -137,8 +137,8 @@ TEST_F(ThinTest, BetweenBanksMarksOnlyTheFirstBank) {
   EXPECT_EQ(thinBetween("2", "3"), test::Outcome::Returned);
   EXPECT_EQ(markedVoices(2), (std::vector<int>{1, 128}));
   EXPECT_EQ(records(3), other);
-  EXPECT_EQ(store().savedFlag(2), 'N');
-  EXPECT_EQ(store().savedFlag(3), 'Y');
+  EXPECT_EQ(store().savedFlag(2), false);
+  EXPECT_EQ(store().savedFlag(3), true);
   EXPECT_NE(h.row(38).find("Duplicates in bank have been marked!"), std::string::npos);
 }
 
@@ -162,7 +162,7 @@ TEST_F(ThinTest, BanksOutsideTheStoreAreRefused) {
     EXPECT_EQ(fresh.run(thinDupesCommand), test::Outcome::Waiting) << x << " " << y;
     EXPECT_EQ(fresh.row(40).substr(29, 21), "Error - No such Bank!") << x << " " << y;
     EXPECT_EQ(fresh.row(42).substr(25, 28), "Press Any Key to Continue...");
-    EXPECT_EQ(fresh.librarian.store.savedFlag(2), 'Y');
+    EXPECT_EQ(fresh.librarian.store.savedFlag(2), true);
   }
 }
 
@@ -195,8 +195,8 @@ TEST_F(ThinTest, SameBankTwiceThinsThatBank) {
     }
     EXPECT_EQ(found, (std::vector<int>{5, 9})) << second;
     EXPECT_EQ(s.voice(2, 20), last);
-    EXPECT_EQ(s.savedFlag(2), 'N');
-    EXPECT_EQ(s.savedFlag(0), 'Y');
+    EXPECT_EQ(s.savedFlag(2), false);
+    EXPECT_EQ(s.savedFlag(0), true);
     EXPECT_NE(fresh.row(38).find("Duplicates in bank have been marked!"), std::string::npos);
   }
 }
@@ -207,7 +207,7 @@ TEST_F(ThinTest, PauseBrokenOffByCtrlCStillLeavesTheBankUnsaved) {
   h.keys.press(Key{Key::Kind::Interrupt, 0});
   ASSERT_EQ(h.run(thinDupesCommand), test::Outcome::Interrupted);
   EXPECT_TRUE(marked(2, 5));
-  EXPECT_EQ(store().savedFlag(2), 'N');
+  EXPECT_EQ(store().savedFlag(2), false);
 }
 
 }  // namespace

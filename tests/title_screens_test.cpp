@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "screen/answer_rules.h"
-#include "screen/console.h"
+#include "console/console.h"
 #include "shell/title_art.h"
-#include "support/fake_platform.h"
+#include "testing/fake_platform.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -108,7 +108,7 @@ TEST(TitleArt, ZemiFollowsItsConstructionRules) {
                                         {219, 13}, {178, 13}, {177, 5}, {176, 5}, {176, 9}};
   for (std::size_t r = 0; r < rows.size(); ++r) {
     EXPECT_LE(rows[r].text.size(), 80u);
-    EXPECT_EQ(rows[r].colour, shades[r].second) << "row " << r + 1;
+    EXPECT_EQ(static_cast<int>(rows[r].colour), shades[r].second) << "row " << r + 1;
     for (unsigned char c : rows[r].text) {
       EXPECT_TRUE(c == ' ' || c == shades[r].first) << "row " << r + 1 << " has " << int{c};
     }
@@ -129,7 +129,7 @@ TEST(TitleArt, BravaFollowsItsConstructionRules) {
   const int colours[] = {9, 5, 13, 5, 9};
   for (std::size_t r = 0; r < rows.size(); ++r) {
     EXPECT_LE(rows[r].text.size(), 80u);
-    EXPECT_EQ(rows[r].colour, colours[r]);
+    EXPECT_EQ(static_cast<int>(rows[r].colour), colours[r]);
     for (unsigned char c : rows[r].text) EXPECT_TRUE(pieces.count(c)) << int{c};
   }
   const Columns columns = columnsOf(rows);
@@ -191,12 +191,12 @@ TEST_F(TitleScreensTest, WelcomeScreenAnimatesForAboutFourSecondsThenWaits) {
   const auto zemi = zemiRows();
   for (int r = 0; r < 10; ++r) {
     EXPECT_EQ(row(4 + r), padded(zemi[static_cast<std::size_t>(r)].text));
-    EXPECT_EQ(screen().fg(4 + r, 7), zemi[static_cast<std::size_t>(r)].colour);
+    EXPECT_EQ(screen().fg(4 + r, 7), static_cast<int>(zemi[static_cast<std::size_t>(r)].colour));
   }
   const auto brava = bravaRows();
   for (int r = 0; r < 5; ++r) {
     EXPECT_EQ(row(16 + r), padded(brava[static_cast<std::size_t>(r)].text));
-    EXPECT_EQ(screen().fg(16 + r, 18), brava[static_cast<std::size_t>(r)].colour);
+    EXPECT_EQ(screen().fg(16 + r, 18), static_cast<int>(brava[static_cast<std::size_t>(r)].colour));
   }
   for (int r : {3, 14, 15, 21, 23, 24, 25}) EXPECT_EQ(row(r), std::string(80, ' ')) << r;
   EXPECT_EQ(screen().text(22, 14, 51), " W5/W7 Voice File Management Program  Version Y2.D ");
@@ -220,7 +220,7 @@ TEST_F(TitleScreensTest, KeysTypedDuringTheAnimationsWaitInOrder) {
 }
 
 TEST_F(TitleScreensTest, TitleScreenLayout) {
-  console.setColours(15, 0);
+  console.setColours(Colour::White, Colour::Black);
   EXPECT_THROW(showTitleScreen(console), ScriptEnded);
   EXPECT_EQ(row(1), padded("       Zemi-Brava for the..."));
   EXPECT_EQ(screen().fg(1, 8), 9);

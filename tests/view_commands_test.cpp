@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "commands/colour_command.h"
 #include "support/session.h"
 
 namespace zem {

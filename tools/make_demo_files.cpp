@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include "screen/answer_rules.h"
-#include "screen/file_bytes.h"
-#include "tools/fixture_builders.h"
+#include "system/file_bytes.h"
+#include "testing/fixture_builders.h"
+#include "text/text_forms.h"
 
 namespace {
 

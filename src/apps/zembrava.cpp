@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "screen/ncurses_terminal.h"
-#include "shell/run_librarian.h"
+#include "console/ncurses_terminal.h"
+#include "shell/librarian_program.h"
 
 int main() {
   try {

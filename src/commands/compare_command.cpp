@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "commands/typed_numbers.h"
+#include "console/console.h"
 #include "library/librarian.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {

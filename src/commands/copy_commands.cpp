@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "commands/typed_numbers.h"
+#include "console/console.h"
 #include "library/librarian.h"
-#include "screen/console.h"
 
 namespace zem {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "screen/console.h"
-#include "screen/directory_listing.h"
-#include "screen/failure.h"
+#include "commands/file_listing.h"
+#include "console/console.h"
+#include "console/failure.h"
 
 namespace zem {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "commands/typed_numbers.h"
+#include "console/console.h"
 #include "library/librarian.h"
-#include "screen/console.h"
 
 namespace zem {
 namespace {

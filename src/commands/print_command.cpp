@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "console/console.h"
+#include "console/failure.h"
 #include "library/librarian.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
-#include "screen/failure.h"
-#include "screen/printer.h"
+#include "system/printer.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "library/librarian.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -59,10 +59,10 @@ void sortBankCommand(Librarian& librarian, Console& console) {
   console.clearTextWindow();
   console.writeLine();
   store.markChanged(bank);
-  console.setColours(19, 0);
+  console.setColours(Colour::Cyan, Colour::Black, Blink::On);
   console.writeLine(type->waitMessage);
   console.writeLine();
-  console.setColours(3, 0);
+  console.setColours(Colour::Cyan, Colour::Black);
   console.present();
 
   std::vector<VoiceRecord> records;

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "commands/typed_numbers.h"
+#include "console/console.h"
 #include "library/librarian.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -39,9 +39,9 @@ void confirm(Console& console, std::string_view message) {
 }
 
 void thinCurrentBank(Librarian& librarian, Console& console) {
-  console.setColours(19, 0);
+  console.setColours(Colour::Cyan, Colour::Black, Blink::On);
   console.showCentred(kComparing);
-  console.setColours(3, 0);
+  console.setColours(Colour::Cyan, Colour::Black);
   console.present();
   markDuplicates(librarian.store, librarian.currentBank, librarian.currentBank);
   librarian.store.markChanged(librarian.currentBank);

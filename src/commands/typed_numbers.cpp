@@ -1,7 +1,7 @@
 #include "commands/typed_numbers.h"
 
 #include "library/bank_store.h"
-#include "screen/answer_rules.h"
+#include "text/text_forms.h"
 
 namespace zem {
 

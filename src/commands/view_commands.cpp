@@ -4,10 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "config/colour_choice.h"
+#include "console/console.h"
 #include "library/librarian.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -23,17 +22,6 @@ constexpr std::array kDrumKitLines = {
     DrumKitLine{"                         Drum Kit 2 - ", 1, 2},
 };
 constexpr std::size_t kDrumKitNameLength = 10;
-
-struct ColourQuestion {
-  std::string_view prompt;
-  double Settings::*colour;
-};
-
-constexpr std::array kColourQuestions = {
-    ColourQuestion{"Select Color for Voice Names (1-15) -", &Settings::nameColour},
-    ColourQuestion{"Select Color for Voice Number (1-15) -", &Settings::numberColour},
-    ColourQuestion{"Select Color for Border (1-15) -", &Settings::borderColour},
-};
 
 }  // namespace
 
@@ -68,16 +56,6 @@ void drumKitsCommand(Librarian& librarian, Console& console) {
   console.showCentred("These Drum Kits will be written to any files saved!");
   console.showCentred("To change current Drum Kits, load an .A1V file containing those you want.");
   console.waitForKey();
-}
-
-void colourCommand(Librarian& librarian, Console& console) {
-  for (const ColourQuestion& question : kColourQuestions) {
-    console.clearTextWindow();
-    console.writeLine();
-    for (std::string_view row : kColourList) console.writeLine(row);
-    console.writeLine();
-    librarian.settings.*question.colour = chosenColour(console.readNumber(question.prompt, true));
-  }
 }
 
 }  // namespace zem

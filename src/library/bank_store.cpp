@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "text/text_forms.h"
+
 namespace zem {
 namespace {
 
@@ -52,7 +54,7 @@ void BankStore::setFileName(int bank, std::string_view text) {
 
 bool BankStore::anyBankUnsaved() const {
   return std::any_of(banks_.begin(), banks_.end(),
-                     [](const Bank& bank) { return bank.savedFlag == 'N'; });
+                     [](const Bank& bank) { return !bank.savedFlag; });
 }
 
 void BankStore::fillBlankBanks() {

@@ -14,7 +14,7 @@ namespace zem {
 /// still match it.
 struct Bank {
   std::string fileName = std::string(12, '\0');
-  char savedFlag = 'Y';
+  bool savedFlag = true;  ///< the voices match the file
 };
 
 /// Banks 0 to topBank and, behind them, the voices of the scratch bank used by Sort.
@@ -37,9 +37,10 @@ class BankStore {
   const std::string& fileName(int bank) const { return banks_.at(bank).fileName; }
   /// The first 12 characters of the text, padded on the right with blanks.
   void setFileName(int bank, std::string_view text);
-  char savedFlag(int bank) const { return banks_.at(bank).savedFlag; }
-  void markSaved(int bank) { banks_.at(bank).savedFlag = 'Y'; }
-  void markChanged(int bank) { banks_.at(bank).savedFlag = 'N'; }
+  /// True when the bank's voices match the file they were loaded from or last written to.
+  bool savedFlag(int bank) const { return banks_.at(bank).savedFlag; }
+  void markSaved(int bank) { banks_.at(bank).savedFlag = true; }
+  void markChanged(int bank) { banks_.at(bank).savedFlag = false; }
   bool anyBankUnsaved() const;
 
   /// Banks 1 to topBank that hold no file's voices become copies of the blank voice made

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
 #include "config/settings.h"
 #include "library/bank_store.h"
+#include "library/voice_file_format.h"
 
 namespace zem {
 
@@ -14,10 +14,17 @@ inline constexpr std::string_view kVersionLabel = "Version Y2.D";
 
 /// Pieces of the most recent voice file loaded, written into every file written.
 struct KeptPieces {
-  std::array<std::uint8_t, 128> header{};
-  std::array<std::uint8_t, 352> elementsHead{};
-  std::array<std::uint8_t, 16736> elements{};
+  VoiceFileHeader header{};
+  ElementsHead elementsHead{};
+  InternalElements elements{};
   bool elementsLoaded = false;  ///< once any file with internal elements has been loaded
+};
+
+/// Where the program stands on its way out.
+enum class ExitState {
+  Running,
+  Asked,    ///< the user chose "E"
+  Leaving,  ///< leaving is confirmed
 };
 
 /// Everything the librarian holds while it runs; start-up creates it and every command
@@ -30,7 +37,7 @@ struct Librarian {
   std::array<DrumKit, 2> drumKits{};
   KeptPieces kept;
   Settings settings;
-  int exitState = 0;  ///< 0 running, 1 exit asked for, 2 leaving
+  ExitState exitState = ExitState::Running;
 };
 
 }  // namespace zem

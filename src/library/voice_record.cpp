@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/answer_rules.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -52,16 +52,6 @@ VoiceIndexEntry indexEntryOf(const VoiceRecord& record) {
   VoiceIndexEntry entry{};
   std::copy_n(record.begin(), entry.size(), entry.begin());
   return entry;
-}
-
-std::string fixedWidth(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, std::min(text.size(), width)));
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string fileNameFromPath(std::string_view path) {
-  return upperCase(path.size() > 12 ? path.substr(path.size() - 12) : path);
 }
 
 }  // namespace zem

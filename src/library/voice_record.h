@@ -32,9 +32,4 @@ void copyVoice(const VoiceRecord& source, VoiceRecord& target);
 bool sameVoice(const VoiceRecord& a, const VoiceRecord& b);
 VoiceIndexEntry indexEntryOf(const VoiceRecord& record);
 
-/// A text padded with blanks or cut to a width.
-std::string fixedWidth(std::string_view text, std::size_t width);
-/// The last 12 characters of a path, in upper case.
-std::string fileNameFromPath(std::string_view path);
-
 }  // namespace zem

@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "config/colour_choice.h"
-#include "config/config_file.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
+#include "console/console.h"
+#include "storage/settings_file.h"
+#include "system/system_clock.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -33,10 +34,10 @@ std::string askFileName(Console& console) {
     console.writeLine(kTitle);
     console.writeLine();
     console.writeLine();
-    console.setColours(3, 0);
+    console.setColours(Colour::Cyan, Colour::Black);
     for (std::string_view line : kExplanation) console.writeLine(line);
     console.writeLine();
-    console.setColours(15, 0);
+    console.setColours(Colour::White, Colour::Black);
     std::string name =
         console.readText("Enter the entire file name, including the .A1V extension - ", true);
     console.writeLine();
@@ -47,16 +48,27 @@ std::string askFileName(Console& console) {
 
 }  // namespace
 
+int runSetup(Terminal& terminal) {
+  RealClock clock;
+  Console console(terminal, clock, terminal.rows());
+  try {
+    runConfigEditor(console);
+  } catch (const Interrupted&) {
+    // Ctrl-C leaves at once; nothing has been written.
+  }
+  return 0;
+}
+
 void runConfigEditor(Console& console) {
   console.clearScreen();
   const std::string fileName = askFileName(console);
 
   console.clearScreen();
   console.writeLine();
-  console.setColours(3, 0);
+  console.setColours(Colour::Cyan, Colour::Black);
   for (std::string_view line : kColourList) console.writeLine(line);
   console.writeLine();
-  console.setColours(15, 0);
+  console.setColours(Colour::White, Colour::Black);
   std::array<double, 3> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
     if (i > 0) console.writeLine();

@@ -1,68 +1,49 @@
 #include "shell/librarian_program.h"
 
-#include <exception>
+#include <algorithm>
+#include <new>
 #include <string>
+#include <system_error>
 
-#include "config/config_file.h"
+#include "console/console.h"
+#include "console/failure.h"
 #include "library/librarian.h"
-#include "library/loader.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
-#include "screen/failure.h"
 #include "shell/main_screen.h"
 #include "shell/menu.h"
-#include "shell/title_screens.h"
+#include "shell/start_up.h"
+#include "system/system_clock.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
 
-// Runs one menu pass; a failure anywhere in it is shown, and the loop goes on at its top.
+// Runs one menu pass; a failure that can happen at run time (memory, a file, the printer) is
+// shown, and the loop goes on at its top. Anything else is a fault of the program and ends it.
 void runOneSelection(Librarian& librarian, Console& console) {
   try {
     runMainMenu(librarian, console);
   } catch (const CommandAbandoned&) {
   } catch (const Interrupted&) {
-    librarian.exitState = 1;
-  } catch (const std::exception&) {
+    librarian.exitState = ExitState::Asked;
+  } catch (const std::bad_alloc&) {
+    showAborted(console);
+  } catch (const std::system_error&) {
     showAborted(console);
   }
 }
 
-void reportDefaultVoiceFileMissing(Console& console) {
-  console.clearScreen();
-  console.moveCursor(5, 1);
-  console.showCentred("Default Voice File Not found - run installation program...");
-  console.moveCursor(8, 1);
-  console.pressAnyKey();
-}
-
-// Loads the default voice file into bank 0; false when it could not be opened or read, and
-// then the blank banks are not made either.
-bool loadDefaultVoiceFile(Librarian& librarian, Console& console) {
-  try {
-    if (loadFile(librarian, console, librarian.settings.defaultVoiceFile, 0) !=
-        LoadResult::CannotOpen) {
-      return true;
-    }
-  } catch (const CommandAbandoned&) {
-    // A read error part-way: "Operation aborted!" has been shown and nothing was loaded.
-    return false;
-  }
-  reportDefaultVoiceFileMissing(console);
-  return false;
-}
-
 }  // namespace
 
-std::unique_ptr<Librarian> startUp(Console& console, const BankStore::Allocate& allocate) {
-  auto librarian = std::make_unique<Librarian>(BankStore::createStore(allocate));
-  readSettings(librarian->settings, console);
-  if (loadDefaultVoiceFile(*librarian, console)) librarian->store.fillBlankBanks();
-  showWelcomeScreen(console);
-  showTitleScreen(console);
-  console.clearScreen();
-  console.switchTo43Rows();
-  return librarian;
+int runLibrarian(Terminal& terminal) {
+  RealClock clock;
+  Console console(terminal, clock, std::max(terminal.rows(), 43));
+  try {
+    auto librarian = startUp(console);
+    mainLoop(*librarian, console);
+  } catch (const Interrupted&) {
+    // Ctrl-C during start-up or at the farewell ends the program.
+  }
+  return 0;
 }
 
 void mainLoop(Librarian& librarian, Console& console) {
@@ -70,8 +51,8 @@ void mainLoop(Librarian& librarian, Console& console) {
     drawMainScreen(librarian, console);
     drawBankGrid(librarian, console);
     runOneSelection(librarian, console);
-    if (librarian.exitState == 1) confirmExit(librarian, console);
-    if (librarian.exitState == 2) {
+    if (librarian.exitState == ExitState::Asked) confirmExit(librarian, console);
+    if (librarian.exitState == ExitState::Leaving) {
       sayFarewell(console);
       return;
     }
@@ -81,16 +62,16 @@ void mainLoop(Librarian& librarian, Console& console) {
 void confirmExit(Librarian& librarian, Console& console) {
   console.clearTextWindow();
   if (!librarian.store.anyBankUnsaved()) {
-    librarian.exitState = 2;
+    librarian.exitState = ExitState::Leaving;
     return;
   }
   try {
     console.writeLine();
     console.showCentred("One or More Banks Not Saved!");
     const std::string answer = console.askText("Are you sure you want to exit? (Y/N): ");
-    librarian.exitState = upperCase(answer) == "Y" ? 2 : 0;
+    librarian.exitState = upperCase(answer) == "Y" ? ExitState::Leaving : ExitState::Running;
   } catch (const Interrupted&) {
-    librarian.exitState = 2;  // a second Ctrl-C means it
+    librarian.exitState = ExitState::Leaving;  // a second Ctrl-C means it
   }
 }
 

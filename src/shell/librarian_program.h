@@ -1,22 +1,18 @@
 #pragma once
 
-#include <memory>
-
-#include "library/bank_store.h"
-
 namespace zem {
 
 class Console;
+class Terminal;
 struct Librarian;
 
-/// Start-up: the store, the settings, the default voice file in bank 0, the blank banks,
-/// the title screens and the switch to 43 rows.
-std::unique_ptr<Librarian> startUp(Console& console, const BankStore::Allocate& allocate = {});
+/// The whole librarian on a terminal, from start-up to the farewell; the exit status.
+int runLibrarian(Terminal& terminal);
 
 /// Draws the main screen and runs one menu selection after another until the user leaves.
 void mainLoop(Librarian& librarian, Console& console);
 
-/// Asks before leaving while any bank is unsaved; sets exitState to 2 or 0.
+/// Asks before leaving while any bank is unsaved; the exit state becomes leaving or running.
 void confirmExit(Librarian& librarian, Console& console);
 
 /// The farewell line and its key wait.

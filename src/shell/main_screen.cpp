@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "library/librarian.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -15,8 +15,8 @@ constexpr int kGridRows = 32;
 constexpr int kGridColumns = 4;
 constexpr int kFirstGridRow = 4;
 
-int colour(double setting) {
-  return static_cast<int>(roundHalfEven(setting));
+Colour colour(double setting) {
+  return colourNumbered(roundHalfEven(setting));
 }
 
 std::string frameRow() {
@@ -32,36 +32,36 @@ int baseColumn(int gridColumn) {
 }  // namespace
 
 void drawMainScreen(const Librarian& librarian, Console& console) {
-  const int border = colour(librarian.settings.borderColour);
+  const Colour border = colour(librarian.settings.borderColour);
   const int bank = librarian.currentBank;
   console.setWholeScreenWindow();
   console.moveCursor(1, 1);
-  console.setColours(border, 0);
+  console.setColours(border, Colour::Black);
   console.writeLine(kShadeRow);
   console.writeText(std::string(1, kShade));
-  console.setColours(7, 0);
+  console.setColours(Colour::LightGrey, Colour::Black);
   console.writeText("Zemi-Brava W5/7" + std::string(63, ' '));
-  console.setColours(border, 0);
+  console.setColours(border, Colour::Black);
   console.writeLine(std::string(1, kShade));
   console.moveCursor(2, 23);
-  console.setColours(15, 0);
+  console.setColours(Colour::White, Colour::Black);
   console.writeLine(" Bank:" + printedNumber(bank) +
                     "  File: " + upperCase(librarian.store.fileName(bank)) + std::string(6, ' '));
-  console.setColours(border, 0);
+  console.setColours(border, Colour::Black);
   console.writeLine(kShadeRow);
   const std::string frame = frameRow();
   for (int r = 0; r < kGridRows; ++r) console.writeLine(frame);
   console.writeLine(kShadeRow);
   console.moveCursor(1, 1);
-  console.setColours(0, border);
-  console.showCentred(std::string("SAVED: ") + librarian.store.savedFlag(bank));
+  console.setColours(Colour::Black, border);
+  console.showCentred(librarian.store.savedFlag(bank) ? "SAVED: Y" : "SAVED: N");
   console.moveCursor(1, 2);
   console.writeLine("Banks Avail:" + printedNumber(librarian.store.topBank() + 1));
-  console.setColours(border, 0);
+  console.setColours(border, Colour::Black);
 }
 
 void drawBankGrid(const Librarian& librarian, Console& console) {
-  console.setColours(colour(librarian.settings.numberColour), 0);
+  console.setColours(colour(librarian.settings.numberColour), Colour::Black);
   for (int k = 0; k < kGridColumns; ++k) {
     for (int i = 1; i <= kGridRows; ++i) {
       const std::string number = numberText(i + kGridRows * k);
@@ -69,7 +69,7 @@ void drawBankGrid(const Librarian& librarian, Console& console) {
       console.writeLine(number.substr(number.size() - std::min<std::size_t>(3, number.size())));
     }
   }
-  console.setColours(colour(librarian.settings.nameColour), 0);
+  console.setColours(colour(librarian.settings.nameColour), Colour::Black);
   for (int k = 0; k < kGridColumns; ++k) {
     for (int i = 1; i <= kGridRows; ++i) {
       const VoiceRecord& record = librarian.store.voice(librarian.currentBank, i + kGridRows * k);

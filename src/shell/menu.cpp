@@ -3,19 +3,20 @@
 #include <array>
 #include <string_view>
 
-#include "commands/command_table.h"
+#include "commands/colour_command.h"
+#include "commands/command.h"
 #include "commands/compare_command.h"
 #include "commands/copy_commands.h"
 #include "commands/directory_command.h"
+#include "commands/file_commands.h"
 #include "commands/name_commands.h"
 #include "commands/print_command.h"
 #include "commands/sort_command.h"
 #include "commands/thin_command.h"
 #include "commands/view_commands.h"
-#include "library/file_commands.h"
+#include "console/console.h"
 #include "library/librarian.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -50,7 +51,7 @@ constexpr std::string_view kPrompt = "                         Enter Your Select
 }  // namespace
 
 void runMainMenu(Librarian& librarian, Console& console) {
-  console.setColours(3, 0);
+  console.setColours(Colour::Cyan, Colour::Black);
   while (true) {
     console.setTextWindow(37, 42);
     console.clearTextWindow();
@@ -61,7 +62,7 @@ void runMainMenu(Librarian& librarian, Console& console) {
     for (const MenuEntry& entry : kDispatch) {
       if (entry.selection != selection) continue;
       if (entry.command == nullptr) {
-        librarian.exitState = 1;
+        librarian.exitState = ExitState::Asked;
       } else {
         entry.command(librarian, console);
       }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "screen/cp437.h"
+#include "text/cp437.h"
 
 namespace zem {
 namespace {
@@ -92,19 +92,19 @@ constexpr std::array<Glyph, 4> kZemi = {{
 
 struct Shade {
   std::uint8_t code;
-  int colour;
+  Colour colour;
 };
 // Light at the edges, solid in the middle: one shade and colour per row.
-constexpr std::array<Shade, kLogoRows> kZemiShades = {{{176, 9},
-                                                       {176, 9},
-                                                       {176, 5},
-                                                       {177, 5},
-                                                       {178, 13},
-                                                       {219, 13},
-                                                       {178, 13},
-                                                       {177, 5},
-                                                       {176, 5},
-                                                       {176, 9}}};
+constexpr std::array<Shade, kLogoRows> kZemiShades = {{{176, Colour::LightBlue},
+                                                       {176, Colour::LightBlue},
+                                                       {176, Colour::Purple},
+                                                       {177, Colour::Purple},
+                                                       {178, Colour::LightPurple},
+                                                       {219, Colour::LightPurple},
+                                                       {178, Colour::LightPurple},
+                                                       {177, Colour::Purple},
+                                                       {176, Colour::Purple},
+                                                       {176, Colour::LightBlue}}};
 constexpr int kZemiIndent = 6;
 constexpr int kZemiGap = 5;
 
@@ -117,7 +117,8 @@ constexpr LineGlyph kR = {"╓──────╖", "║      ║", "╟──
 constexpr LineGlyph kA = {"╓──────╖", "║      ║", "╟──────╢", "║      ║", "╨      ╨"};
 constexpr LineGlyph kV = {"╥      ╥", "║      ║", "║      ║", "╙╖    ╓╜", " ╙────╜ "};
 constexpr std::array<LineGlyph, 5> kBrava = {kB, kR, kA, kV, kA};
-constexpr std::array<int, kBravaRows> kBravaColours = {9, 5, 13, 5, 9};
+constexpr std::array<Colour, kBravaRows> kBravaColours = {
+    Colour::LightBlue, Colour::Purple, Colour::LightPurple, Colour::Purple, Colour::LightBlue};
 constexpr int kBravaIndent = 17;
 constexpr int kBravaGap = 2;
 
@@ -305,15 +306,15 @@ std::vector<std::string> letteringRows() {
 
 std::vector<std::vector<PanelPiece>> panelRows() {
   struct Piece {
-    int foreground;
-    int background;
+    Colour foreground;
+    Colour background;
     std::initializer_list<Run> runs;
   };
   // 219 is the panel itself, 223 its upper edge over the speaker grilles, 8 a knob or button.
   const std::initializer_list<Piece> pieces[] = {
-      {{8, 0, {{2, 219}, {1, 8}, {1, 219}, {1, 8}, {7, 219}}},
-       {8,
-        4,
+      {{Colour::Grey, Colour::Black, {{2, 219}, {1, 8}, {1, 219}, {1, 8}, {7, 219}}},
+       {Colour::Grey,
+        Colour::Red,
         {{1, 223},
          {1, 219},
          {1, 223},
@@ -324,9 +325,9 @@ std::vector<std::vector<PanelPiece>> panelRows() {
          {1, 219},
          {1, 223},
          {9, 219}}},
-       {8, 0, {{2, 219}, {6, 223}, {12, 219}}},
-       {8,
-        4,
+       {Colour::Grey, Colour::Black, {{2, 219}, {6, 223}, {12, 219}}},
+       {Colour::Grey,
+        Colour::Red,
         {{1, 219},
          {1, 223},
          {1, 219},
@@ -336,7 +337,9 @@ std::vector<std::vector<PanelPiece>> panelRows() {
          {1, 219},
          {1, 223},
          {13, 219}}}},
-      {{8, 4, {{1, 219}}}, {8, 1, {{1, 219}, {3, 8}, {25, 219}}}, {8, 2, {{10, 8}, {31, 219}}}},
+      {{Colour::Grey, Colour::Red, {{1, 219}}},
+       {Colour::Grey, Colour::Blue, {{1, 219}, {3, 8}, {25, 219}}},
+       {Colour::Grey, Colour::Green, {{10, 8}, {31, 219}}}},
   };
   std::vector<std::vector<PanelPiece>> rows;
   for (const auto& row : pieces) {

@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "console/screen.h"
+
 namespace zem {
 
 /// A row of a picture drawn in one foreground colour on black.
 struct ArtRow {
-  int colour;
+  Colour colour;
   std::string text;  ///< code page 437 bytes
 };
 
 /// A stretch of a panel row written in one pair of colours.
 struct PanelPiece {
-  int foreground;
-  int background;
+  Colour foreground;
+  Colour background;
   std::string text;  ///< code page 437 bytes
 };
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/console.h"
 #include "library/librarian.h"
-#include "screen/console.h"
 #include "shell/title_art.h"
 
 namespace zem {
@@ -32,7 +32,7 @@ std::string versionLine() {
 
 void writeArt(Console& console, const std::vector<ArtRow>& rows) {
   for (const ArtRow& row : rows) {
-    console.setColours(row.colour, 0);
+    console.setColours(row.colour, Colour::Black);
     console.writeLine(row.text);
   }
 }
@@ -44,7 +44,7 @@ void riseGreeting(Console& console) {
   for (int row = 24; row >= 1; --row) {
     console.moveCursor(row, 1);
     console.showCentred(kWelcome);
-    console.setColours(console.randomInRange(1, 15), 0);
+    console.setColours(colourNumbered(console.randomInRange(1, 15)), Colour::Black);
     console.delaySeconds(0.04);
     console.moveCursor(row, 1);
     console.showCentred(blanks);
@@ -52,7 +52,7 @@ void riseGreeting(Console& console) {
 }
 
 void spreadGreeting(Console& console) {
-  console.setColours(9, 0);
+  console.setColours(Colour::LightBlue, Colour::Black);
   for (int frame = 1; frame <= kWelcomeFrames; ++frame) {
     console.moveCursor(2, 1);
     console.showCentred(welcomeFrame(frame));
@@ -77,7 +77,7 @@ void drawPanel(Console& console) {
 
 // Each key is placed on its own cell, so nothing here wraps or scrolls.
 void drawKeyboard(Console& console) {
-  console.setColours(0, 7);
+  console.setColours(Colour::Black, Colour::LightGrey);
   const auto picture = keyboardPicture();
   for (int row = 1; row <= kPictureRows; ++row) {
     for (int column = 1; column <= kPictureColumns; ++column) {
@@ -104,11 +104,11 @@ void showWelcomeScreen(Console& console) {
   spreadGreeting(console);
   console.writeLine();
   writeArt(console, zemiRows());
-  console.setColours(15, 0);
+  console.setColours(Colour::White, Colour::Black);
   console.writeLine();
   console.writeLine();
   writeArt(console, bravaRows());
-  console.setColours(15, 0);
+  console.setColours(Colour::White, Colour::Black);
   console.writeLine();
   console.showCentred(versionLine());
   for (const Star& star : kWelcomeStars)
@@ -118,22 +118,22 @@ void showWelcomeScreen(Console& console) {
 
 void showTitleScreen(Console& console) {
   console.clearScreen();
-  console.setColours(9, 0);
+  console.setColours(Colour::LightBlue, Colour::Black);
   console.writeLine("       Zemi-Brava for the...");
   for (const std::string& row : letteringRows()) {
-    console.setColours(13, 0);
+    console.setColours(Colour::LightPurple, Colour::Black);
     console.writeLine(row);
   }
   drawPanel(console);
   drawKeyboard(console);
   console.writeLine();
   // Background 9 shows as blue: the text screen has eight backgrounds.
-  console.setColours(15, 9);
+  console.setColours(Colour::White, Colour::LightBlue);
   console.showCentred(" *** ZEMI-BRAVA! *** ");
   console.showCentred(versionLine());
-  console.setColours(15, 0);
+  console.setColours(Colour::White, Colour::Black);
   twinkleStar(console, 5, 71, 0.08);
-  console.setColours(11, 0);
+  console.setColours(Colour::LightCyan, Colour::Black);
   console.waitForKey();
 }
 

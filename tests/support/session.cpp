@@ -2,8 +2,9 @@
 
 #include <random>
 
-#include "screen/failure.h"
+#include "console/failure.h"
 #include "shell/librarian_program.h"
+#include "shell/start_up.h"
 
 namespace zem::test {
 
@@ -59,7 +60,7 @@ std::string rowWith(int column, std::string_view text) {
 CommandHarness::CommandHarness()
     : keys(clock), console(keys, clock, 43), librarian(BankStore::createStore()) {
   console.switchTo43Rows();
-  console.setColours(3, 0);
+  console.setColours(Colour::Cyan, Colour::Black);
   console.setTextWindow(37, 42);
   console.moveCursor(42, 1);
 }

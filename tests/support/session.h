@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "console/console.h"
+#include "console/failure.h"
 #include "library/librarian.h"
-#include "screen/console.h"
-#include "screen/failure.h"
-#include "support/fake_platform.h"
+#include "testing/fake_platform.h"
 
 namespace zem::test {
 

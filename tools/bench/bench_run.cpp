@@ -1,4 +1,4 @@
-#include "tools/bench/bench_run.h"
+#include "bench/bench_run.h"
 
 #include <algorithm>
 #include <fstream>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/bench/proc_stats.h"
-#include "tools/bench/pty_session.h"
+#include "bench/proc_stats.h"
+#include "bench/pty_session.h"
 
 namespace zem::bench {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/bench/proc_stats.h"
+#include "bench/proc_stats.h"
 
 #include <unistd.h>
 

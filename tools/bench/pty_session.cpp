@@ -1,4 +1,4 @@
-#include "tools/bench/pty_session.h"
+#include "bench/pty_session.h"
 
 #include <poll.h>
 #include <pty.h>

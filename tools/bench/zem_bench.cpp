@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/file_bytes.h"
-#include "tools/bench/bench_run.h"
-#include "tools/fixture_builders.h"
+#include "bench/bench_run.h"
+#include "system/file_bytes.h"
+#include "testing/fixture_builders.h"
 
 extern char** environ;
 

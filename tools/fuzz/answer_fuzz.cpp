@@ -12,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "fuzz_support.h"
-#include "screen/answer_rules.h"
-#include "screen/console.h"
+#include "text/answer_rules.h"
+#include "text/text_forms.h"
 
 namespace zem::fuzz {
 namespace {

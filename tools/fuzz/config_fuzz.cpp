@@ -8,12 +8,14 @@
 #include <span>
 #include <vector>
 
-#include "config/config_file.h"
+#include "commands/load_dialogue.h"
+#include "config/settings_text.h"
 #include "fuzz_support.h"
 #include "library/librarian.h"
-#include "library/loader.h"
-#include "screen/file_bytes.h"
 #include "shell/main_screen.h"
+#include "shell/start_up.h"
+#include "storage/settings_file.h"
+#include "system/file_bytes.h"
 
 namespace zem::fuzz {
 namespace {

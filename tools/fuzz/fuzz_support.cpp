@@ -8,7 +8,7 @@ namespace zem::fuzz {
 
 CommandConsole::CommandConsole() {
   console.switchTo43Rows();
-  console.setColours(3, 0);
+  console.setColours(Colour::Cyan, Colour::Black);
   console.setTextWindow(37, 42);
   console.moveCursor(42, 1);
 }

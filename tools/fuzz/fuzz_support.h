@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "screen/console.h"
-#include "support/fake_platform.h"
+#include "console/console.h"
+#include "testing/fake_platform.h"
 
 // What every fuzz target needs around the code it drives: the console a command gets from
 // the menu, a folder of its own, and a way to report a broken promise as a crash.

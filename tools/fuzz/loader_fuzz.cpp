@@ -10,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/load_dialogue.h"
 #include "fuzz_support.h"
 #include "library/librarian.h"
-#include "library/loader.h"
+#include "library/voice_file_bytes.h"
 #include "library/voice_file_format.h"
-#include "library/voice_file_writer.h"
-#include "screen/file_bytes.h"
+#include "system/file_bytes.h"
+#include "system/safe_write.h"
 
 namespace zem::fuzz {
 namespace {

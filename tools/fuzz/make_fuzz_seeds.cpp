@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "config/config_file.h"
-#include "screen/file_bytes.h"
-#include "tools/fixture_builders.h"
+#include "config/settings_text.h"
+#include "shell/start_up.h"
+#include "storage/settings_file.h"
+#include "system/file_bytes.h"
+#include "testing/fixture_builders.h"
 
 namespace zem {
 namespace {

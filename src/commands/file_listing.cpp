@@ -1,0 +1,31 @@
+#include "commands/file_listing.h"
+
+#include <optional>
+#include <vector>
+
+#include "console/directory_listing.h"
+#include "system/folder_listing.h"
+
+namespace zem {
+namespace {
+
+constexpr std::size_t kHeadingWidth = 80;
+
+}  // namespace
+
+std::string directoryHeading(std::string_view pattern) {
+  return (" Directory of " + searchedFolder(pattern)).substr(0, kHeadingWidth);
+}
+
+bool showDirectoryListing(Console& console, std::string_view pattern, int firstRow, int lastRow) {
+  const std::optional<FolderContents> contents = listMatching(pattern);
+  if (!contents || contents->entries.empty()) return false;
+  std::vector<std::string> names;
+  for (const FolderEntry& entry : contents->entries) {
+    names.push_back(entry.folder ? "[" + entry.name + "]" : entry.name);
+  }
+  showNameColumns(console, names, contents->freeBytes, firstRow, lastRow);
+  return true;
+}
+
+}  // namespace zem

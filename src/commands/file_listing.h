@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zem {
+
+class Console;
+
+/// The heading row of a listing: "Directory of" and the folder the pattern searches.
+std::string directoryHeading(std::string_view pattern);
+
+/// Shows, from column 1 of firstRow in the current colours, the entries whose names match a
+/// typed pattern (an optional folder, then a name with * and ?), folders in brackets, then the
+/// free space of the disk. False, with nothing shown, when nothing matches or the folder cannot
+/// be read.
+bool showDirectoryListing(Console& console, std::string_view pattern, int firstRow, int lastRow);
+
+}  // namespace zem

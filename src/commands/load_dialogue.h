@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "system/file_bytes.h"
+
+namespace zem {
+
+class Console;
+struct Librarian;
+
+/// How a load ended.
+enum class LoadResult {
+  Loaded,         ///< the voices are in; currentBank holds the first (or only) set
+  NotRecognised,  ///< not a voice, song or all file; the message and pause have been shown
+  CannotOpen,     ///< the file cannot be opened for reading; nothing shown, nothing changed
+};
+
+/// Loads a voice, song or all file into a bank (an all file asks for its first bank).
+LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank);
+
+/// How the loader reads a whole file; tests put one in that fails.
+using ReadWholeFile = std::function<FileBytes(const std::filesystem::path&)>;
+
+/// loadFile reading the file through `read`. A read that fails shows "Operation aborted!"
+/// with its pause and throws CommandAbandoned; nothing has changed then.
+LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank,
+                    const ReadWholeFile& read);
+
+}  // namespace zem

@@ -1,0 +1,175 @@
+#include "console/console.h"
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "text/answer_rules.h"
+#include "text/text_forms.h"
+
+namespace zem {
+namespace {
+
+constexpr std::string_view kPressAnyKey = "Press Any Key to Continue...";
+constexpr std::string_view kRedo = "Redo from start";
+
+}  // namespace
+
+Console::Console(Terminal& terminal, Clock& clock, int rows)
+    : terminal_(terminal), clock_(clock), screen_(rows) {}
+
+void Console::switchTo43Rows() {
+  screen_.setColours(Colour::LightGrey, Colour::Black);
+  screen_.resize(43);
+}
+
+Key Console::nextKey() {
+  Key key;
+  if (!waiting_.empty()) {
+    key = waiting_.front();
+    waiting_.pop_front();
+  } else {
+    present();
+    while (true) {
+      if (auto typed = terminal_.readKey(std::nullopt)) {
+        key = *typed;
+        break;
+      }
+    }
+  }
+  if (key.kind == Key::Kind::Interrupt) throw Interrupted{};
+  return key;
+}
+
+std::optional<Key> Console::pollKey() {
+  if (waiting_.empty()) {
+    present();
+    if (auto typed = terminal_.readKey(0.0)) waiting_.push_back(*typed);
+  }
+  if (waiting_.empty()) return std::nullopt;
+  return nextKey();
+}
+
+std::string Console::readLine() {
+  struct Echoed {
+    int row;
+    int column;
+    std::uint64_t scrolls;
+  };
+  std::string answer;
+  std::vector<Echoed> echoed;
+  while (true) {
+    const Key key = nextKey();
+    if (key.kind == Key::Kind::Enter) break;
+    if (key.kind == Key::Kind::Backspace && !answer.empty()) {
+      const Echoed last = echoed.back();
+      const int row = last.row - static_cast<int>(screen_.scrollCount() - last.scrolls);
+      answer.pop_back();
+      echoed.pop_back();
+      if (row >= 1) {
+        screen_.moveCursor(row, last.column);
+        screen_.writeChar(' ');
+        screen_.moveCursor(row, last.column);
+      }
+    } else if (key.kind == Key::Kind::Char && answer.size() < kMaxAnswerLength) {
+      screen_.writeChar(key.ch);
+      answer += static_cast<char>(key.ch);
+      echoed.push_back({screen_.cursorRow(), screen_.cursorColumn() - 1, screen_.scrollCount()});
+    }
+  }
+  screen_.lineEnd();
+  return answer;
+}
+
+template <typename Parse>
+auto Console::readAnswer(std::string_view prompt, bool questionMark, Parse parse) {
+  while (true) {
+    screen_.writeText(prompt);
+    if (questionMark) screen_.writeText("? ");
+    if (auto accepted = parse(readLine())) return *accepted;
+    screen_.writeLine(kRedo);
+  }
+}
+
+std::string Console::readText(std::string_view prompt, bool questionMark) {
+  return readAnswer(prompt, questionMark, parseTextAnswer);
+}
+
+float Console::readNumber(std::string_view prompt, bool questionMark) {
+  return readAnswer(prompt, questionMark, parseNumberAnswer);
+}
+
+void Console::showCentred(std::string_view text) {
+  screen_.moveCursor(centreColumn(text));
+  screen_.writeLine(text);
+}
+
+void Console::moveToAnswerField(std::string_view prompt) {
+  showCentred(prompt);
+  const int column = centreColumn(prompt) + static_cast<int>(prompt.size()) + 1;
+  screen_.moveCursor(screen_.cursorRow() - 1, std::min(column, Screen::kColumns));
+}
+
+float Console::askNumber(std::string_view prompt) {
+  moveToAnswerField(prompt);
+  return readNumber("", false);
+}
+
+std::string Console::askText(std::string_view prompt) {
+  moveToAnswerField(prompt);
+  return readText("", false);
+}
+
+void Console::pressAnyKey() {
+  const int row = screen_.cursorRow();
+  const int column = centreColumn(kPressAnyKey);
+  screen_.moveCursor(row, column);
+  screen_.writeText(kPressAnyKey);
+  nextKey();
+  screen_.moveCursor(row, column);
+  screen_.writeText(std::string(kPressAnyKey.size(), ' '));
+}
+
+void Console::waitForKey() {
+  // Keys typed ahead while the program was busy are already waiting: they join the queue
+  // and leave the wait to a key pressed from now on.
+  while (auto typed = terminal_.readKey(0.0)) {
+    if (typed->kind == Key::Kind::Interrupt) throw Interrupted{};
+    waiting_.push_back(*typed);
+  }
+  present();
+  while (true) {
+    if (auto typed = terminal_.readKey(std::nullopt)) {
+      if (typed->kind == Key::Kind::Interrupt) throw Interrupted{};
+      waiting_.push_back(*typed);
+      return;
+    }
+  }
+}
+
+void Console::delaySeconds(double seconds) {
+  // Measured against a fixed deadline: "seconds minus time passed" can stay a hair above
+  // zero for ever once rounding eats the step that would reach it.
+  const double deadline = clock_.monotonicSeconds() + seconds;
+  present();
+  while (true) {
+    const double remaining = deadline - clock_.monotonicSeconds();
+    if (remaining <= 0) return;
+    if (auto typed = terminal_.readKey(remaining)) {
+      if (typed->kind == Key::Kind::Interrupt) throw Interrupted{};
+      waiting_.push_back(*typed);
+    }
+  }
+}
+
+int Console::randomInRange(int lo, int hi) {
+  const double seed = clock_.secondsSinceMidnight();
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &seed, sizeof bits);
+  std::mt19937_64 generator(bits);
+  const double r = std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+  return static_cast<int>(std::floor((hi - lo + 1) * r + lo));
+}
+
+}  // namespace zem

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace zem {
+
+/// Ctrl-C at a prompt or key wait: the command at hand is abandoned.
+struct Interrupted {};
+
+/// The screen, the keyboard and the clock together, with the prompt and message primitives
+/// that every dialogue is written in.
+class Console {
+ public:
+  static constexpr std::size_t kMaxAnswerLength = 255;
+
+  Console(Terminal& terminal, Clock& clock, int rows);
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Clock& clock() { return clock_; }
+
+  // The screen operations, as every dialogue uses them.
+  void clearScreen() { screen_.clearScreen(); }
+  void clearTextWindow() { screen_.clearTextWindow(); }
+  void setTextWindow(int top, int bottom) { screen_.setTextWindow(top, bottom); }
+  void setWholeScreenWindow() { screen_.setWholeScreenWindow(); }
+  void moveCursor(int row, int column) { screen_.moveCursor(row, column); }
+  void moveCursor(int column) { screen_.moveCursor(column); }
+  int cursorRow() const { return screen_.cursorRow(); }
+  void setColours(Colour foreground, Colour background, Blink blink = Blink::Off) {
+    screen_.setColours(foreground, background, blink);
+  }
+  void writeText(std::string_view text) { screen_.writeText(text); }
+  void writeLine(std::string_view text = {}) { screen_.writeLine(text); }
+
+  /// Clears, resets the colours and makes the screen 80 by 43, all of it the text window.
+  void switchTo43Rows();
+
+  /// Writes the prompt (and "? " when asked), then reads one accepted text answer.
+  std::string readText(std::string_view prompt, bool questionMark);
+  /// Writes the prompt (and "? " when asked), then reads one accepted number answer.
+  float readNumber(std::string_view prompt, bool questionMark);
+
+  /// The text centred on the cursor's row, then a line end.
+  void showCentred(std::string_view text);
+  /// A centred prompt with its answer typed two columns after its last character.
+  float askNumber(std::string_view prompt);
+  std::string askText(std::string_view prompt);
+
+  /// "Press Any Key to Continue..." on the cursor's row until a key is taken.
+  void pressAnyKey();
+  /// Waits for a key pressed from now on, and leaves that key waiting.
+  void waitForKey();
+  /// Takes a waiting key, if any, without waiting.
+  std::optional<Key> pollKey();
+  void delaySeconds(double seconds);
+  int randomInRange(int lo, int hi);
+  void beep() { terminal_.beep(); }
+
+  /// Shows the screen now; long loops call this, waits do it themselves.
+  void present() { terminal_.present(screen_); }
+
+ private:
+  Key nextKey();
+  std::string readLine();
+  template <typename Parse>
+  auto readAnswer(std::string_view prompt, bool questionMark, Parse parse);
+  void moveToAnswerField(std::string_view prompt);
+
+  Terminal& terminal_;
+  Clock& clock_;
+  Screen screen_;
+  std::deque<Key> waiting_;
+};
+
+}  // namespace zem

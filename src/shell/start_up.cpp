@@ -1,0 +1,72 @@
+#include "shell/start_up.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "commands/load_dialogue.h"
+#include "config/settings_text.h"
+#include "console/console.h"
+#include "console/failure.h"
+#include "library/librarian.h"
+#include "shell/title_screens.h"
+#include "storage/settings_file.h"
+
+namespace zem {
+namespace {
+
+constexpr std::string_view kMissingMessage = "Configuration File Missing...Writing New File...";
+
+void reportDefaultVoiceFileMissing(Console& console) {
+  console.clearScreen();
+  console.moveCursor(5, 1);
+  console.showCentred("Default Voice File Not found - run installation program...");
+  console.moveCursor(8, 1);
+  console.pressAnyKey();
+}
+
+// Loads the default voice file into bank 0; false when it could not be opened or read, and
+// then the blank banks are not made either.
+bool loadDefaultVoiceFile(Librarian& librarian, Console& console) {
+  try {
+    if (loadFile(librarian, console, librarian.settings.defaultVoiceFile, 0) !=
+        LoadResult::CannotOpen) {
+      return true;
+    }
+  } catch (const CommandAbandoned&) {
+    // A read error part-way: "Operation aborted!" has been shown and nothing was loaded.
+    return false;
+  }
+  reportDefaultVoiceFileMissing(console);
+  return false;
+}
+
+}  // namespace
+
+void readSettings(Settings& settings, Console& console) {
+  for (bool rewritten = false;; rewritten = true) {
+    const std::optional<std::string> text = readSettingsFile();
+    if (readSettingsText(text.value_or(""), settings)) return;
+    // A file that was just written and still cannot be read would ask for a key for ever.
+    if (rewritten) {
+      throw std::runtime_error("cannot read " + std::string(kConfigFileName) + " back");
+    }
+    console.clearScreen();
+    console.writeLine(kMissingMessage);
+    writeDefaultSettings(settings);
+    console.waitForKey();
+  }
+}
+
+std::unique_ptr<Librarian> startUp(Console& console, const BankStore::Allocate& allocate) {
+  auto librarian = std::make_unique<Librarian>(BankStore::createStore(allocate));
+  readSettings(librarian->settings, console);
+  if (loadDefaultVoiceFile(*librarian, console)) librarian->store.fillBlankBanks();
+  showWelcomeScreen(console);
+  showTitleScreen(console);
+  console.clearScreen();
+  console.switchTo43Rows();
+  return librarian;
+}
+
+}  // namespace zem

@@ -1,0 +1,81 @@
+#include "system/file_bytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace zem {
+namespace {
+
+// Closes the descriptor however the function using it ends.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  /// Closes now, so that an error of the close itself is seen.
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+std::error_code lastError() {
+  return {errno, std::generic_category()};
+}
+
+}  // namespace
+
+FileBytes readWholeFile(const std::filesystem::path& path) {
+  // Without O_NONBLOCK a pipe would hold the program at the open; only plain files are read,
+  // because a device such as /dev/zero never ends.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  constexpr std::size_t kChunk = 65536;
+  FileBytes result{FileBytes::Status::Read, {}};
+  while (true) {
+    const std::size_t had = result.bytes.size();
+    result.bytes.resize(had + kChunk);
+    const ssize_t got = ::read(file.get(), result.bytes.data() + had, kChunk);
+    const bool interrupted = got < 0 && errno == EINTR;
+    if (got < 0 && !interrupted) return {FileBytes::Status::ReadFailed, {}};
+    result.bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got == 0) return result;
+  }
+}
+
+std::error_code writeWholeFile(const std::filesystem::path& path,
+                               std::span<const std::uint8_t> bytes) {
+  // As when reading: a pipe without a reader would hold the program at the open, and a
+  // device is no place for a file.
+  Descriptor file(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (file.get() < 0) return lastError();
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return lastError();
+  if (!S_ISREG(info.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(file.get(), bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(put));
+  }
+  if (file.close() != 0) return lastError();
+  return {};
+}
+
+}  // namespace zem

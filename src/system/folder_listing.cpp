@@ -1,0 +1,67 @@
+#include "system/folder_listing.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "system/file_lookup.h"
+#include "text/cp437.h"
+#include "text/text_forms.h"
+#include "text/wildcard.h"
+
+namespace zem {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Where a typed pattern searches, and for which names.
+struct SearchPlace {
+  fs::path folder;
+  std::string namePattern;  ///< code page 437, as typed
+};
+
+SearchPlace searchPlace(std::string_view pattern) {
+  const std::size_t slash = pattern.rfind('/');
+  if (slash == std::string_view::npos) return {".", std::string(pattern)};
+  // The slash stays with the folder, so that "/x*" searches the root folder.
+  const std::string_view folder = pattern.substr(0, slash + 1);
+  SearchPlace place{findExistingFile(folder).value_or(fs::path(cp437ToUtf8(folder))),
+                    std::string(pattern.substr(slash + 1))};
+  // A folder alone lists everything in it.
+  if (place.namePattern.empty()) place.namePattern = "*";
+  return place;
+}
+
+}  // namespace
+
+std::optional<FolderContents> listMatching(std::string_view pattern) {
+  const SearchPlace place = searchPlace(pattern);
+  std::error_code error;
+  fs::directory_iterator entry(place.folder, error);
+  if (error) return std::nullopt;
+  FolderContents contents;
+  for (; entry != fs::directory_iterator(); entry.increment(error)) {
+    if (error) return std::nullopt;
+    std::string name = utf8ToCp437(entry->path().filename().string());
+    if (!wildcardMatch(place.namePattern, name)) continue;
+    contents.entries.push_back({std::move(name), entry->is_directory(error)});
+  }
+  std::sort(contents.entries.begin(), contents.entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) {
+              const std::string upperA = upperCase(a.name);
+              const std::string upperB = upperCase(b.name);
+              return upperA != upperB ? upperA < upperB : a.name < b.name;
+            });
+  const fs::space_info space = fs::space(place.folder, error);
+  if (!error) contents.freeBytes = space.available;
+  return contents;
+}
+
+std::string searchedFolder(std::string_view pattern) {
+  std::error_code error;
+  fs::path folder = fs::absolute(searchPlace(pattern).folder, error).lexically_normal();
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  return utf8ToCp437(folder.string());
+}
+
+}  // namespace zem

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zem {
+
+/// One entry of a folder, its name as code page 437 text.
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+};
+
+/// The entries of a folder that match a pattern, and the free space where they are.
+struct FolderContents {
+  std::vector<FolderEntry> entries;  ///< sorted without regard to case
+  std::optional<std::uintmax_t> freeBytes;
+};
+
+/// The entries matching a typed pattern (an optional folder, then a name with * and ?, code
+/// page 437 text); a folder alone lists everything in it. Nothing when the folder cannot be
+/// read.
+std::optional<FolderContents> listMatching(std::string_view pattern);
+
+/// The folder a typed pattern searches, as an absolute path in code page 437 text.
+std::string searchedFolder(std::string_view pattern);
+
+}  // namespace zem

@@ -1,0 +1,74 @@
+#include "text/text_forms.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zem {
+namespace {
+
+constexpr std::size_t kFileNameLength = 12;
+
+}  // namespace
+
+long long roundHalfEven(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLimit = 9.0e18;
+  if (value > kLimit) return static_cast<long long>(kLimit);
+  if (value < -kLimit) return static_cast<long long>(-kLimit);
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double rounded = std::nearbyint(value);
+  std::fesetround(mode);
+  return static_cast<long long>(rounded);
+}
+
+std::string numberText(double value) {
+  std::string digits;
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    digits = std::to_string(static_cast<long long>(std::fabs(value)));
+  } else {
+    // The shortest form that reads back as the same single-precision value.
+    char buffer[32];
+    for (int precision = 1; precision <= 9; ++precision) {
+      std::snprintf(buffer, sizeof buffer, "%.*G", precision, std::fabs(value));
+      if (static_cast<float>(std::strtod(buffer, nullptr)) ==
+          static_cast<float>(std::fabs(value))) {
+        break;
+      }
+    }
+    digits = buffer;
+  }
+  return (value < 0 ? "-" : " ") + digits;
+}
+
+std::string printedNumber(double value) {
+  return numberText(value) + " ";
+}
+
+int centreColumn(std::string_view text) {
+  return static_cast<int>(roundHalfEven(40.0 - static_cast<double>(text.size()) / 2.0));
+}
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string fixedWidth(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string fileNameFromPath(std::string_view path) {
+  return upperCase(path.size() > kFileNameLength ? path.substr(path.size() - kFileNameLength)
+                                                 : path);
+}
+
+}  // namespace zem
