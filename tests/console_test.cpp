@@ -180,6 +180,28 @@ TEST_F(ConsoleTest, RandomInRangeGivesEveryValueAndNothingElse) {
   EXPECT_EQ(*seen.rbegin(), 15);
 }
 
+TEST_F(ConsoleTest, StatusLineLeavesCursorColoursAndWindowAsTheyWere) {
+  console.setColours(Colour::Cyan, Colour::Blue, Blink::On);
+  console.moveCursor(42, 80);
+  console.writeText("x");  // the cursor now waits to wrap
+  console.writeStatusLine("why it failed");
+  EXPECT_EQ(row(43), "why it failed" + std::string(67, ' '));
+  EXPECT_EQ(console.screen().fg(43, 1), 8);
+  EXPECT_EQ(console.screen().bg(43, 1), 0);
+  EXPECT_FALSE(console.screen().blink(43, 1));
+  EXPECT_EQ(console.screen().foreground(), 16 + 3);
+  EXPECT_EQ(console.screen().background(), 1);
+  EXPECT_EQ(console.cursorRow(), 42);
+  EXPECT_EQ(console.screen().cursorColumn(), 81);
+  console.writeLine();  // the window 37 to 42 scrolls, row 43 stays
+  EXPECT_EQ(console.cursorRow(), 42);
+  EXPECT_EQ(row(43).substr(0, 13), "why it failed");
+
+  console.writeStatusLine(std::string(90, 'w'));
+  EXPECT_EQ(row(43), std::string(80, 'w')) << "cut at the row's end, never wrapped";
+  EXPECT_EQ(console.cursorRow(), 42);
+}
+
 TEST_F(ConsoleTest, SwitchTo43RowsClearsAndResetsColours) {
   Console small(keys, clock, 25);
   small.setColours(Colour::LightCyan, Colour::Blue);

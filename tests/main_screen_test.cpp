@@ -101,5 +101,17 @@ TEST_F(MainScreenTest, ColoursRoundHalfToEven) {
   EXPECT_EQ(screen().fg(4, 3), 4);
 }
 
+TEST_F(MainScreenTest, StatusRowShowsANoteOnceThenTheHint) {
+  const std::string hint = "U Undo  R Redo  ? More commands";
+  drawStatusRow(h.librarian, h.console);
+  EXPECT_EQ(h.row(43), hint + std::string(80 - hint.size(), ' '));
+  EXPECT_EQ(screen().fg(43, 1), 8);
+  h.librarian.statusNote = "Settings could not be saved";
+  drawStatusRow(h.librarian, h.console);
+  EXPECT_EQ(h.row(43).substr(0, 28), "Settings could not be saved ");
+  drawStatusRow(h.librarian, h.console);
+  EXPECT_EQ(h.row(43).substr(0, hint.size()), hint);
+}
+
 }  // namespace
 }  // namespace zem

@@ -3,8 +3,10 @@
 
 #include "console/ncurses_terminal.h"
 #include "shell/librarian_program.h"
+#include "system/signal_cleanup.h"
 
 int main() {
+  zem::NcursesTerminal::setSignalHook(zem::cleanUpOnSignal);
   try {
     zem::NcursesTerminal terminal;
     return zem::runLibrarian(terminal);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kPressAnyKey = "Press Any Key to Continue...";
 constexpr std::string_view kRedo = "Redo from start";
+constexpr int kStatusRow = 43;
 
 }  // namespace
 
@@ -22,6 +23,26 @@ Console::Console(Terminal& terminal, Clock& clock, int rows)
 void Console::switchTo43Rows() {
   screen_.setColours(Colour::LightGrey, Colour::Black);
   screen_.resize(43);
+}
+
+void Console::writeStatusLine(std::string_view text) {
+  if (screen_.rows() < kStatusRow) return;
+  const int row = screen_.cursorRow();
+  const int column = screen_.cursorColumn();
+  const int foreground = screen_.foreground();
+  const int background = screen_.background();
+  const int top = screen_.windowTop();
+  const int bottom = screen_.windowBottom();
+  screen_.setTextWindow(1, screen_.rows());
+  screen_.moveCursor(kStatusRow, 1);
+  screen_.setColours(Colour::Grey, Colour::Black);
+  std::string line(text.substr(0, Screen::kColumns));
+  line.resize(Screen::kColumns, ' ');
+  for (char c : line) screen_.writeChar(static_cast<std::uint8_t>(c));
+  screen_.setTextWindow(top, bottom);
+  screen_.setColours(colourNumbered(foreground), colourNumbered(background),
+                     foreground >= 16 ? Blink::On : Blink::Off);
+  screen_.restoreCursor(row, column);
 }
 
 Key Console::nextKey() {

@@ -41,6 +41,10 @@ class Console {
   void writeText(std::string_view text) { screen_.writeText(text); }
   void writeLine(std::string_view text = {}) { screen_.writeLine(text); }
 
+  /// Writes a line of its own on row 43, below the text window, in grey on black, leaving the
+  /// cursor, the colours and the text window as they were; nothing on a shorter screen.
+  void writeStatusLine(std::string_view text);
+
   /// Clears, resets the colours and makes the screen 80 by 43, all of it the text window.
   void switchTo43Rows();
 

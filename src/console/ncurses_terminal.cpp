@@ -91,17 +91,19 @@ std::array<wchar_t, 256> glyphTable() {
 }
 
 // The cursor keys and others the terminal description does not know still arrive as Escape
-// sequences; they type nothing, so the rest of the sequence is taken with the Escape.
-void skipEscapeSequence(WINDOW* input) {
+// sequences; they type nothing, so the rest of the sequence is taken with the Escape. False for
+// a lone Escape.
+bool skipEscapeSequence(WINDOW* input) {
   wtimeout(input, 0);
   wint_t ch = 0;
-  if (wget_wch(input, &ch) != OK) return;  // a lone Escape
+  if (wget_wch(input, &ch) != OK) return false;
   if (ch == '[') {
     while (wget_wch(input, &ch) == OK && (ch < 0x40 || ch > 0x7E)) {
     }
   } else if (ch == 'O') {
     wget_wch(input, &ch);
   }
+  return true;
 }
 
 // The key for what curses read; nothing for a character that code page 437 cannot hold.
@@ -123,8 +125,7 @@ std::optional<Key> decodeKey(int status, wint_t ch, WINDOW* input) {
     case '\t':
       return Key::character('\t');
     case kEscape:
-      skipEscapeSequence(input);
-      return Key{};
+      return skipEscapeSequence(input) ? Key{} : Key{Key::Kind::Escape, 0};
     default:
       break;
   }
@@ -184,11 +185,15 @@ class Display {
 // so the one terminal taken over lives here, the program's only state outside an object.
 // NcursesTerminal allows a single instance, which owns it.
 std::unique_ptr<Display> taken;
+// What else must be undone when a signal ends the program; set once before the terminal is
+// taken over.
+void (*signalHook)() noexcept = nullptr;
 
 // Restoring the terminal from a signal handler is not async-signal-safe by the letter, but a
 // flag checked later would leave a program blocked in a wait with a wrecked terminal; endwin
 // only writes the terminal's reset strings and sets its modes back.
 void giveBackOnSignal(int signal) {
+  if (signalHook != nullptr) signalHook();
   endwin();
   _exit(128 + signal);
 }
@@ -379,6 +384,10 @@ NcursesTerminal::NcursesTerminal() {
     throw std::runtime_error("cannot set up the terminal");
   }
   taken = std::make_unique<Display>(screen, input);
+}
+
+void NcursesTerminal::setSignalHook(void (*hook)() noexcept) {
+  signalHook = hook;
 }
 
 NcursesTerminal::~NcursesTerminal() {

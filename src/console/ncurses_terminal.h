@@ -18,6 +18,10 @@ class NcursesTerminal : public Terminal {
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
+  /// A function that a signal ending the program calls before the terminal is given back; it
+  /// may only make async-signal-safe calls.
+  static void setSignalHook(void (*hook)() noexcept);
+
   void present(const Screen& screen) override;
   std::optional<Key> readKey(std::optional<double> timeout) override;
   void beep() override;

@@ -74,6 +74,11 @@ void Screen::moveCursor(int row, int column) {
   column_ = column;
 }
 
+void Screen::restoreCursor(int row, int column) {
+  moveCursor(row, column > kColumns ? kColumns : column);
+  column_ = column;
+}
+
 void Screen::moveCursor(int column) {
   moveCursor(row_, column);
 }

@@ -66,6 +66,8 @@ class Screen {
   /// Moves the cursor; a cell outside the screen throws std::out_of_range.
   void moveCursor(int row, int column);
   void moveCursor(int column);
+  /// Puts the cursor back where cursorRow and cursorColumn found it, pending wrap included.
+  void restoreCursor(int row, int column);
   int cursorRow() const { return row_; }
   /// 1 to 80, or 81 after a character was written in column 80 (the pending wrap).
   int cursorColumn() const { return column_; }

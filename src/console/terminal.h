@@ -14,6 +14,7 @@ struct Key {
     Enter,
     Backspace,
     Interrupt,  ///< Ctrl-C
+    Escape,     ///< Esc alone, not the start of another key's sequence
     Other,      ///< arrows, function keys and other keys that type nothing
   };
   Kind kind = Kind::Other;

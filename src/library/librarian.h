@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "config/settings.h"
@@ -38,6 +39,9 @@ struct Librarian {
   KeptPieces kept;
   Settings settings;
   ExitState exitState = ExitState::Running;
+  /// A line for row 43 at the next main screen (a setting that could not be saved, a journal
+  /// that cannot be kept); shown once in place of the hint.
+  std::string statusNote;
 };
 
 }  // namespace zem

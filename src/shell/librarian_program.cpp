@@ -50,6 +50,7 @@ void mainLoop(Librarian& librarian, Console& console) {
   while (true) {
     drawMainScreen(librarian, console);
     drawBankGrid(librarian, console);
+    drawStatusRow(librarian, console);
     runOneSelection(librarian, console);
     if (librarian.exitState == ExitState::Asked) confirmExit(librarian, console);
     if (librarian.exitState == ExitState::Leaving) {

@@ -14,6 +14,7 @@ const std::string kShadeRow(80, kShade);
 constexpr int kGridRows = 32;
 constexpr int kGridColumns = 4;
 constexpr int kFirstGridRow = 4;
+constexpr std::string_view kHint = "U Undo  R Redo  ? More commands";
 
 Colour colour(double setting) {
   return colourNumbered(roundHalfEven(setting));
@@ -58,6 +59,11 @@ void drawMainScreen(const Librarian& librarian, Console& console) {
   console.moveCursor(1, 2);
   console.writeLine("Banks Avail:" + printedNumber(librarian.store.topBank() + 1));
   console.setColours(border, Colour::Black);
+}
+
+void drawStatusRow(Librarian& librarian, Console& console) {
+  console.writeStatusLine(librarian.statusNote.empty() ? kHint : librarian.statusNote);
+  librarian.statusNote.clear();
 }
 
 void drawBankGrid(const Librarian& librarian, Console& console) {

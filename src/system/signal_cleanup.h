@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+
+namespace zem {
+
+/// While it lives, a signal that ends the program removes the file at this path (a temporary
+/// file that must not be left behind).
+class RemoveOnSignal {
+ public:
+  explicit RemoveOnSignal(const std::filesystem::path& path);
+  ~RemoveOnSignal();
+  RemoveOnSignal(const RemoveOnSignal&) = delete;
+  RemoveOnSignal& operator=(const RemoveOnSignal&) = delete;
+
+ private:
+  int slot_;
+};
+
+/// While it lives, a signal that ends the program ends this process group (a program started
+/// for us that must not outlive us).
+class EndGroupOnSignal {
+ public:
+  explicit EndGroupOnSignal(pid_t group);
+  ~EndGroupOnSignal();
+  EndGroupOnSignal(const EndGroupOnSignal&) = delete;
+  EndGroupOnSignal& operator=(const EndGroupOnSignal&) = delete;
+
+ private:
+  int slot_;
+};
+
+/// Removes the files and ends the process groups registered now. Only async-signal-safe
+/// calls: the terminal backend calls it from its signal handler.
+void cleanUpOnSignal() noexcept;
+
+}  // namespace zem
