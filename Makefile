@@ -1,14 +1,14 @@
 # Thin wrapper over CMake and CTest.
-BUILD        ?= build
-ASAN_BUILD   ?= build-asan
-FUZZ_BUILD   ?= build-fuzz
+BUILD         ?= build
+ASAN_BUILD    ?= build-asan
+FUZZ_BUILD    ?= build-fuzz
 PACKAGE_BUILD ?= build-deb
-PREFIX       ?= /usr/local
-JOBS         ?= $(shell nproc)
-FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := loader_fuzz config_fuzz answer_fuzz
-PACKAGES     := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev file \
-                cups cups-client python3 lintian
+PREFIX        ?= /usr/local
+JOBS          ?= $(shell nproc)
+FUZZ_SECONDS  ?= 60
+FUZZ_TARGETS  := loader_fuzz config_fuzz answer_fuzz
+PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev \
+                 file lintian cups cups-client python3
 
 .PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 
@@ -82,12 +82,13 @@ install: build
 # (dpkg-buildflags, every hardening feature on: fortify, stack protector, relro, bindnow, PIE;
 # build type None so that they alone choose the optimisation), its programs checked for those
 # features, and the package checked by lintian, which must report no error or warning.
-# The maintainer comes from DEBFULLNAME and DEBEMAIL.
-export DEB_BUILD_MAINT_OPTIONS ?= hardening=+all
+# The maintainer comes from DEBFULLNAME and DEBEMAIL. DEB_BUILD_MAINT_OPTIONS and dpkg-buildflags'
+# other variables (DEB_CXXFLAGS_APPEND...) are honoured.
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS="hardening=+all $(DEB_BUILD_MAINT_OPTIONS)" dpkg-buildflags --get
 package: deps
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DZEMBRAVA_TESTS=OFF \
-	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	rm -f $(PACKAGE_BUILD)/*.deb
 	cd $(PACKAGE_BUILD) && cpack -G DEB

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package made from the build directory: its fields; its contents (every program
 # stripped, with its manual page compressed, the copyright file, the Debian changelog, the demo
-# voice files); lintian's verdict; an install with dpkg into a scratch root, from which the
-# packaged librarian starts in an empty folder and on the demo files; and its removal.
+# voice files); the same files from `make install`'s step; lintian's verdict; an install with
+# dpkg into a scratch root, from which the packaged librarian starts in an empty folder and on
+# the demo files; and its removal.
 #
 # The build directory has the developer's flags, not the distribution's hardening flags: those
 # are for `make package`, which builds a package of its own and would take minutes here. So the
@@ -90,7 +91,8 @@ uncompressed=$(find content/usr/share/man -type f ! -name '*.gz')
 # and year, and its permission notice word for word.
 copyright=$doc/copyright
 [[ -f $copyright ]] || fail "no /usr/share/doc/zembrava/copyright"
-[[ $(head -1 "$copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] ||
+format='Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'
+[[ $(head -1 "$copyright") == "$format" ]] ||
   fail "copyright's first line: $(head -1 "$copyright")"
 holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
 [[ -n $holder ]] || fail "LICENSE names no copyright holder"
@@ -108,12 +110,12 @@ text=$(tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2)
 changelog=$doc/changelog.Debian.gz
 [[ -f $changelog ]] || fail "no /usr/share/doc/zembrava/changelog.Debian.gz"
 expect_gzip_n "$changelog"
-zcat "$changelog" >changelog
-[[ $(dpkg-parsechangelog -l changelog -S Source) == zembrava ]] || fail "changelog of another package"
-[[ $(dpkg-parsechangelog -l changelog -S Version) == "$version" ]] ||
-  fail "changelog's version $(dpkg-parsechangelog -l changelog -S Version), package's $version"
-[[ $(dpkg-parsechangelog -l changelog -S Maintainer) == "$maintainer" ]] ||
-  fail "changelog signed by $(dpkg-parsechangelog -l changelog -S Maintainer), not $maintainer"
+zcat "$changelog" >changelog.txt
+entry() { dpkg-parsechangelog -l changelog.txt -S "$1"; }
+[[ $(entry Source) == zembrava ]] || fail "changelog of another package: $(entry Source)"
+[[ $(entry Version) == "$version" ]] || fail "changelog's version $(entry Version), not $version"
+[[ $(entry Maintainer) == "$maintainer" ]] ||
+  fail "changelog signed by $(entry Maintainer), not $maintainer"
 
 # The demo voice files: those make_demo_files makes, byte for byte, each named in zembrava(1)
 # with their folder.
@@ -124,6 +126,20 @@ differences=$(diff -r demo content/usr/share/zembrava/demo 2>&1) ||
 manual=$(zcat content/usr/share/man/man1/zembrava.1.gz)
 for name in /usr/share/zembrava/demo $(ls demo); do
   grep -qF "$name" <<<"$manual" || fail "zembrava(1) does not name $name"
+done
+
+# `make install`'s step, to another prefix under DESTDIR: the same files as the package but its
+# notes for lintian, under DESTDIR/PREFIX alone, the programs stripped.
+DESTDIR=$E2E_WORK/staged cmake --install "$E2E_BUILD" --prefix /opt/zembrava --strip \
+  >install.log 2>&1 || fail "cmake --install: $(cat install.log)"
+installed=$(cd staged && find . ! -type d | sort)
+expected=$(cd content && find . ! -type d ! -path './usr/share/lintian/*' |
+  sed 's|^\./usr/|./opt/zembrava/|' | sort)
+[[ $installed == "$expected" ]] ||
+  fail "installed files differ from the package's: $(diff <(echo "$expected") <(echo "$installed"))"
+for program in "${programs[@]}"; do
+  ! readelf -SW "staged/opt/zembrava/bin/$program" | grep -Eq ' \.(symtab|debug_[a-z]+) ' ||
+    fail "installed $program is not stripped"
 done
 
 # Lintian finds no error and no warning.
@@ -158,7 +174,7 @@ root=$E2E_WORK/root
 admin=$root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
 : >"$admin/status"
-for dependency in $(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g' | sort -u); do
+for dependency in $(sed 's/([^)]*)//g; s/[,|]/\n/g; s/ //g' <<<"$depends" | sort -u); do
   if name=$(dpkg-query -W -f='${binary:Package}' "$dependency" 2>/dev/null); then
     { dpkg-query -s "$dependency" && echo; } >>"$admin/status"
     : >"$admin/info/$name.list"
@@ -172,9 +188,12 @@ dpkg_root() {
 dpkg_root -i "$deb" >dpkg.out 2>&1 || fail "dpkg -i: $(cat dpkg.out)"
 status=$(dpkg-query --admindir="$admin" -W -f='${Status} ${Version}' zembrava)
 [[ $status == "install ok installed $version" ]] || fail "dpkg says: $status"
-verify=$(dpkg_root --verify zembrava 2>&1) && [[ -z $verify ]] || fail "dpkg --verify: $verify"
+if ! verify=$(dpkg_root --verify zembrava 2>&1) || [[ -n $verify ]]; then
+  fail "dpkg --verify: $verify"
+fi
 for program in "${programs[@]}"; do
-  cmp -s "content/usr/bin/$program" "$root/usr/bin/$program" || fail "/usr/bin/$program not installed"
+  cmp -s "content/usr/bin/$program" "$root/usr/bin/$program" ||
+    fail "/usr/bin/$program not installed"
 done
 
 # The packaged librarian in an empty folder: it writes its configuration file, then passes its
