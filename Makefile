@@ -7,6 +7,8 @@ PREFIX        ?= /usr/local
 JOBS          ?= $(shell nproc)
 FUZZ_SECONDS  ?= 60
 FUZZ_TARGETS  := loader_fuzz config_fuzz answer_fuzz
+FUZZ_TARGETS  += voice_file_fuzz voice_set_fuzz settings_text_fuzz
+FUZZ_TARGETS  += number_answer_fuzz text_answer_fuzz
 PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev \
                  file lintian cups cups-client python3
 
@@ -50,14 +52,15 @@ fuzz-build: deps
 	  -DZEMBRAVA_FUZZ=ON -DZEMBRAVA_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) fuzz_seeds
 
-# Each target for FUZZ_SECONDS; what they find stays in $(FUZZ_BUILD)/fuzz/corpus, crashes go to
-# $(FUZZ_BUILD)/fuzz/crashes.
+# Each target for FUZZ_SECONDS, with its dictionary where it has one; what they find stays in
+# $(FUZZ_BUILD)/fuzz/corpus, crashes go to $(FUZZ_BUILD)/fuzz/crashes.
 fuzz: fuzz-build
 	@mkdir -p $(FUZZ_BUILD)/fuzz/crashes
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/fuzz/corpus/$$t && \
 	  $(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) \
 	    -artifact_prefix=$(FUZZ_BUILD)/fuzz/crashes/$$t- \
+	    $$(test -f $(FUZZ_BUILD)/fuzz/seeds/$$t.dict && echo -dict=$(FUZZ_BUILD)/fuzz/seeds/$$t.dict) \
 	    $(FUZZ_BUILD)/fuzz/corpus/$$t $(FUZZ_BUILD)/fuzz/seeds/$$t || exit 1; \
 	done
 
@@ -69,6 +72,7 @@ test-fuzz: fuzz-build
 	  mkdir -p $(FUZZ_BUILD)/fuzz/smoke/$$t && \
 	  $(FUZZ_BUILD)/fuzz/$$t -runs=2000 -seed=1 \
 	    -artifact_prefix=$(FUZZ_BUILD)/fuzz/smoke/$$t- \
+	    $$(test -f $(FUZZ_BUILD)/fuzz/seeds/$$t.dict && echo -dict=$(FUZZ_BUILD)/fuzz/seeds/$$t.dict) \
 	    $(FUZZ_BUILD)/fuzz/smoke/$$t $(FUZZ_BUILD)/fuzz/seeds/$$t 2>$(FUZZ_BUILD)/fuzz/smoke/$$t.log || \
 	    { cat $(FUZZ_BUILD)/fuzz/smoke/$$t.log; exit 1; }; \
 	done

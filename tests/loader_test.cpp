@@ -285,6 +285,22 @@ TEST_F(AllFileTest, StartBankQuestionRefusesBanksTheSetsDoNotFit) {
   EXPECT_EQ(h.screen().cursorColumn(), static_cast<int>(question.size()) + 1);
 }
 
+// The message blinks once for every record; what stays on its row is the last blink: the
+// blank of 51 columns (14 to 64), then the message from column 15.
+TEST_F(AllFileTest, SearchMessageLeavesItsRowAsTheLastBlink) {
+  putAllFile(2);
+  h.console.moveCursor(35, 1);
+  h.console.writeText(std::string(80, 'x'));
+  h.keys.typeLine("0");
+  h.keys.recordScreens();
+  EXPECT_EQ(load("ALL.A1A", 0), LoadResult::Loaded);
+  const Screen* counted = h.keys.shownWith(35, "Searching Song File");
+  ASSERT_NE(counted, nullptr);
+  EXPECT_EQ(counted->text(35, 1, 80), std::string(13, 'x') + " " +
+                                          "Searching Song File for Voices...Please Wait" +
+                                          std::string(6, ' ') + std::string(16, 'x'));
+}
+
 TEST_F(AllFileTest, SetsFillConsecutiveBanksFromTheAnswer) {
   const struct {
     std::vector<const char*> answers;

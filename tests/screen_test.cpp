@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -84,6 +85,24 @@ TEST(Screen, CursorOutsideTheScreenIsRefused) {
   EXPECT_THROW(screen.moveCursor(26, 1), std::out_of_range);
   EXPECT_THROW(screen.moveCursor(1, 81), std::out_of_range);
   EXPECT_THROW(screen.moveCursor(0, 1), std::out_of_range);
+}
+
+TEST(Screen, RowCellsAreTheCellsOfTheRow) {
+  Screen screen(25);
+  screen.setColours(Colour::Yellow, Colour::Blue);
+  screen.moveCursor(7, 1);
+  screen.writeText("a");
+  screen.moveCursor(7, 80);
+  screen.writeText("z");
+  const std::span<const Cell> cells = screen.rowCells(7);
+  ASSERT_EQ(cells.size(), 80u);
+  EXPECT_EQ(cells[0], screen.cell(7, 1));
+  EXPECT_EQ(cells[0].ch, 'a');
+  EXPECT_EQ(cells[79].ch, 'z');
+  EXPECT_EQ(cells[79].fg, 14);
+  EXPECT_EQ(cells[1], screen.cell(7, 2));
+  EXPECT_THROW(screen.rowCells(0), std::out_of_range);
+  EXPECT_THROW(screen.rowCells(26), std::out_of_range);
 }
 
 TEST(Screen, ResizeClearsAndMakesTheWholeScreenTheWindow) {

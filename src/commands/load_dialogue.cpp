@@ -43,19 +43,22 @@ LoadResult loadSongFile(Librarian& librarian, Console& console, Bytes bytes, std
   return LoadResult::Loaded;
 }
 
-// The counting pass: the search message blinks once for every record looked at, and no more
-// sets are counted than there are banks after bank 0.
+// The counting pass: no more sets are counted than there are banks after bank 0. The search
+// message blinks once for every record looked at: written, then blanked before the next
+// record. Nothing reaches the terminal before the start-bank question, so only the last blink
+// is drawn, which leaves the row as all of them would: the file's first record is its header,
+// never a marker, so at least one blank comes before the last message. Drawing every blink
+// made the screen most of a large file's load.
 int countVoiceSets(Console& console, Bytes bytes, int most) {
   int count = 0;
-  for (std::size_t at = 0;; at += voice_set::kSearchRecordSize) {
-    console.moveCursor(kSearchRow, kSearchColumn);
-    console.writeLine(kSearching);
-    if (at >= bytes.size()) return count;
+  for (std::size_t at = 0; at < bytes.size() && count < most; at += voice_set::kSearchRecordSize) {
     if (isVoiceSetMarker(bytes, at)) ++count;
-    if (count == most) return count;
-    console.moveCursor(kSearchRow, 1);
-    console.showCentred(std::string(kSearchBlankWidth, ' '));
   }
+  console.moveCursor(kSearchRow, 1);
+  console.showCentred(std::string(kSearchBlankWidth, ' '));
+  console.moveCursor(kSearchRow, kSearchColumn);
+  console.writeLine(kSearching);
+  return count;
 }
 
 // Asked until the sets fit from the answer on; there is no way out but a valid bank.

@@ -10,6 +10,7 @@ struct Settings {
   double nameColour = 2;
   double numberColour = 7;
   double borderColour = 3;
+  bool operator==(const Settings&) const = default;
 };
 
 }  // namespace zem

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "text/answer_rules.h"
@@ -44,8 +45,12 @@ std::vector<std::string> configLines(std::string_view text) {
 }
 
 // A colour the screen cannot show is taken as the default, so the main screen stays readable.
+// The colour is held at single precision, as a typed number is, so that written back as number
+// text it reads as the same colour.
 double colourFromLine(std::string_view line, double fallback) {
-  const double value = leadingNumber(line);
+  const double typed = leadingNumber(line);
+  if (!(std::fabs(typed) <= kLastColour + 1)) return fallback;
+  const double value = static_cast<float>(typed);
   const long long shown = roundHalfEven(value);
   return shown >= 0 && shown <= kLastColour ? value : fallback;
 }

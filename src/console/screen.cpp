@@ -34,6 +34,10 @@ const Cell& Screen::cell(int row, int column) const {
                 static_cast<std::size_t>(column - 1)];
 }
 
+std::span<const Cell> Screen::rowCells(int row) const {
+  return {&cell(row, 1), static_cast<std::size_t>(kColumns)};
+}
+
 void Screen::blankRows(int first, int last) {
   const Cell blank = blankCell();
   for (int r = first; r <= last; ++r) {

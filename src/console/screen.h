@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,8 @@ class Screen {
   void lineEnd();
 
   const Cell& cell(int row, int column) const;
+  /// The 80 cells of a row, column 1 first; a row outside the screen throws std::out_of_range.
+  std::span<const Cell> rowCells(int row) const;
   std::string text(int row, int column, int length) const;
   int fg(int row, int column) const { return cell(row, column).fg; }
   int bg(int row, int column) const { return cell(row, column).bg; }

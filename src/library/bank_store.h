@@ -33,6 +33,9 @@ class BankStore {
   /// Voice 1 to 128 of a bank 0 to scratchBank.
   VoiceRecord& voice(int bank, int number);
   const VoiceRecord& voice(int bank, int number) const;
+  /// All 128 voices of a bank 0 to scratchBank, voice 1 first.
+  std::array<VoiceRecord, kVoicesPerBank>& voices(int bank);
+  const std::array<VoiceRecord, kVoicesPerBank>& voices(int bank) const;
 
   const std::string& fileName(int bank) const { return banks_.at(bank).fileName; }
   /// The first 12 characters of the text, padded on the right with blanks.

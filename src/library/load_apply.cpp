@@ -7,9 +7,7 @@ namespace zem {
 
 void applyVoiceSet(Librarian& librarian, int bank, const VoiceSetContents& set,
                    std::string_view path) {
-  for (int v = 1; v <= kVoicesPerBank; ++v) {
-    librarian.store.voice(bank, v) = set.voices[static_cast<std::size_t>(v - 1)];
-  }
+  librarian.store.voices(bank) = set.voices;
   librarian.drumKits = set.drumKits;
   librarian.store.setFileName(bank, fileNameFromPath(path));
   librarian.store.markSaved(bank);

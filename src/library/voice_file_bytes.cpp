@@ -19,14 +19,15 @@ std::vector<std::uint8_t> voiceFileBytes(const Librarian& librarian, int bank, b
   VoiceFileHeader header = librarian.kept.header;
   std::copy(kVoiceMagic.begin(), kVoiceMagic.end(), header.begin());
   put(kHeader.offset, header);
-  for (int v = 1; v <= kVoicesPerBank; ++v) {
-    const VoiceRecord& record = librarian.store.voice(bank, v);
-    const auto at = static_cast<std::size_t>(v - 1);
+  const auto& voices = librarian.store.voices(bank);
+  for (std::size_t v = 0; v < voices.size(); ++v) {
     // The index is made from the records as they are now, so that renamed, copied or sorted
     // voices show in it exactly as in the records.
-    put(kIndex.offset + at * kIndexEntrySize, indexEntryOf(record));
-    put(kRecords.offset + at * kRecordSize, record);
+    put(kIndex.offset + v * kIndexEntrySize, indexEntryOf(voices[v]));
   }
+  // The records lie back to back in the file as in the bank, so they go in one piece.
+  static_assert(sizeof(voices) == kRecords.size);
+  put(kRecords.offset, {reinterpret_cast<const std::uint8_t*>(voices.data()), sizeof(voices)});
   for (std::size_t k = 0; k < kDrumKits.size(); ++k) {
     put(kDrumKits[k].offset, librarian.drumKits[k]);
   }

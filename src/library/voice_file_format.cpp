@@ -8,10 +8,12 @@ namespace {
 // Copies size bytes from offset into out; whatever lies beyond the end of the file is zero,
 // as the keyboard reads a short file.
 void copyOut(std::span<const std::uint8_t> bytes, std::size_t offset, std::span<std::uint8_t> out) {
-  std::fill(out.begin(), out.end(), std::uint8_t{0});
-  if (offset >= bytes.size()) return;
-  const std::size_t count = std::min(out.size(), bytes.size() - offset);
-  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), count, out.begin());
+  std::size_t count = 0;
+  if (offset < bytes.size()) {
+    count = std::min(out.size(), bytes.size() - offset);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), count, out.begin());
+  }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), std::uint8_t{0});
 }
 
 template <std::size_t N>
@@ -21,19 +23,22 @@ std::array<std::uint8_t, N> block(std::span<const std::uint8_t> bytes, std::size
   return out;
 }
 
+// The marker search asks this of every record of a file: the first byte alone tells most
+// records apart, and the rest is compared in one go.
 bool startsWith(std::span<const std::uint8_t> bytes, std::size_t offset, std::string_view text) {
-  return offset <= bytes.size() && bytes.size() - offset >= text.size() &&
-         std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+  if (offset > bytes.size() || bytes.size() - offset < text.size()) return false;
+  const std::string_view piece(reinterpret_cast<const char*>(bytes.data()) + offset, text.size());
+  return !piece.empty() && piece.front() == text.front() && piece == text;
 }
 
 // The voices and kits of a set whose layout starts at base.
 VoiceSetContents readSet(std::span<const std::uint8_t> bytes, std::size_t base, ByteSpan records,
                          const std::array<ByteSpan, 2>& kits) {
   VoiceSetContents set;
-  for (std::size_t v = 0; v < set.voices.size(); ++v) {
-    copyOut(bytes, base + records.offset + v * sizeof(VoiceRecord), set.voices[v]);
-  }
+  // The records lie back to back in the file as in the set, so they are copied in one go.
+  static_assert(sizeof(set.voices) == voice_file::kRecords.size);
+  copyOut(bytes, base + records.offset,
+          {reinterpret_cast<std::uint8_t*>(set.voices.data()), sizeof(set.voices)});
   for (std::size_t k = 0; k < kits.size(); ++k) {
     copyOut(bytes, base + kits[k].offset, set.drumKits[k]);
   }

@@ -1,7 +1,9 @@
-// Typed answers: the reading rules on any text, and the line editor fed any keys at any
-// place the program reads an answer. The editor must hand over exactly what the keys typed,
-// and nothing may be written outside the text window.
+// Typed answers: the line editor fed any keys at any place the program reads an answer. The
+// editor must hand over exactly what the keys typed, and nothing may be written outside the
+// text window. The reading rules alone have targets of their own (number_answer_fuzz,
+// text_answer_fuzz).
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -37,6 +39,7 @@ constexpr std::array<Reading, 4> kReadings = {Reading::Text, Reading::Number, Re
 // in bits 0 and 1, the reading in bits 2 and 3, "? " after the prompt in bit 4; then the
 // cursor's row in the window, its column, and the prompt's length.
 struct Setup {
+  std::size_t layoutIndex;
   Layout layout;
   Reading reading;
   bool questionMark;
@@ -48,8 +51,10 @@ constexpr std::size_t kSetupBytes = 4;
 constexpr std::size_t kLongestPrompt = 78;
 
 Setup setupOf(std::span<const std::uint8_t, kSetupBytes> b) {
-  const Layout layout = kLayouts[(b[0] & 3u) % kLayouts.size()];
-  return {layout,
+  const std::size_t index = (b[0] & 3u) % kLayouts.size();
+  const Layout layout = kLayouts[index];
+  return {index,
+          layout,
           kReadings[(b[0] >> 2) & 3u],
           (b[0] & 0x10u) != 0,
           layout.top + b[1] % (layout.bottom - layout.top + 1),
@@ -123,15 +128,29 @@ Outcome actualOutcome(Console& console, const Setup& setup) {
   fail("unknown reading");
 }
 
-std::vector<Cell> cellsOutside(const Screen& screen, const Layout& layout) {
-  std::vector<Cell> cells;
-  for (int row = 1; row <= screen.rows(); ++row) {
-    if (row >= layout.top && row <= layout.bottom) continue;
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      cells.push_back(screen.cell(row, column));
+// Something to lose on every row, so that a stray write shows; painted once for each layout.
+const Screen& paintedScreen(std::size_t layout) {
+  static const std::vector<Screen> screens = [] {
+    std::vector<Screen> painted;
+    for (const Layout& each : kLayouts) {
+      Screen& screen = painted.emplace_back(each.rows);
+      for (int row = 1; row <= screen.rows(); ++row) {
+        screen.moveCursor(row, 1);
+        screen.writeText(std::string(Screen::kColumns, static_cast<char>('A' + row % 26)));
+      }
     }
+    return painted;
+  }();
+  return screens.at(layout);
+}
+
+bool sameOutside(const Screen& a, const Screen& b, const Layout& layout) {
+  for (int row = 1; row <= a.rows(); ++row) {
+    if (row >= layout.top && row <= layout.bottom) continue;
+    const std::span<const Cell> cellsA = a.rowCells(row), cellsB = b.rowCells(row);
+    if (!std::equal(cellsA.begin(), cellsA.end(), cellsB.begin())) return false;
   }
-  return cells;
+  return true;
 }
 
 void checkLineEditor(const Setup& setup, std::span<const std::uint8_t> keys) {
@@ -139,48 +158,19 @@ void checkLineEditor(const Setup& setup, std::span<const std::uint8_t> keys) {
   test::ScriptedTerminal terminal(clock, setup.layout.rows);
   Console console(terminal, clock, setup.layout.rows);
   for (std::uint8_t byte : keys) terminal.press(keyOf(byte));
-  // Something to lose on every row, so that a stray write shows.
-  for (int row = 1; row <= setup.layout.rows; ++row) {
-    console.moveCursor(row, 1);
-    console.writeText(std::string(Screen::kColumns, static_cast<char>('A' + row % 26)));
-  }
+  const Screen& painted = paintedScreen(setup.layoutIndex);
+  console.screen() = painted;
   console.setTextWindow(setup.layout.top, setup.layout.bottom);
   console.moveCursor(setup.row, setup.column);
-  const std::vector<Cell> before = cellsOutside(console.screen(), setup.layout);
 
   const Outcome actual = actualOutcome(console, setup);
   const bool text = setup.reading == Reading::Text || setup.reading == Reading::CentredText;
   const Outcome expected =
       text ? expectedOutcome(keys, parseTextAnswer) : expectedOutcome(keys, parseNumberAnswer);
   if (actual != expected) fail("the answer read is not the answer typed");
-  if (cellsOutside(console.screen(), setup.layout) != before) fail("wrote outside the window");
+  if (!sameOutside(console.screen(), painted, setup.layout)) fail("wrote outside the window");
   const int row = console.cursorRow();
   if (row < setup.layout.top || row > setup.layout.bottom) fail("cursor left the window");
-}
-
-// Numbers are written as number text (the configuration editor's colours, the screen's
-// numbers); every accepted number must read back from it unchanged by both readers.
-void checkNumberForms(std::string_view typed) {
-  (void)roundHalfEven(leadingNumber(typed));
-  const std::optional<float> number = parseNumberAnswer(typed);
-  if (!number) return;
-  if (!std::isfinite(*number)) fail("an accepted number is not finite");
-  for (const std::string& written : {numberText(*number), printedNumber(*number)}) {
-    if (parseNumberAnswer(written) != number) fail("number text does not read back");
-    if (static_cast<float>(leadingNumber(written)) != *number) fail("number line misread");
-  }
-}
-
-void checkTextAnswer(std::string_view typed) {
-  const std::optional<std::string> answer = parseTextAnswer(typed);
-  if (!answer) return;
-  if (answer->size() > typed.size()) fail("a text answer grew");
-  if (!typed.empty() && typed.find('"') == std::string_view::npos) {
-    if (answer->find(',') != std::string::npos) fail("an unquoted comma was accepted");
-    if (!answer->empty() && (answer->front() == ' ' || answer->back() == ' ')) {
-      fail("blanks around an unquoted answer were kept");
-    }
-  }
 }
 
 }  // namespace
@@ -188,9 +178,6 @@ void checkTextAnswer(std::string_view typed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zem::fuzz;
-  const std::string_view typed(reinterpret_cast<const char*>(data), size);
-  checkNumberForms(typed);
-  checkTextAnswer(typed);
   if (size < kSetupBytes) return 0;
   const std::span<const std::uint8_t> input(data, size);
   checkLineEditor(setupOf(input.first<kSetupBytes>()), input.subspan(kSetupBytes));

@@ -2,11 +2,9 @@
 // file when it is short), loading the default voice file it names, and drawing the main
 // screen in its colours.
 
-#include <array>
 #include <cstdint>
-#include <new>
 #include <span>
-#include <vector>
+#include <string>
 
 #include "commands/load_dialogue.h"
 #include "config/settings_text.h"
@@ -20,20 +18,12 @@
 namespace zem::fuzz {
 namespace {
 
-bool sameSettings(const Settings& a, const Settings& b) {
-  return a.defaultVoiceFile == b.defaultVoiceFile && a.nameColour == b.nameColour &&
-         a.numberColour == b.numberColour && a.borderColour == b.borderColour;
-}
-
 void checkStartUp(std::span<const std::uint8_t> file) {
   if (writeWholeFile(kConfigFileName, file)) fail("cannot write the input file");
-  // A store of three banks, as on a machine short of memory, keeps each run quick; nothing
-  // the settings do depends on its size.
-  constexpr std::size_t kMostBanks = 4;
-  Librarian librarian(BankStore::createStore([](std::size_t banks) {
-    if (banks > kMostBanks) throw std::bad_alloc();
-    return std::vector<std::array<VoiceRecord, kVoicesPerBank>>(banks);
-  }));
+  // A store of two banks, as on a machine short of memory, made once: nothing the settings do
+  // depends on its size. Each input starts again from a librarian as new.
+  static Librarian librarian(smallStore(1));
+  makeAfresh(librarian);
   CommandConsole harness;
   // One key for the wait after "Configuration File Missing...", one for a loader's pause.
   harness.keys.pressOther();
@@ -51,7 +41,7 @@ void checkStartUp(std::span<const std::uint8_t> file) {
   } catch (const test::ScriptEnded&) {
     fail("the file written for the settings does not read back");
   }
-  if (!sameSettings(librarian.settings, again)) fail("the file reads back as other settings");
+  if (librarian.settings != again) fail("the file reads back as other settings");
   // Names with a folder in them could send the fuzzer reading any file on the machine.
   if (librarian.settings.defaultVoiceFile.find('/') == std::string::npos) {
     try {

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zem::fuzz {
 
 CommandConsole::CommandConsole() {
-  console.switchTo43Rows();
+  // The console starts with 43 blank rows, as the switch to 43 rows leaves them.
   console.setColours(Colour::Cyan, Colour::Black);
   console.setTextWindow(37, 42);
   console.moveCursor(42, 1);
@@ -55,6 +58,32 @@ InWorkFolder::InWorkFolder() : previous_(std::filesystem::current_path()) {
 InWorkFolder::~InWorkFolder() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
+}
+
+BankStore smallStore(int topBank) {
+  // createStore settles one bank below the largest size that fits, and keeps a scratch bank
+  // behind the last: banks 0 to topBank + 1 and the scratch bank must fit, no more.
+  const auto fits = static_cast<std::size_t>(topBank) + 3;
+  return BankStore::createStore([fits](std::size_t banks) {
+    if (banks > fits) throw std::bad_alloc();
+    return std::vector<std::array<VoiceRecord, kVoicesPerBank>>(banks);
+  });
+}
+
+void makeAfresh(Librarian& librarian) {
+  BankStore& store = librarian.store;
+  for (int b = 0; b <= store.scratchBank(); ++b) store.voices(b) = {};
+  for (int b = 0; b <= store.topBank(); ++b) {
+    store.setFileName(b, Bank{}.fileName);
+    store.markSaved(b);
+  }
+  librarian = Librarian(std::move(store));
+}
+
+std::string_view betweenBlanks(std::string_view typed) {
+  const std::size_t first = typed.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return typed.substr(first, typed.find_last_not_of(' ') + 1 - first);
 }
 
 void fail(const char* why) {

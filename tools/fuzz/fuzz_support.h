@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "console/console.h"
+#include "library/bank_store.h"
+#include "library/librarian.h"
 #include "testing/fake_platform.h"
 
 // What every fuzz target needs around the code it drives: the console a command gets from
@@ -34,6 +37,19 @@ class InWorkFolder {
  private:
   std::filesystem::path previous_;
 };
+
+/// A store of banks 0 to topBank through createStore's allocator seam: every size above it
+/// does not fit. Small stores keep each run quick where the number of banks does not matter.
+BankStore smallStore(int topBank);
+
+/// Puts a librarian back as a new one over the same store: every bank zero bytes, saved and
+/// without a file name, and everything else as a new librarian has it. Much cheaper than a new
+/// store, whose allocation under the sanitizers would be most of a short run.
+void makeAfresh(Librarian& librarian);
+
+/// A typed answer without what the reading rules drop around it: blanks and tabs in front,
+/// blanks behind.
+std::string_view betweenBlanks(std::string_view typed);
 
 /// Ends the run as a crash that the fuzzer records, with the broken promise on stderr.
 [[noreturn]] void fail(const char* why);

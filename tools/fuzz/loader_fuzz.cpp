@@ -1,5 +1,7 @@
-// Any bytes as a file for the loader, reached as each kind of file: taken raw, and behind
-// each of the three magics. A voice file that loads must also write back byte for byte.
+// Any bytes as a file for the Load File dialogue, reached as each kind of file: taken raw, and
+// behind each of the three magics. The dialogue reads the input through its reader seam, so no
+// file is written per run. A voice file that loads must also write back byte for byte, and a
+// file that is not recognised must change nothing.
 
 #include <algorithm>
 #include <array>
@@ -16,7 +18,6 @@
 #include "library/voice_file_bytes.h"
 #include "library/voice_file_format.h"
 #include "system/file_bytes.h"
-#include "system/safe_write.h"
 
 namespace zem::fuzz {
 namespace {
@@ -28,9 +29,31 @@ constexpr std::string_view kFileName = "FUZZ.A1V";
 // Load File passes a bank of its own; an all file asks for its first bank instead.
 constexpr int kAskedBank = 1;
 constexpr int kStartBank = 0;
+// Enough banks for an all file to hold more sets than there are banks; a store of 20 would
+// make clearing it most of a run.
+constexpr int kTopBank = 3;
 
 bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// What a load that is refused must leave as it was.
+struct Visible {
+  int currentBank;
+  std::vector<std::string> fileNames;
+  std::vector<bool> savedFlags;
+  std::array<DrumKit, 2> drumKits;
+  VoiceFileHeader header;
+  bool operator==(const Visible&) const = default;
+};
+
+Visible visibleOf(const Librarian& librarian) {
+  Visible visible{librarian.currentBank, {}, {}, librarian.drumKits, librarian.kept.header};
+  for (int b = 0; b <= librarian.store.topBank(); ++b) {
+    visible.fileNames.push_back(librarian.store.fileName(b));
+    visible.savedFlags.push_back(librarian.store.savedFlag(b));
+  }
+  return visible;
 }
 
 // A written file holds the loaded file as it was (short files padded with zeros), except the
@@ -55,16 +78,20 @@ void checkWrittenBack(const Librarian& librarian, const Bytes& file) {
   }
 }
 
-void checkLoad(Librarian& librarian, const std::string& path, const Bytes& file) {
+void checkLoad(Librarian& librarian, const std::filesystem::path& path, const Bytes& file) {
   CommandConsole harness;
   // The start-bank question of an all file: two refused answers, then a bank that always
   // fits. A file that is not recognised uses the first key for its pause.
   harness.keys.typeLine("99");
   harness.keys.typeLine("-1");
   harness.keys.typeLine(std::to_string(kStartBank));
+  const Visible before = visibleOf(librarian);
   LoadResult result{};
   try {
-    result = loadFile(librarian, harness.console, path, kAskedBank);
+    result = loadFile(librarian, harness.console, path.string(), kAskedBank,
+                      [&file](const std::filesystem::path&) {
+                        return FileBytes{FileBytes::Status::Read, file};
+                      });
   } catch (const test::ScriptEnded&) {
     fail("the loader waited for more keys than any load needs");
   }
@@ -72,11 +99,24 @@ void checkLoad(Librarian& librarian, const std::string& path, const Bytes& file)
   if (result == LoadResult::CannotOpen) fail("an existing file could not be opened");
   if (kind == FileKind::Unknown && result != LoadResult::NotRecognised) fail("stranger loaded");
   if (kind == FileKind::Voice && result != LoadResult::Loaded) fail("voice file refused");
-  if (result != LoadResult::Loaded) return;
+  if (result != LoadResult::Loaded) {
+    if (visibleOf(librarian) != before) fail("a file that was refused changed the librarian");
+    return;
+  }
   const int expectedBank = kind == FileKind::All ? kStartBank : kAskedBank;
   if (librarian.currentBank != expectedBank) fail("wrong bank on show after the load");
-  if (librarian.store.savedFlag(expectedBank) != 'Y') fail("loaded bank not marked saved");
+  if (!librarian.store.savedFlag(expectedBank)) fail("loaded bank not marked saved");
   if (kind == FileKind::Voice) checkWrittenBack(librarian, file);
+}
+
+// The file the dialogue looks up by name; what it holds comes from the reader.
+const std::filesystem::path& placeholderFile() {
+  static const std::filesystem::path path = [] {
+    const std::filesystem::path file = workFolder() / kFileName;
+    if (writeWholeFile(file, {})) fail("cannot make the file to load");
+    return file;
+  }();
+  return path;
 }
 
 }  // namespace
@@ -84,14 +124,15 @@ void checkLoad(Librarian& librarian, const std::string& path, const Bytes& file)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zem;
-  const std::filesystem::path path = fuzz::workFolder() / fuzz::kFileName;
-  // One store for the four loads, as in a session that loads file after file.
-  Librarian librarian(BankStore::createStore());
+  const std::filesystem::path& path = fuzz::placeholderFile();
+  // One librarian for the four loads, as in a session that loads file after file; each input
+  // starts again from a librarian as new.
+  static Librarian librarian(fuzz::smallStore(fuzz::kTopBank));
+  fuzz::makeAfresh(librarian);
   for (std::string_view prefix : fuzz::kPrefixes) {
     fuzz::Bytes file(prefix.begin(), prefix.end());
     file.insert(file.end(), data, data + size);
-    if (writeWholeFile(path, file)) fuzz::fail("cannot write the input file");
-    fuzz::checkLoad(librarian, path.string(), file);
+    fuzz::checkLoad(librarian, path, file);
   }
   return 0;
 }

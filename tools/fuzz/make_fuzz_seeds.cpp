@@ -1,6 +1,8 @@
 // Writes the seed corpora of the fuzz targets, made by the same builders as the tests'
-// fixtures: make_fuzz_seeds DIR gives DIR/<target>/ for each target, afresh on every run.
+// fixtures: make_fuzz_seeds DIR gives DIR/<target>/ for each target, afresh on every run, and
+// DIR/<target>.dict, the words of its inputs, for the targets that have a dictionary.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +34,18 @@ Bytes bytesOf(std::string_view text) {
   return Bytes(text.begin(), text.end());
 }
 
+// More markers than there are banks, each inside the set before: the count stops at the last
+// bank, and the loading pass finds only the first set.
+Bytes moreMarkersThanBanks() {
+  Bytes markers = bytesOf(kAllMagic);
+  markers.resize(voice_set::kSearchRecordSize, ' ');
+  constexpr int kMoreSetsThanBanks = 21;
+  for (int i = 0; i < kMoreSetsThanBanks; ++i) {
+    markers.insert(markers.end(), voice_set::kMarker.begin(), voice_set::kMarker.end());
+  }
+  return markers;
+}
+
 // Whole files for the raw load, and the same files without their magic for the loads that
 // put a magic in front.
 void writeLoaderSeeds(const fs::path& folder) {
@@ -39,14 +53,7 @@ void writeLoaderSeeds(const fs::path& folder) {
                                                 fixtures::makeVoiceSet("B", 2)};
   Bytes shortVoice = fixtures::voiceFileBytes(fixtures::makeVoiceFile("S", 3, false));
   shortVoice.resize(200);
-  // More markers than there are banks, each inside the set before: the count stops at the
-  // last bank, and the loading pass finds only the first set.
-  Bytes markers = bytesOf(kAllMagic);
-  markers.resize(voice_set::kSearchRecordSize, ' ');
-  constexpr int kMoreSetsThanBanks = 21;
-  for (int i = 0; i < kMoreSetsThanBanks; ++i) {
-    markers.insert(markers.end(), voice_set::kMarker.begin(), voice_set::kMarker.end());
-  }
+  const Bytes markers = moreMarkersThanBanks();
   const std::array<std::pair<std::string_view, Bytes>, 6> files = {{
       {"voice", fixtures::voiceFileBytes(fixtures::makeVoiceFile("V", 4, false))},
       {"voice-elements", fixtures::voiceFileBytes(fixtures::makeVoiceFile("E", 5, true))},
@@ -123,6 +130,116 @@ void writeAnswerSeeds(const fs::path& folder) {
   }
 }
 
+// Voice files as the keyboard and this program write them, and the shapes short or odd files
+// take: cut short, without their elements head, with equal runs in a head followed by
+// elements data, and with an index that disagrees with the records.
+void writeVoiceFileSeeds(const fs::path& folder) {
+  using namespace voice_file;
+  const Bytes plain = fixtures::voiceFileBytes(fixtures::makeVoiceFile("V", 4, false));
+  const Bytes withElements = fixtures::voiceFileBytes(fixtures::makeVoiceFile("E", 5, true));
+  Bytes equalRuns = withElements;
+  std::copy_n(
+      equalRuns.begin() + static_cast<std::ptrdiff_t>(kElementsHead.offset + kElementsRunA.offset),
+      kElementsRunA.size,
+      equalRuns.begin() + static_cast<std::ptrdiff_t>(kElementsHead.offset + kElementsRunB.offset));
+  Bytes otherIndex = plain;
+  fixtures::fillPattern(std::span(otherIndex).subspan(kIndex.offset, kIndex.size), 7);
+  const std::array<std::pair<std::string_view, Bytes>, 6> files = {{
+      {"voice", plain},
+      {"voice-elements", withElements},
+      {"voice-short", Bytes(plain.begin(), plain.begin() + 200)},
+      {"voice-no-head", Bytes(plain.begin(), plain.begin() + kElementsHead.offset)},
+      {"voice-equal-runs", equalRuns},
+      {"voice-other-index", otherIndex},
+  }};
+  for (const auto& [name, bytes] : files) writeSeed(folder / name, bytes);
+}
+
+// Song and all files, and the shapes the search meets: a set cut short, more sets than banks,
+// and a marker off the record boundaries before one on them.
+void writeVoiceSetSeeds(const fs::path& folder) {
+  const std::array<VoiceSetContents, 2> sets = {fixtures::makeVoiceSet("A", 1),
+                                                fixtures::makeVoiceSet("B", 2)};
+  const Bytes song = fixtures::songFileBytes(sets[0], 3);
+  Bytes offBoundary = bytesOf(kSongMagic);
+  offBoundary.resize(voice_set::kSearchRecordSize / 2, ' ');
+  offBoundary.insert(offBoundary.end(), voice_set::kMarker.begin(), voice_set::kMarker.end());
+  offBoundary.resize(3 * voice_set::kSearchRecordSize, ' ');
+  offBoundary.insert(offBoundary.end(), voice_set::kMarker.begin(), voice_set::kMarker.end());
+  const std::array<std::pair<std::string_view, Bytes>, 5> files = {{
+      {"song", song},
+      {"song-cut-short", Bytes(song.begin(), song.begin() + voice_set::kSize / 3)},
+      {"all", fixtures::allFileBytes(sets)},
+      {"all-markers", moreMarkersThanBanks()},
+      {"marker-off-boundary", offBoundary},
+  }};
+  for (const auto& [name, bytes] : files) writeSeed(folder / name, bytes);
+}
+
+// Texts as typed, one seed each.
+void writeTypedSeeds(const fs::path& folder, std::span<const std::string_view> typed) {
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    writeSeed(folder / ("typed-" + std::to_string(i + 1)), bytesOf(typed[i]));
+  }
+}
+
+// Numbers as users type them, the forms the rules refuse, and the edges of single precision.
+void writeNumberAnswerSeeds(const fs::path& folder) {
+  constexpr std::array<std::string_view, 16> kTyped = {
+      "",      "  7  ", "2.5", "-3", "+4",   ".5",           "1e2",   "1.5E-1",
+      "12abc", "1,2",   "1 2", "-",  "1e39", "3.4028235e38", "1e-46", "\t 19.4"};
+  writeTypedSeeds(folder, kTyped);
+}
+
+// Words as users type them, quoted and unquoted, with the commas and blanks the rules weigh.
+void writeTextAnswerSeeds(const fs::path& folder) {
+  constexpr std::array<std::string_view, 10> kTyped = {"  word  ",
+                                                       "\t\tword",
+                                                       "",
+                                                       "two words",
+                                                       "a,b",
+                                                       "\"a, b \"",
+                                                       "\"open quote, kept",
+                                                       "\"quoted\"   ",
+                                                       "\"quoted\" x",
+                                                       "word\t"};
+  writeTypedSeeds(folder, kTyped);
+}
+
+// libFuzzer's dictionary entry for a word: in quotes, with quotes, backslashes and every byte
+// outside printable ASCII written as \xNN.
+std::string dictionaryEntry(std::string_view word) {
+  std::string entry = "\"";
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7e || c == '"' || c == '\\') {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      entry += "\\x";
+      entry += kHex[byte >> 4];
+      entry += kHex[byte & 15];
+    } else {
+      entry += c;
+    }
+  }
+  return entry + "\"\n";
+}
+
+void writeDictionary(const fs::path& path, std::span<const std::string_view> words) {
+  std::string text;
+  for (std::string_view word : words) text += dictionaryEntry(word);
+  writeSeed(path, bytesOf(text));
+}
+
+// The words each kind of input is made of, for the targets' dictionaries.
+constexpr std::array<std::string_view, 4> kFileWords = {kVoiceMagic, kSongMagic, kAllMagic,
+                                                        voice_set::kMarker};
+constexpr std::array<std::string_view, 20> kSettingsWords = {
+    "\r\n", "\r", "\n",  "\x1a",         " ",   ".", "e", "+", "-", "0", "1", "2", "3", "5", "7",
+    "9",    "15", "2.5", "ZEMBRAVA.A1V", ".A1V"};
+constexpr std::array<std::string_view, 22> kAnswerWords = {
+    "0", "1", "2", "3", "4",  "5", "6", "7",  "8",  "9",  "e",
+    "E", "+", "-", ".", "\"", ",", " ", "\t", "\r", "\b", "1e38"};
+
 }  // namespace
 }  // namespace zem
 
@@ -133,16 +250,35 @@ int main(int argc, char** argv) {
   }
   namespace fs = std::filesystem;
   const fs::path root = fs::absolute(argv[1]);
-  const std::array<std::pair<const char*, void (*)(const fs::path&)>, 3> targets = {{
+  const std::pair<const char*, void (*)(const fs::path&)> targets[] = {
       {"loader_fuzz", zem::writeLoaderSeeds},
       {"config_fuzz", zem::writeConfigSeeds},
       {"answer_fuzz", zem::writeAnswerSeeds},
-  }};
+      {"voice_file_fuzz", zem::writeVoiceFileSeeds},
+      {"voice_set_fuzz", zem::writeVoiceSetSeeds},
+      {"settings_text_fuzz", zem::writeConfigSeeds},
+      {"number_answer_fuzz", zem::writeNumberAnswerSeeds},
+      {"text_answer_fuzz", zem::writeTextAnswerSeeds},
+  };
+  // Beside each target's seeds, DIR/<target>.dict where the target has one.
+  const std::pair<const char*, std::span<const std::string_view>> dictionaries[] = {
+      {"loader_fuzz", zem::kFileWords},
+      {"voice_file_fuzz", zem::kFileWords},
+      {"voice_set_fuzz", zem::kFileWords},
+      {"config_fuzz", zem::kSettingsWords},
+      {"settings_text_fuzz", zem::kSettingsWords},
+      {"answer_fuzz", zem::kAnswerWords},
+      {"number_answer_fuzz", zem::kAnswerWords},
+      {"text_answer_fuzz", zem::kAnswerWords},
+  };
   try {
     fs::remove_all(root);
     for (const auto& [name, write] : targets) {
       fs::create_directories(root / name);
       write(root / name);
+    }
+    for (const auto& [name, words] : dictionaries) {
+      zem::writeDictionary(root / (std::string(name) + ".dict"), words);
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "make_fuzz_seeds: %s\n", error.what());

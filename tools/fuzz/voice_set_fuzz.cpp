@@ -1,0 +1,114 @@
+// Any bytes as a song or all file for the pure voice-set search and reader. The search must
+// find every marker on a record boundary that lies outside the sets found before it, up to the
+// number asked for; each set must read as the bytes behind its marker, with zeros past the end
+// of the file; and the sets put into consecutive banks, as an all file is loaded, must be there.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "library/librarian.h"
+#include "library/load_apply.h"
+#include "library/voice_file_format.h"
+#include "text/text_forms.h"
+
+namespace zem::fuzz {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+using voice_set::kSearchRecordSize;
+
+constexpr std::string_view kPath = "songs/FUZZ.A1A";
+// The limits the loader asks for: one set for a song file, the banks after bank 0 for an all
+// file, and none.
+constexpr std::array<std::size_t, 3> kLimits = {0, 1, 19};
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+// No marker on a record boundary from `from` up to `to`.
+bool noMarkerBetween(Bytes file, std::size_t from, std::size_t to) {
+  for (std::size_t at = from; at < to; at += kSearchRecordSize) {
+    if (isVoiceSetMarker(file, at)) return false;
+  }
+  return true;
+}
+
+void checkSearch(Bytes file, const std::vector<std::size_t>& sets) {
+  std::size_t searchFrom = 0;
+  for (std::size_t at : sets) {
+    if (at % kSearchRecordSize != 0) fail("a set found off a record boundary");
+    if (at < searchFrom) fail("a set found inside the set before it");
+    if (!isVoiceSetMarker(file, at)) fail("a set found without its marker");
+    if (!noMarkerBetween(file, searchFrom, at)) fail("the search passed over a marker");
+    searchFrom = at + voice_set::kSize;
+  }
+  if (!noMarkerBetween(file, searchFrom, file.size())) fail("the search stopped too soon");
+  for (std::size_t most : kLimits) {
+    const std::vector<std::size_t> some = findVoiceSets(file, most);
+    if (some.size() != std::min(most, sets.size()) ||
+        !std::equal(some.begin(), some.end(), sets.begin())) {
+      fail("a search for fewer sets does not find the first of them");
+    }
+  }
+}
+
+// Where a piece of a set lies in the file, and the bytes it must read as.
+bool readsAs(std::span<const std::uint8_t> piece, Bytes padded, std::size_t at) {
+  return std::ranges::equal(piece, padded.subspan(at, piece.size()));
+}
+
+void checkSet(const VoiceSetContents& set, Bytes padded, std::size_t marker) {
+  for (std::size_t v = 0; v < set.voices.size(); ++v) {
+    const std::size_t at = marker + voice_set::kRecords.offset + v * sizeof(VoiceRecord);
+    if (!readsAs(set.voices[v], padded, at)) fail("a voice of a set misread");
+  }
+  for (std::size_t k = 0; k < set.drumKits.size(); ++k) {
+    if (!readsAs(set.drumKits[k], padded, marker + voice_set::kDrumKits[k].offset)) {
+      fail("a drum kit of a set misread");
+    }
+  }
+}
+
+void checkBank(const Librarian& librarian, int bank, const VoiceSetContents& set) {
+  for (int v = 1; v <= kVoicesPerBank; ++v) {
+    if (librarian.store.voice(bank, v) != set.voices[static_cast<std::size_t>(v - 1)]) {
+      fail("a voice did not reach its bank, or a later set overwrote it");
+    }
+  }
+  if (librarian.store.fileName(bank) != fixedWidth(fileNameFromPath(kPath), 12)) {
+    fail("a loaded bank does not carry the file's name");
+  }
+  if (!librarian.store.savedFlag(bank)) fail("a loaded bank is not marked saved");
+}
+
+void checkVoiceSets(Bytes file) {
+  // A few banks are enough to load sets one after another, as an all file fills them.
+  static Librarian librarian(smallStore(3));
+  const std::vector<std::size_t> sets = findVoiceSets(file, kNoLimit);
+  checkSearch(file, sets);
+  if (sets.empty()) return;
+  std::vector<std::uint8_t> padded(file.begin(), file.end());
+  padded.resize(std::max(padded.size(), sets.back() + voice_set::kSize));
+  const std::size_t banks =
+      std::min(sets.size(), static_cast<std::size_t>(librarian.store.topBank()) + 1);
+  std::vector<VoiceSetContents> loaded;
+  for (std::size_t i = 0; i < banks; ++i) {
+    loaded.push_back(parseVoiceSet(file, sets[i]));
+    checkSet(loaded.back(), padded, sets[i]);
+    applyVoiceSet(librarian, static_cast<int>(i), loaded.back(), kPath);
+  }
+  for (std::size_t i = 0; i < banks; ++i) checkBank(librarian, static_cast<int>(i), loaded[i]);
+  if (librarian.drumKits != loaded.back().drumKits) fail("the drum kits are not the last set's");
+}
+
+}  // namespace
+}  // namespace zem::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zem::fuzz::checkVoiceSets({data, size});
+  return 0;
+}
