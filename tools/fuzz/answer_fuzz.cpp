@@ -6,18 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "fuzz_support.h"
 #include "text/answer_rules.h"
-#include "text/text_forms.h"
 
 namespace zem::fuzz {
 namespace {
@@ -176,6 +172,8 @@ void checkLineEditor(const Setup& setup, std::span<const std::uint8_t> keys) {
 }  // namespace
 }  // namespace zem::fuzz
 
+// libFuzzer calls the target by this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zem::fuzz;
   if (size < kSetupBytes) return 0;

@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -78,6 +80,30 @@ void makeAfresh(Librarian& librarian) {
     store.markSaved(b);
   }
   librarian = Librarian(std::move(store));
+}
+
+bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+bool readsAs(std::span<const std::uint8_t> piece, std::span<const std::uint8_t> file,
+             std::size_t at) {
+  const std::size_t inFile = at < file.size() ? std::min(piece.size(), file.size() - at) : 0;
+  if (!sameBytes(piece.first(inFile), file.subspan(std::min(at, file.size()), inFile))) {
+    return false;
+  }
+  // Compared with zeros a block at a time: a test byte by byte would be most of a run.
+  static constexpr std::array<std::uint8_t, 4096> kZeros{};
+  for (auto rest = piece.subspan(inFile); !rest.empty();) {
+    const std::size_t block = std::min(rest.size(), kZeros.size());
+    if (!sameBytes(rest.first(block), std::span(kZeros).first(block))) return false;
+    rest = rest.subspan(block);
+  }
+  return true;
+}
+
+std::span<const std::uint8_t> recordBytes(const VoiceSetContents& set) {
+  return {reinterpret_cast<const std::uint8_t*>(set.voices.data()), sizeof(set.voices)};
 }
 
 std::string_view betweenBlanks(std::string_view typed) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
 #include "library/bank_store.h"
 #include "library/librarian.h"
+#include "library/voice_file_format.h"
 #include "testing/fake_platform.h"
 
 // What every fuzz target needs around the code it drives: the console a command gets from
@@ -46,6 +50,17 @@ BankStore smallStore(int topBank);
 /// without a file name, and everything else as a new librarian has it. Much cheaper than a new
 /// store, whose allocation under the sanitizers would be most of a short run.
 void makeAfresh(Librarian& librarian);
+
+/// True when the two runs of bytes are the same.
+bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+
+/// True when a piece read from a file is the file's bytes from `at` on, with zeros where the
+/// file has ended, as the readers take a short file.
+bool readsAs(std::span<const std::uint8_t> piece, std::span<const std::uint8_t> file,
+             std::size_t at);
+
+/// The 128 records of a set as one run of bytes, voice 1 first.
+std::span<const std::uint8_t> recordBytes(const VoiceSetContents& set);
 
 /// A typed answer without what the reading rules drop around it: blanks and tabs in front,
 /// blanks behind.

@@ -3,7 +3,6 @@
 // file is written per run. A voice file that loads must also write back byte for byte, and a
 // file that is not recognised must change nothing.
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -32,10 +31,6 @@ constexpr int kStartBank = 0;
 // Enough banks for an all file to hold more sets than there are banks; a store of 20 would
 // make clearing it most of a run.
 constexpr int kTopBank = 3;
-
-bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
 
 // What a load that is refused must leave as it was.
 struct Visible {
@@ -112,7 +107,7 @@ void checkLoad(Librarian& librarian, const std::filesystem::path& path, const By
 // The file the dialogue looks up by name; what it holds comes from the reader.
 const std::filesystem::path& placeholderFile() {
   static const std::filesystem::path path = [] {
-    const std::filesystem::path file = workFolder() / kFileName;
+    std::filesystem::path file = workFolder() / kFileName;
     if (writeWholeFile(file, {})) fail("cannot make the file to load");
     return file;
   }();
@@ -122,6 +117,8 @@ const std::filesystem::path& placeholderFile() {
 }  // namespace
 }  // namespace zem::fuzz
 
+// libFuzzer calls the target by this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zem;
   const std::filesystem::path& path = fuzz::placeholderFile();

@@ -23,31 +23,12 @@ using Bytes = std::span<const std::uint8_t>;
 
 constexpr std::string_view kPath = "FUZZ.A1V";
 
-// Zeros to compare with in one go: a byte-by-byte test would be most of each run.
-constexpr std::array<std::uint8_t, voice_file::kSizeWithElements> kZeros{};
-
-bool sameBytes(Bytes a, Bytes b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
-
-// The records of a set as one block of bytes.
-Bytes recordBytes(const VoiceSetContents& set) {
-  return {reinterpret_cast<const std::uint8_t*>(set.voices.data()), sizeof(set.voices)};
-}
-
 // The contents piece by piece, the records as one block: compared voice by voice, the
 // comparison would cost more than the rest of the run.
 bool sameContents(const VoiceFileContents& a, const VoiceFileContents& b) {
   return a.header == b.header && sameBytes(recordBytes(a.set), recordBytes(b.set)) &&
          a.set.drumKits == b.set.drumKits && a.elementsHead == b.elementsHead &&
          a.elements == b.elements;
-}
-
-// The piece is the file's bytes from `at` on, with zeros where the file has ended.
-bool readsAs(Bytes piece, Bytes file, std::size_t at) {
-  const std::size_t inFile = at < file.size() ? std::min(piece.size(), file.size() - at) : 0;
-  return sameBytes(piece.first(inFile), file.subspan(std::min(at, file.size()), inFile)) &&
-         sameBytes(piece.subspan(inFile), Bytes(kZeros).first(piece.size() - inFile));
 }
 
 // The written file against the file read: the header with the magic in front, the index made
@@ -94,6 +75,8 @@ void checkVoiceFile(Bytes file) {
 }  // namespace
 }  // namespace zem::fuzz
 
+// libFuzzer calls the target by this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zem::fuzz::checkVoiceFile({data, size});
   return 0;

@@ -24,9 +24,6 @@ using Bytes = std::span<const std::uint8_t>;
 using voice_set::kSearchRecordSize;
 
 constexpr std::string_view kPath = "songs/FUZZ.A1A";
-// The limits the loader asks for: one set for a song file, the banks after bank 0 for an all
-// file, and none.
-constexpr std::array<std::size_t, 3> kLimits = {0, 1, 19};
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
 // No marker on a record boundary from `from` up to `to`.
@@ -47,7 +44,10 @@ void checkSearch(Bytes file, const std::vector<std::size_t>& sets) {
     searchFrom = at + voice_set::kSize;
   }
   if (!noMarkerBetween(file, searchFrom, file.size())) fail("the search stopped too soon");
-  for (std::size_t most : kLimits) {
+  // Searches that stop early, as the loader's do: none, one set for a song file, and all but
+  // the last, as an all file with more sets than banks is counted.
+  const std::array<std::size_t, 3> limits = {0, 1, sets.empty() ? 0 : sets.size() - 1};
+  for (std::size_t most : limits) {
     const std::vector<std::size_t> some = findVoiceSets(file, most);
     if (some.size() != std::min(most, sets.size()) ||
         !std::equal(some.begin(), some.end(), sets.begin())) {
@@ -56,28 +56,20 @@ void checkSearch(Bytes file, const std::vector<std::size_t>& sets) {
   }
 }
 
-// Where a piece of a set lies in the file, and the bytes it must read as.
-bool readsAs(std::span<const std::uint8_t> piece, Bytes padded, std::size_t at) {
-  return std::ranges::equal(piece, padded.subspan(at, piece.size()));
-}
-
-void checkSet(const VoiceSetContents& set, Bytes padded, std::size_t marker) {
-  for (std::size_t v = 0; v < set.voices.size(); ++v) {
-    const std::size_t at = marker + voice_set::kRecords.offset + v * sizeof(VoiceRecord);
-    if (!readsAs(set.voices[v], padded, at)) fail("a voice of a set misread");
+void checkSet(const VoiceSetContents& set, Bytes file, std::size_t marker) {
+  if (!readsAs(recordBytes(set), file, marker + voice_set::kRecords.offset)) {
+    fail("the voices of a set misread");
   }
   for (std::size_t k = 0; k < set.drumKits.size(); ++k) {
-    if (!readsAs(set.drumKits[k], padded, marker + voice_set::kDrumKits[k].offset)) {
+    if (!readsAs(set.drumKits[k], file, marker + voice_set::kDrumKits[k].offset)) {
       fail("a drum kit of a set misread");
     }
   }
 }
 
 void checkBank(const Librarian& librarian, int bank, const VoiceSetContents& set) {
-  for (int v = 1; v <= kVoicesPerBank; ++v) {
-    if (librarian.store.voice(bank, v) != set.voices[static_cast<std::size_t>(v - 1)]) {
-      fail("a voice did not reach its bank, or a later set overwrote it");
-    }
+  if (librarian.store.voices(bank) != set.voices) {
+    fail("a voice did not reach its bank, or a later set overwrote it");
   }
   if (librarian.store.fileName(bank) != fixedWidth(fileNameFromPath(kPath), 12)) {
     fail("a loaded bank does not carry the file's name");
@@ -91,14 +83,13 @@ void checkVoiceSets(Bytes file) {
   const std::vector<std::size_t> sets = findVoiceSets(file, kNoLimit);
   checkSearch(file, sets);
   if (sets.empty()) return;
-  std::vector<std::uint8_t> padded(file.begin(), file.end());
-  padded.resize(std::max(padded.size(), sets.back() + voice_set::kSize));
   const std::size_t banks =
       std::min(sets.size(), static_cast<std::size_t>(librarian.store.topBank()) + 1);
   std::vector<VoiceSetContents> loaded;
+  loaded.reserve(banks);
   for (std::size_t i = 0; i < banks; ++i) {
     loaded.push_back(parseVoiceSet(file, sets[i]));
-    checkSet(loaded.back(), padded, sets[i]);
+    checkSet(loaded.back(), file, sets[i]);
     applyVoiceSet(librarian, static_cast<int>(i), loaded.back(), kPath);
   }
   for (std::size_t i = 0; i < banks; ++i) checkBank(librarian, static_cast<int>(i), loaded[i]);
@@ -108,6 +99,8 @@ void checkVoiceSets(Bytes file) {
 }  // namespace
 }  // namespace zem::fuzz
 
+// libFuzzer calls the target by this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zem::fuzz::checkVoiceSets({data, size});
   return 0;
