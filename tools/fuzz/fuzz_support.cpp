@@ -102,6 +102,15 @@ bool readsAs(std::span<const std::uint8_t> piece, std::span<const std::uint8_t> 
   return true;
 }
 
+std::array<std::uint8_t, voice_file::kIndex.size> indexOf(
+    const std::array<VoiceRecord, kVoicesPerBank>& voices) {
+  std::array<std::uint8_t, voice_file::kIndex.size> index;
+  for (std::size_t v = 0; v < voices.size(); ++v) {
+    std::ranges::copy(indexEntryOf(voices[v]), index.begin() + v * voice_file::kIndexEntrySize);
+  }
+  return index;
+}
+
 std::span<const std::uint8_t> recordBytes(const VoiceSetContents& set) {
   return {reinterpret_cast<const std::uint8_t*>(set.voices.data()), sizeof(set.voices)};
 }

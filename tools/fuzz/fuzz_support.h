@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +59,10 @@ bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
 /// file has ended, as the readers take a short file.
 bool readsAs(std::span<const std::uint8_t> piece, std::span<const std::uint8_t> file,
              std::size_t at);
+
+/// The index section a voice file holding these voices must have: each record's first bytes.
+std::array<std::uint8_t, voice_file::kIndex.size> indexOf(
+    const std::array<VoiceRecord, kVoicesPerBank>& voices);
 
 /// The 128 records of a set as one run of bytes, voice 1 first.
 std::span<const std::uint8_t> recordBytes(const VoiceSetContents& set);

@@ -55,28 +55,25 @@ Visible visibleOf(const Librarian& librarian) {
 // index, which is made anew from the records.
 void checkWrittenBack(const Librarian& librarian, const Bytes& file) {
   using namespace voice_file;
-  const bool withElements = carriesElements(parseVoiceFile(file).elementsHead);
-  const Bytes written = voiceFileBytes(librarian, kAskedBank, withElements);
-  Bytes padded = file;
-  padded.resize(written.size());
-  const std::span<const std::uint8_t> w(written), p(padded);
-  if (!sameBytes(w.first(kIndex.offset), p.first(kIndex.offset))) fail("header changed");
-  if (!sameBytes(w.subspan(kRecords.offset), p.subspan(kRecords.offset))) {
+  const Bytes written =
+      voiceFileBytes(librarian, kAskedBank, carriesElements(librarian.kept.elementsHead));
+  const std::span<const std::uint8_t> w(written);
+  if (!readsAs(w.first(kIndex.offset), file, 0)) fail("header changed");
+  if (!readsAs(w.subspan(kRecords.offset), file, kRecords.offset)) {
     fail("voices, kits or elements changed between load and write");
   }
-  for (int v = 1; v <= kVoicesPerBank; ++v) {
-    const std::size_t at = kIndex.offset + static_cast<std::size_t>(v - 1) * kIndexEntrySize;
-    if (!sameBytes(w.subspan(at, kIndexEntrySize),
-                   indexEntryOf(librarian.store.voice(kAskedBank, v)))) {
-      fail("index entry does not match its record");
-    }
+  if (!sameBytes(w.subspan(kIndex.offset, kIndex.size),
+                 indexOf(librarian.store.voices(kAskedBank)))) {
+    fail("index entry does not match its record");
   }
 }
 
-void checkLoad(Librarian& librarian, const std::filesystem::path& path, const Bytes& file) {
-  CommandConsole harness;
+// One load in the session the input runs; the keys of the loads before are gone.
+void checkLoad(Librarian& librarian, CommandConsole& harness, const std::filesystem::path& path,
+               const Bytes& file) {
   // The start-bank question of an all file: two refused answers, then a bank that always
   // fits. A file that is not recognised uses the first key for its pause.
+  harness.keys.clearScript();
   harness.keys.typeLine("99");
   harness.keys.typeLine("-1");
   harness.keys.typeLine(std::to_string(kStartBank));
@@ -122,14 +119,15 @@ const std::filesystem::path& placeholderFile() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zem;
   const std::filesystem::path& path = fuzz::placeholderFile();
-  // One librarian for the four loads, as in a session that loads file after file; each input
-  // starts again from a librarian as new.
+  // One librarian and one console for the four loads, as in a session that loads file after
+  // file; each input starts again from a librarian as new.
   static Librarian librarian(fuzz::smallStore(fuzz::kTopBank));
   fuzz::makeAfresh(librarian);
+  fuzz::CommandConsole harness;
   for (std::string_view prefix : fuzz::kPrefixes) {
     fuzz::Bytes file(prefix.begin(), prefix.end());
     file.insert(file.end(), data, data + size);
-    fuzz::checkLoad(librarian, path, file);
+    fuzz::checkLoad(librarian, harness, path, file);
   }
   return 0;
 }

@@ -43,12 +43,7 @@ void checkWrittenBytes(Bytes written, Bytes file, const VoiceFileContents& read)
   if (!readsAs(written.first(kHeader.size).subspan(kMagicLength), file, kMagicLength)) {
     fail("the header changed between read and write");
   }
-  // Compared in one go: a comparison per entry would cost more than the rest of the run.
-  std::array<std::uint8_t, kIndex.size> index;
-  for (std::size_t v = 0; v < read.set.voices.size(); ++v) {
-    std::ranges::copy(indexEntryOf(read.set.voices[v]), index.begin() + v * kIndexEntrySize);
-  }
-  if (!sameBytes(written.subspan(kIndex.offset, kIndex.size), index)) {
+  if (!sameBytes(written.subspan(kIndex.offset, kIndex.size), indexOf(read.set.voices))) {
     fail("the index does not match the records");
   }
   if (!readsAs(written.subspan(kRecords.offset), file, kRecords.offset)) {

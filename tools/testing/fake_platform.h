@@ -41,6 +41,8 @@ class ScriptedTerminal : public Terminal {
   /// A key that types nothing (a function key): it ends waits and nothing else.
   void pressOther(bool duringDelay = false) { press(Key{Key::Kind::Other, 0}, duringDelay); }
   void pressEnter() { press(Key{Key::Kind::Enter, 0}); }
+  /// Drops the keys the program has not taken yet.
+  void clearScript() { script_.clear(); }
 
   void present(const Screen& screen) override;
   std::optional<Key> readKey(std::optional<double> timeout) override;
