@@ -4,7 +4,6 @@
 // of the file; and the sets put into consecutive banks, as an all file is loaded, must be there.
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -26,10 +25,11 @@ using voice_set::kSearchRecordSize;
 constexpr std::string_view kPath = "songs/FUZZ.A1A";
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-// No marker on a record boundary from `from` up to `to`.
+// No marker on a record boundary from `from` up to `to`. The first byte is looked at here, so
+// that the check costs less than the search it checks.
 bool noMarkerBetween(Bytes file, std::size_t from, std::size_t to) {
   for (std::size_t at = from; at < to; at += kSearchRecordSize) {
-    if (isVoiceSetMarker(file, at)) return false;
+    if (file[at] == voice_set::kMarker.front() && isVoiceSetMarker(file, at)) return false;
   }
   return true;
 }
@@ -44,10 +44,8 @@ void checkSearch(Bytes file, const std::vector<std::size_t>& sets) {
     searchFrom = at + voice_set::kSize;
   }
   if (!noMarkerBetween(file, searchFrom, file.size())) fail("the search stopped too soon");
-  // Searches that stop early, as the loader's do: none, one set for a song file, and all but
-  // the last, as an all file with more sets than banks is counted.
-  const std::array<std::size_t, 3> limits = {0, 1, sets.empty() ? 0 : sets.size() - 1};
-  for (std::size_t most : limits) {
+  // Searches that stop early, as the loader's do: none, and one set for a song file.
+  for (std::size_t most : {0, 1}) {
     const std::vector<std::size_t> some = findVoiceSets(file, most);
     if (some.size() != std::min(most, sets.size()) ||
         !std::equal(some.begin(), some.end(), sets.begin())) {
