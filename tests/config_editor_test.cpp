@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "support/failing_files.h"
 #include "support/session.h"
 
 namespace zem {
@@ -194,6 +197,27 @@ TEST_F(ConfigEditorTest, FileThatCannotBeCreatedIsAnErrorAfterSaving) {
   EXPECT_THROW(runConfigEditor(console), std::runtime_error);
   EXPECT_EQ(row(12).substr(29, 19), "Saving ZemBrava.ACF");
   EXPECT_EQ(row(14), std::string(80, ' ')) << "no SAVED!!! for a file not written";
+}
+
+TEST_F(ConfigEditorTest, FileThatCannotBeReplacedKeepsItsOldBytes) {
+  {
+    std::ofstream old("ZEMBRAVA.ACF", std::ios::binary);
+    old << "OLD.A1V\r\n 1\r\n 2\r\n 3\r\n";
+  }
+  keys.typeLine("A.A1V");
+  keys.typeLine("Y");
+  answerColours("2", "7", "3");
+  test::FailingFiles files(test::FileCall::Write, 1, ENOSPC);
+  try {
+    runConfigEditor(console, files.layer());
+    ADD_FAILURE() << "a full disk went unreported";
+  } catch (const std::system_error& error) {
+    EXPECT_STREQ(error.what(), "cannot write ZEMBRAVA.ACF: No space left on device");
+  }
+  EXPECT_EQ(written(), "OLD.A1V\r\n 1\r\n 2\r\n 3\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(ConfigEditorTest, CtrlCAtAnyQuestionWritesNothing) {

@@ -56,6 +56,13 @@ void mainLoop(Librarian& librarian, Console& console) {
 }
 
 void confirmExit(Librarian& librarian, Console& console) {
+  // Ctrl-C may have broken off a command that had the whole screen: the question and the
+  // farewell stand in the text window below the grid all the same.
+  drawMainScreen(librarian, console);
+  drawBankGrid(librarian, console);
+  drawStatusRow(librarian, console);
+  console.setTextWindow(kTextWindowTop, kTextWindowBottom);
+  console.setColours(Colour::Cyan, Colour::Black);
   console.clearTextWindow();
   if (!librarian.store.anyBankUnsaved()) {
     librarian.exitState = ExitState::Leaving;
