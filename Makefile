@@ -7,7 +7,7 @@ JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := loader_fuzz config_fuzz answer_fuzz
 PACKAGES     := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev file \
-                cups cups-client python3
+                cups cups-client python3 strace
 
 .PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 
