@@ -255,19 +255,19 @@ TEST_F(VoiceFileWriterTest, StepsInOrderTemporaryFileInTheTargetsFolder) {
     return real.open(path, flags, mode);
   };
   files.write = [&](int fd, const void* data, std::size_t size) {
-    if (steps.back() != "write") steps.push_back("write");
+    if (steps.back() != "write") steps.emplace_back("write");
     return real.write(fd, data, size);
   };
   files.fsync = [&](int fd) {
-    steps.push_back("fsync");
+    steps.emplace_back("fsync");
     return real.fsync(fd);
   };
   files.read = [&](int fd, void* data, std::size_t size) {
-    if (steps.back() != "read") steps.push_back("read");
+    if (steps.back() != "read") steps.emplace_back("read");
     return real.read(fd, data, size);
   };
   files.rename = [&](const char* from, const char* to) {
-    steps.push_back("rename");
+    steps.emplace_back("rename");
     return real.rename(from, to);
   };
   ASSERT_FALSE(writeBank("sub/BANK.A1V", files));

@@ -21,9 +21,9 @@ struct Librarian;
 std::optional<std::string> readSettings(Settings& settings, Console& console,
                                         const FileLayer& files = FileLayer::system());
 
-/// Start-up: temporary files that runs ended by force left behind removed, the store, the
-/// settings, the default voice file in bank 0, the blank banks,
-/// the title screens and the switch to 43 rows.
+/// Start-up: the store, the temporary files that runs ended by force left behind swept away,
+/// the settings, the default voice file in bank 0, the blank banks, the title screens and the
+/// switch to 43 rows.
 std::unique_ptr<Librarian> startUp(Console& console, const BankStore::Allocate& allocate = {});
 
 }  // namespace zem

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <system_error>
 
 #include "config/settings_text.h"
 #include "library/voice_file_format.h"
