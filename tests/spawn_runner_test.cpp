@@ -238,7 +238,7 @@ TEST_F(SpawnRunnerTest, ProgramThatDoesNotReadAllItsInput) {
 
 // A flood of output never blocks the program; what is kept stops at the limit.
 TEST_F(SpawnRunnerTest, OutputIsKeptUpToTheLimit) {
-  for (const std::size_t limit : {std::size_t{100}, std::size_t{64 * 1024}}) {
+  for (const std::size_t limit : {std::size_t{100}, std::size_t{64} * 1024}) {
     ProgramRequest request =
         script("head -c 1000000 /dev/zero >&2; head -c 300000 /dev/zero; echo done >&2");
     request.outputLimit = limit;

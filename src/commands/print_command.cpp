@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "console/failure.h"
@@ -14,6 +17,10 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kRowsPerColumn = 32;
 constexpr int kColumns = kVoicesPerBank / kRowsPerColumn;
+// The spooler gets this long to take the page.
+constexpr double kSpoolerSeconds = 30;
+constexpr std::string_view kTooSlow = "lp did not finish in 30 s";
+constexpr std::string_view kCancelled = "printing cancelled";
 
 std::string voiceCell(const BankStore& store, int bank, int number) {
   const VoiceRecord& record = store.voice(bank, number);
@@ -29,11 +36,6 @@ std::string voiceRow(const BankStore& store, int bank, int row) {
   }
   return line;
 }
-
-// The spooler gets this long to take the page.
-constexpr double kSpoolerSeconds = 30;
-constexpr std::string_view kTooSlow = "lp did not finish in 30 s";
-constexpr std::string_view kCancelled = "printing cancelled";
 
 // Hands the page to the printer and waits until it has it: Ctrl-C stops the wait at once, and
 // so does the end of the spooler's time; other keys typed meanwhile are kept for later. Why the

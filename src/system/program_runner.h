@@ -35,7 +35,7 @@ struct ProgramRequest {
   /// Asked every few tens of milliseconds while the program runs; false ends the run.
   std::function<bool()> keepWaiting;
   /// Bytes kept of standard output and of standard error each; the rest is read and dropped.
-  std::size_t outputLimit = 64 * 1024;
+  std::size_t outputLimit = std::size_t{64} * 1024;
 };
 
 /// How a run went.

@@ -33,7 +33,7 @@ constexpr Milliseconds kTick{25};
 // How long a program has after SIGTERM before SIGKILL follows.
 constexpr Milliseconds kGrace{500};
 constexpr Milliseconds kGraceStep{10};
-constexpr std::size_t kChunk = 16 * 1024;
+constexpr std::size_t kChunk = std::size_t{16} * 1024;
 // Once the program has ended, its outputs are read to empty; a process that left its group
 // and keeps writing could fill them for ever, so the reading stops after this many chunks.
 constexpr int kMostDrainReads = 256;
