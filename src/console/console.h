@@ -27,6 +27,7 @@ class Console {
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   Clock& clock() { return clock_; }
+  /// The "lpt1:" device that Print Bank sends its page to.
   Printer& printer() { return printer_; }
 
   // The screen operations, as every dialogue uses them.
