@@ -143,7 +143,8 @@ class Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  void present(const Screen& screen);
+  /// Takes the screen's changes; now sends them at once, otherwise at the frame rate.
+  void present(const Screen& screen, bool now);
   std::optional<Key> readKey(std::optional<double> timeout);
   /// Gives the terminal back, then lets the handler it replaced report the fatal error.
   [[noreturn]] static void giveBackAndTerminate();
@@ -311,7 +312,7 @@ void Display::update(bool now) {
   pending_ = false;
 }
 
-void Display::present(const Screen& screen) {
+void Display::present(const Screen& screen, bool now) {
   if (&screen != source_ || screen.version() != version_ || screen.rows() != rows_) {
     take(screen);
   }
@@ -321,7 +322,7 @@ void Display::present(const Screen& screen) {
     cursorColumn_ = column;
     placeCursor();
   }
-  update(false);
+  update(now);
 }
 
 // How long the next read may wait; while the terminal is too small the program waits for it
@@ -394,8 +395,14 @@ NcursesTerminal::~NcursesTerminal() {
   taken.reset();
 }
 
+// A present comes before work that blocks (a program run, a long read), so it never waits for
+// the next frame: the frame it skipped would stay unseen until that work is done.
 void NcursesTerminal::present(const Screen& screen) {
-  taken->present(screen);
+  taken->present(screen, true);
+}
+
+void NcursesTerminal::presentPaced(const Screen& screen) {
+  taken->present(screen, false);
 }
 
 std::optional<Key> NcursesTerminal::readKey(std::optional<double> timeout) {
