@@ -53,5 +53,16 @@ TEST(LineDrawingTest, EveryDrawingByteAndNothingElse) {
   }
 }
 
+TEST(LineDrawingTest, TerminalHasThePiecesItsDescriptionPairs) {
+  // Letters stand at the even places; the odd ones are the terminal's own characters.
+  constexpr std::string_view kVt52 = "+h.k0affggolpnqprrss";
+  EXPECT_TRUE(hasLineDrawing(kVt52, 'q'));
+  EXPECT_TRUE(hasLineDrawing(kVt52, '0'));
+  EXPECT_FALSE(hasLineDrawing(kVt52, 'a'));  // only the character '0' stands for
+  EXPECT_FALSE(hasLineDrawing(kVt52, 'x'));
+  EXPECT_FALSE(hasLineDrawing("", 'a'));
+  EXPECT_FALSE(hasLineDrawing("a", 'a'));  // a letter without its character
+}
+
 }  // namespace
 }  // namespace zem

@@ -43,4 +43,11 @@ std::optional<char> lineDrawingCode(std::uint8_t byte) {
   return kCodes[byte];
 }
 
+bool hasLineDrawing(std::string_view acsc, char code) {
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    if (acsc[i] == code) return true;
+  }
+  return false;
+}
+
 }  // namespace zem

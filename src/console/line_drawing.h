@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace zem {
 
@@ -10,5 +11,9 @@ namespace zem {
 /// looks most like a code page 437 byte, if the set has one. Double lines map to single ones, all
 /// three shades to the checker board, every block to the solid block.
 std::optional<char> lineDrawingCode(std::uint8_t byte);
+
+/// Whether a terminal has the line-drawing character of a letter, by its description's acsc
+/// capability: pairs of a letter and the character the terminal shows it with.
+bool hasLineDrawing(std::string_view acsc, char code);
 
 }  // namespace zem

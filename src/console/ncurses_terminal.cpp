@@ -66,14 +66,17 @@ bool utf8Locale() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
+bool validString(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
 // Looks the terminal type up without writing to the terminal or changing its modes.
 TerminalDescription describeTerminal(const char* type) {
   int status = 0;
   if (setupterm(type, STDOUT_FILENO, &status) != OK) {
     return status == 1 ? TerminalDescription::HardCopy : TerminalDescription::Unknown;
   }
-  const char* move = tigetstr("cup");
-  const bool placesCursor = move != nullptr && move != reinterpret_cast<const char*>(-1);
+  const bool placesCursor = validString(tigetstr("cup"));
   del_curterm(cur_term);
   return placesCursor ? TerminalDescription::Usable : TerminalDescription::NoCursorAddressing;
 }
@@ -101,7 +104,15 @@ struct Glyph {
   bool lineDrawing = false;
 };
 
+// The pairs of the terminal's line-drawing set, empty when it cannot switch to one. (curses'
+// acs_map cannot tell: in the wide library it marks every letter as there.)
+std::string_view lineDrawingPairs() {
+  const char* pairs = tigetstr("acsc");
+  return validString(pairs) && validString(tigetstr("smacs")) ? pairs : "";
+}
+
 std::array<Glyph, 256> glyphTable(bool utf8) {
+  const std::string_view pairs = lineDrawingPairs();
   std::array<Glyph, 256> glyphs{};
   for (int byte = 0; byte < 256; ++byte) {
     const auto b = static_cast<std::uint8_t>(byte);
@@ -109,7 +120,7 @@ std::array<Glyph, 256> glyphTable(bool utf8) {
     const std::optional<char> code = lineDrawingCode(b);
     if (utf8 && wcwidth(glyph) == 1) {
       glyphs[b] = {glyph, false};
-    } else if (code && (acs_map[static_cast<unsigned char>(*code)] & A_ALTCHARSET) != 0) {
+    } else if (code && hasLineDrawing(pairs, *code)) {
       glyphs[b] = {static_cast<wchar_t>(*code), true};
     } else {
       glyphs[b] = {static_cast<wchar_t>(static_cast<unsigned char>(asciiStandIn(b))), false};
@@ -328,7 +339,9 @@ NcursesTerminal::NcursesTerminal() {
   std::setlocale(LC_CTYPE, "");
   const char* type = std::getenv("TERM");
   const std::string_view typeName = type != nullptr ? type : "";
-  if (const auto refusal = terminalRefusal(typeName, describeTerminal(type))) {
+  const TerminalDescription description =
+      typeName.empty() ? TerminalDescription::Unknown : describeTerminal(type);
+  if (const auto refusal = terminalRefusal(typeName, description)) {
     throw std::runtime_error(*refusal);
   }
   // Before curses starts, so that it leaves the signals to us.
