@@ -8,7 +8,8 @@
 
 namespace zem {
 
-void PrintTo(const Key& key, std::ostream* out) {
+// GoogleTest looks for this name to print a key.
+void PrintTo(const Key& key, std::ostream* out) {  // NOLINT(readability-identifier-naming)
   constexpr const char* kKinds[] = {"Char", "Enter", "Backspace", "Interrupt", "Escape", "Other"};
   *out << kKinds[static_cast<int>(key.kind)];
   if (key.kind == Key::Kind::Char) *out << "(" << static_cast<int>(key.ch) << ")";

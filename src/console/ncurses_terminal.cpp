@@ -9,6 +9,7 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -66,8 +67,11 @@ bool utf8Locale() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
+// A string capability the description has: curses gives a null pointer for one it lacks and
+// (char*)-1 for one it cancels.
 bool validString(const char* capability) {
-  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+  const auto address = reinterpret_cast<std::intptr_t>(capability);
+  return address != 0 && address != -1;
 }
 
 // Looks the terminal type up without writing to the terminal or changing its modes.

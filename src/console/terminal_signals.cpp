@@ -20,7 +20,7 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 constexpr int kEndingUnlessIgnored[] = {SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
                                         SIGALRM, SIGXCPU, SIGXFSZ};
 // Room enough for the clean-up and curses' endwin on a stack that has overflowed.
-constexpr std::size_t kAlternateStackBytes = 64 * 1024;
+constexpr std::size_t kAlternateStackBytes = std::size_t{64} * 1024;
 
 // The signal handlers' registry: what they must undo, filled while a TerminalSignals lives.
 struct Registry {
@@ -95,8 +95,8 @@ TerminalSignals::TerminalSignals(void (*cleanUp)() noexcept, void (*restore)() n
 
 TerminalSignals::~TerminalSignals() {
   sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
-  for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
-    sigaction(saved->signal, &saved->action, nullptr);
+  for (const Saved& saved : saved_) {
+    sigaction(saved.signal, &saved.action, nullptr);
   }
   std::set_terminate(registry.terminate);
   registry = {};
