@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <exception>
 #include <vector>
 
 namespace zem {
@@ -42,7 +41,6 @@ class TerminalSignals {
   stack_t savedStack_{};
   sigset_t savedMask_{};
   std::vector<Saved> saved_;
-  std::terminate_handler savedTerminate_ = nullptr;
 };
 
 }  // namespace zem
