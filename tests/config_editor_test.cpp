@@ -15,6 +15,7 @@ namespace zem {
 namespace {
 
 using test::FakeClock;
+using test::FakePrinter;
 using test::ScopedWorkDir;
 using test::ScriptedTerminal;
 using test::ScriptEnded;
@@ -24,7 +25,7 @@ constexpr const char* kNamePrompt = "Enter the entire file name, including the .
 // The editor on the 25-row screen it normally finds, in a folder of its own.
 class ConfigEditorTest : public ::testing::Test {
  protected:
-  ConfigEditorTest() : keys(clock, 25), console(keys, clock, 25) {}
+  ConfigEditorTest() : keys(clock, 25), console(keys, clock, printer, 25) {}
 
   // True when the editor finished; false when it waited for a key the script lacks.
   bool run() {
@@ -50,6 +51,7 @@ class ConfigEditorTest : public ::testing::Test {
   ScopedWorkDir dir;
   FakeClock clock;
   ScriptedTerminal keys;
+  FakePrinter printer{clock};
   Console console;
 };
 
@@ -167,7 +169,8 @@ TEST_F(ConfigEditorTest, ColoursOutsideOneToFifteenBecomeThreeAndFractionsStay) 
     ScopedWorkDir caseDir;
     FakeClock caseClock;
     ScriptedTerminal caseKeys(caseClock, 25);
-    Console caseConsole(caseKeys, caseClock, 25);
+    FakePrinter casePrinter(caseClock);
+    Console caseConsole(caseKeys, caseClock, casePrinter, 25);
     caseKeys.typeLine(c.name);
     caseKeys.typeLine("y");
     for (const char* colour : c.typed) caseKeys.typeLine(colour);

@@ -33,10 +33,11 @@ std::string fileText(const fs::path& path) {
 
 // The settings as the librarian reads them at start-up, on a 25-row screen.
 struct Reading {
-  Reading() : keys(clock, 25), console(keys, clock, 25) {}
+  Reading() : keys(clock, 25), console(keys, clock, printer, 25) {}
   void read() { readSettings(settings, console); }
   test::FakeClock clock;
   test::ScriptedTerminal keys;
+  test::FakePrinter printer{clock};
   Console console;
   Settings settings;
 };

@@ -80,6 +80,7 @@ LoadResult loadAllFile(Librarian& librarian, Console& console, Bytes bytes, std:
   console.clearScreen();
   console.moveCursor(kLoadingRow, 1);
   console.showCentred(kLoadingAll);
+  console.present();
   // The loading search skips each set's contents, so it can find fewer sets than were
   // counted; only whole sets that were found are loaded.
   const std::vector<std::size_t> sets = findVoiceSets(bytes, static_cast<std::size_t>(count));

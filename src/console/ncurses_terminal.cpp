@@ -145,7 +145,8 @@ class NcursesTerminal::Display {
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
-  void present(const Screen& screen);
+  /// Takes the screen's changes; now sends them at once, otherwise at the frame rate.
+  void present(const Screen& screen, bool now);
   std::optional<Key> readKey(std::optional<double> timeout);
 
  private:
@@ -268,7 +269,7 @@ void NcursesTerminal::Display::update(bool now) {
   pending_ = false;
 }
 
-void NcursesTerminal::Display::present(const Screen& screen) {
+void NcursesTerminal::Display::present(const Screen& screen, bool now) {
   if (&screen != source_ || screen.version() != version_ || screen.rows() != rows_) {
     take(screen);
   }
@@ -278,7 +279,7 @@ void NcursesTerminal::Display::present(const Screen& screen) {
     cursorColumn_ = column;
     placeCursor();
   }
-  update(false);
+  update(now);
 }
 
 // Curses learns the new size from us: its own SIGWINCH handler is not installed, ours is.
@@ -363,8 +364,14 @@ void NcursesTerminal::setSignalHook(void (*hook)() noexcept) {
 
 NcursesTerminal::~NcursesTerminal() = default;
 
+// A present comes before work that blocks (a program run, a long read), so it never waits for
+// the next frame: the frame it skipped would stay unseen until that work is done.
 void NcursesTerminal::present(const Screen& screen) {
-  display_->present(screen);
+  display_->present(screen, true);
+}
+
+void NcursesTerminal::presentPaced(const Screen& screen) {
+  display_->present(screen, false);
 }
 
 std::optional<Key> NcursesTerminal::readKey(std::optional<double> timeout) {

@@ -26,6 +26,7 @@ class NcursesTerminal : public Terminal {
   static void setSignalHook(void (*hook)() noexcept);
 
   void present(const Screen& screen) override;
+  void presentPaced(const Screen& screen) override;
   std::optional<Key> readKey(std::optional<double> timeout) override;
   void beep() override;
   int rows() const override;

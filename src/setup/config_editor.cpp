@@ -7,6 +7,8 @@
 #include "config/colour_choice.h"
 #include "console/console.h"
 #include "storage/settings_file.h"
+#include "system/lp_printer.h"
+#include "system/spawn_runner.h"
 #include "system/system_clock.h"
 #include "text/text_forms.h"
 
@@ -50,7 +52,10 @@ std::string askFileName(Console& console) {
 
 int runSetup(Terminal& terminal) {
   RealClock clock;
-  Console console(terminal, clock, terminal.rows());
+  // Nothing here prints; the console is the librarian's all the same.
+  SpawnRunner runner;
+  LpPrinter printer(runner);
+  Console console(terminal, clock, printer, terminal.rows());
   try {
     runConfigEditor(console);
   } catch (const Interrupted&) {

@@ -11,6 +11,8 @@
 #include "shell/main_screen.h"
 #include "shell/menu.h"
 #include "shell/start_up.h"
+#include "system/lp_printer.h"
+#include "system/spawn_runner.h"
 #include "system/system_clock.h"
 #include "text/text_forms.h"
 
@@ -31,7 +33,9 @@ void runGuarded(Librarian& librarian, Console& console, Command command) {
 
 int runLibrarian(Terminal& terminal) {
   RealClock clock;
-  Console console(terminal, clock, std::max(terminal.rows(), 43));
+  SpawnRunner runner;
+  LpPrinter printer(runner);
+  Console console(terminal, clock, printer, std::max(terminal.rows(), 43));
   try {
     auto librarian = startUp(console);
     mainLoop(*librarian, console);
