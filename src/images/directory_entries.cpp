@@ -1,0 +1,69 @@
+#include "images/directory_entries.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace zem {
+namespace {
+
+using namespace fat::entry;
+
+constexpr std::string_view kDot = ".          ";
+constexpr std::string_view kDotDot = "..         ";
+
+bool isDotEntry(std::span<const std::uint8_t> entry) {
+  const auto name = entry.first(kShortNameSize);
+  const auto is = [&name](std::string_view dots) {
+    return std::equal(name.begin(), name.end(), dots.begin(), dots.end());
+  };
+  return is(kDot) || is(kDotDot);
+}
+
+// A name or extension without its padding blanks, in lower case when the case bit says so.
+void appendPart(std::string& out, std::span<const std::uint8_t> part, bool lowerCase) {
+  while (!part.empty() && part.back() == ' ') part = part.first(part.size() - 1);
+  for (std::uint8_t byte : part) {
+    if (lowerCase && byte >= 'A' && byte <= 'Z') byte = static_cast<std::uint8_t>(byte - 'A' + 'a');
+    out.push_back(static_cast<char>(byte));
+  }
+}
+
+std::string shortNameOf(std::span<const std::uint8_t> entry) {
+  const std::uint32_t caseBits = fat::readField(entry, kCaseBits);
+  std::string name;
+  appendPart(name, entry.subspan(kName.offset, kName.size), (caseBits & kLowerCaseName) != 0);
+  if (!name.empty() && static_cast<std::uint8_t>(name[0]) == kEscapedE5) {
+    name[0] = static_cast<char>(kDeleted);
+  }
+  std::string extension;
+  appendPart(extension, entry.subspan(kExtension.offset, kExtension.size),
+             (caseBits & kLowerCaseExtension) != 0);
+  if (!extension.empty()) name += '.' + extension;
+  return name;
+}
+
+}  // namespace
+
+bool FolderReader::add(std::span<const std::uint8_t> bytes) {
+  for (std::size_t at = 0; at + kSize <= bytes.size(); at += kSize) {
+    const auto entry = bytes.subspan(at, kSize);
+    if (entry[0] == kEndOfFolder) return false;
+    if (entry[0] == kDeleted) {
+      longName_.reset();
+      continue;
+    }
+    const auto attributes = static_cast<std::uint8_t>(fat::readField(entry, kAttributes));
+    if ((attributes & kAttributeMask) == kLongNamePiece) {
+      longName_.addPiece(entry);
+      continue;
+    }
+    std::string longName = longName_.finish(entry);
+    if ((attributes & kVolumeLabel) != 0 || isDotEntry(entry)) continue;
+    entries_.push_back(DirEntry{shortNameOf(entry), std::move(longName), attributes,
+                                fat::readField(entry, kFileSize),
+                                fat::readField(entry, kFirstCluster)});
+  }
+  return true;
+}
+
+}  // namespace zem
