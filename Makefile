@@ -5,9 +5,9 @@ FUZZ_BUILD   ?= build-fuzz
 PREFIX       ?= /usr/local
 JOBS         ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := loader_fuzz config_fuzz answer_fuzz
+FUZZ_TARGETS := loader_fuzz config_fuzz answer_fuzz image_fuzz
 PACKAGES     := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev file \
-                cups cups-client python3
+                cups cups-client python3 dosfstools mtools libbenchmark-dev
 
 .PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 

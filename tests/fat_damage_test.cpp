@@ -48,8 +48,8 @@ class Disk {
     const FatImage original = image();
     const auto entry = original.find(path);
     std::vector<std::uint32_t> clusters;
-    ClusterOwners owners(geometry);
-    original.volume().follow(entry->firstCluster, owners, 1, [&](std::uint32_t c, auto) {
+    ChainMarks marks(geometry);
+    original.volume().follow(entry->firstCluster, marks, [&](std::uint32_t c, auto) {
       clusters.push_back(c);
       return ChainStep::Continue;
     });

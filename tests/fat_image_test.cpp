@@ -43,12 +43,11 @@ const Disk kDisks[] = {
 // The clusters of a file's chain, in order.
 std::vector<std::uint32_t> chainOf(const FatImage& image, const DirEntry& file) {
   std::vector<std::uint32_t> chain;
-  ClusterOwners owners(image.geometry());
-  const auto fault =
-      image.volume().follow(file.firstCluster, owners, 1, [&](std::uint32_t c, auto) {
-        chain.push_back(c);
-        return ChainStep::Continue;
-      });
+  ChainMarks marks(image.geometry());
+  const auto fault = image.volume().follow(file.firstCluster, marks, [&](std::uint32_t c, auto) {
+    chain.push_back(c);
+    return ChainStep::Continue;
+  });
   EXPECT_FALSE(fault);
   return chain;
 }

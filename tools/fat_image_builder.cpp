@@ -152,7 +152,7 @@ void setFatEntry(std::span<std::uint8_t> image, const FatGeometry& geometry, std
     return;
   }
   const std::size_t at = table + cluster + cluster / 2;
-  const std::uint32_t pair = fat::readField(image, {at, 2});
+  const std::uint32_t pair = fat::readLe16(image, at);
   const std::uint32_t merged =
       cluster % 2 == 0 ? (pair & 0xF000) | (value & 0xFFF) : (pair & 0x000F) | (value << 4);
   writeField(image, {at, 2}, merged);

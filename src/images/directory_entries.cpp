@@ -1,6 +1,7 @@
 #include "images/directory_entries.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace zem {
@@ -19,32 +20,37 @@ bool isDotEntry(std::span<const std::uint8_t> entry) {
   return is(kDot) || is(kDotDot);
 }
 
-// A name or extension without its padding blanks, in lower case when the case bit says so.
-void appendPart(std::string& out, std::span<const std::uint8_t> part, bool lowerCase) {
+// A name or extension without its padding blanks, in lower case when the case bit says so;
+// gives the end of what it wrote.
+char* putPart(char* out, std::span<const std::uint8_t> part, bool lowerCase) {
   while (!part.empty() && part.back() == ' ') part = part.first(part.size() - 1);
   for (std::uint8_t byte : part) {
-    if (lowerCase && byte >= 'A' && byte <= 'Z') byte = static_cast<std::uint8_t>(byte - 'A' + 'a');
-    out.push_back(static_cast<char>(byte));
+    const bool upper = byte >= 'A' && byte <= 'Z';
+    *out++ = static_cast<char>(lowerCase && upper ? byte - 'A' + 'a' : byte);
   }
+  return out;
 }
 
 std::string shortNameOf(std::span<const std::uint8_t> entry) {
   const std::uint32_t caseBits = fat::readField(entry, kCaseBits);
-  std::string name;
-  appendPart(name, entry.subspan(kName.offset, kName.size), (caseBits & kLowerCaseName) != 0);
-  if (!name.empty() && static_cast<std::uint8_t>(name[0]) == kEscapedE5) {
-    name[0] = static_cast<char>(kDeleted);
+  std::array<char, kShortNameSize + 1> text;
+  char* end = putPart(text.data(), entry.subspan(kName.offset, kName.size),
+                      (caseBits & kLowerCaseName) != 0);
+  if (end != text.data() && static_cast<std::uint8_t>(text[0]) == kEscapedE5) {
+    text[0] = static_cast<char>(kDeleted);
   }
-  std::string extension;
-  appendPart(extension, entry.subspan(kExtension.offset, kExtension.size),
-             (caseBits & kLowerCaseExtension) != 0);
-  if (!extension.empty()) name += '.' + extension;
-  return name;
+  char* const dot = end;
+  end = putPart(dot + 1, entry.subspan(kExtension.offset, kExtension.size),
+                (caseBits & kLowerCaseExtension) != 0);
+  if (end == dot + 1) end = dot;
+  *dot = '.';
+  return std::string(text.data(), end);
 }
 
 }  // namespace
 
 bool FolderReader::add(std::span<const std::uint8_t> bytes) {
+  if (entries_.empty()) entries_.reserve(bytes.size() / kSize);
   for (std::size_t at = 0; at + kSize <= bytes.size(); at += kSize) {
     const auto entry = bytes.subspan(at, kSize);
     if (entry[0] == kEndOfFolder) return false;
@@ -62,6 +68,7 @@ bool FolderReader::add(std::span<const std::uint8_t> bytes) {
     entries_.push_back(DirEntry{shortNameOf(entry), std::move(longName), attributes,
                                 fat::readField(entry, kFileSize),
                                 fat::readField(entry, kFirstCluster)});
+    if (!exactName_.empty() && entries_.back().isNamed(exactName_)) return false;
   }
   return true;
 }

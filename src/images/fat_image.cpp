@@ -6,17 +6,11 @@
 #include "images/image_paths.h"
 
 namespace zem {
-namespace {
-
-constexpr std::uint32_t kOnlyOwner = 1;
-
-}  // namespace
 
 // The state of one walk: which folder holds each cluster read so far, and the path of the
 // folder being read.
 struct FatImage::Walk {
   ClusterOwners owners;
-  std::uint32_t folders = 0;
   std::string path;
   ImageVisitor& visitor;
 };
@@ -30,22 +24,24 @@ Expected<FatImage, ImageRefusal> FatImage::parse(ImageBytes bytes) {
 std::uint64_t FatImage::freeBytes() const {
   const FatVolume fat = volume();
   std::uint64_t free = 0;
-  for (std::uint32_t c = 2; c <= geometry_.lastCluster(); ++c) {
-    if (fat.linkOf(fat.entry(c)) == Link::Free) ++free;
+  for (std::uint32_t c = fat::cluster::kFirst; c <= geometry_.lastCluster(); ++c) {
+    if (fat.entry(c) == 0) ++free;
   }
   return free * geometry_.clusterBytes();
 }
 
-ImageListing FatImage::root() const {
+FatImage::FatImage(ImageBytes bytes, const FatGeometry& geometry)
+    : bytes_(std::move(bytes)), geometry_(geometry) {
   FolderReader reader;
   reader.add(std::span(bytes_).subspan(geometry_.rootOffset(), geometry_.rootBytes()));
-  return std::move(reader).take();
+  root_ = std::move(reader).take();
 }
 
-Expected<ImageListing, ReadFault> FatImage::readFolder(std::uint32_t first, ClusterOwners& owners,
-                                                       std::uint32_t owner) const {
-  FolderReader reader;
-  const auto fault = volume().follow(first, owners, owner, [&reader](std::uint32_t, auto bytes) {
+template <typename Claims>
+Expected<ImageListing, ReadFault> FatImage::readFolder(std::uint32_t first, Claims& claims,
+                                                       std::string_view exactName) const {
+  FolderReader reader(exactName);
+  const auto fault = volume().follow(first, claims, [&reader](std::uint32_t, auto bytes) {
     return reader.add(bytes) ? ChainStep::Continue : ChainStep::Stop;
   });
   if (fault) return fault->reason;
@@ -53,9 +49,14 @@ Expected<ImageListing, ReadFault> FatImage::readFolder(std::uint32_t first, Clus
 }
 
 Expected<ImageListing, ReadFault> FatImage::list(const DirEntry& folder) const {
+  return listUpTo(folder, {});
+}
+
+Expected<ImageListing, ReadFault> FatImage::listUpTo(const DirEntry& folder,
+                                                     std::string_view exactName) const {
   if (!folder.isFolder()) return ReadFault::NotAFolder;
-  ClusterOwners owners(geometry_);
-  return readFolder(folder.firstCluster, owners, kOnlyOwner);
+  ChainMarks marks(geometry_);
+  return readFolder(folder.firstCluster, marks, exactName);
 }
 
 Expected<ImageListing, ReadFault> FatImage::list(std::string_view folderPath) const {
@@ -68,14 +69,16 @@ Expected<ImageListing, ReadFault> FatImage::list(std::string_view folderPath) co
 Expected<DirEntry, ReadFault> FatImage::find(std::string_view path) const {
   const std::vector<std::string_view> parts = pathParts(path);
   if (parts.empty()) return ReadFault::NotFound;
-  ImageListing entries = root();
+  const ImageListing* folder = &root_;
+  ImageListing below;
   for (std::size_t i = 0;; ++i) {
-    const DirEntry* entry = pickEntry(entries, parts[i]);
+    const DirEntry* entry = pickEntry(*folder, parts[i]);
     if (entry == nullptr) return ReadFault::NotFound;
     if (i + 1 == parts.size()) return *entry;
-    auto folder = list(*entry);
-    if (!folder) return folder.error();
-    entries = *std::move(folder);
+    auto next = listUpTo(*entry, parts[i + 1]);
+    if (!next) return next.error();
+    below = *std::move(next);
+    folder = &below;
   }
 }
 
@@ -97,21 +100,20 @@ Expected<ImageBytes, ReadFault> FatImage::read(const DirEntry& file) const {
   ImageBytes contents;
   contents.reserve(file.size);
   std::size_t missing = file.size;
-  ClusterOwners owners(geometry_);
-  const auto fault =
-      volume().follow(file.firstCluster, owners, kOnlyOwner, [&](std::uint32_t, auto bytes) {
-        const std::size_t take = std::min(missing, bytes.size());
-        contents.insert(contents.end(), bytes.begin(), bytes.begin() + take);
-        missing -= take;
-        return missing == 0 ? ChainStep::Stop : ChainStep::Continue;
-      });
+  ChainMarks marks(geometry_);
+  const auto fault = volume().follow(file.firstCluster, marks, [&](std::uint32_t, auto bytes) {
+    const std::size_t take = std::min(missing, bytes.size());
+    contents.insert(contents.end(), bytes.begin(), bytes.begin() + take);
+    missing -= take;
+    return missing == 0 ? ChainStep::Stop : ChainStep::Continue;
+  });
   if (fault) return fault->reason;
   if (missing > 0) return ReadFault::ChainShort;
   return contents;
 }
 
 void FatImage::walk(ImageVisitor& visitor) const {
-  Walk walk{ClusterOwners(geometry_), 0, {}, visitor};
+  Walk walk{ClusterOwners(geometry_), {}, visitor};
   walkFolder(walk, root(), 0);
 }
 
@@ -136,11 +138,12 @@ void FatImage::walkFolder(Walk& walk, const ImageListing& entries, int depth) co
       walk.visitor.unreadable(walk.path, ReadFault::TooDeep);
       continue;
     }
-    if (fat.isCluster(entry.firstCluster) && walk.owners.ownerOf(entry.firstCluster) != 0) {
+    if (fat.isCluster(entry.firstCluster) && walk.owners.isHeld(entry.firstCluster)) {
       walk.visitor.unreadable(walk.path, ReadFault::FolderLoop);
       continue;
     }
-    const auto contents = readFolder(entry.firstCluster, walk.owners, ++walk.folders);
+    walk.owners.startChain();
+    const auto contents = readFolder(entry.firstCluster, walk.owners);
     if (!contents) {
       walk.visitor.unreadable(walk.path, contents.error());
       continue;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "images/boot_sector.h"
+#include "images/cluster_claims.h"
 #include "images/directory_entries.h"
 #include "images/expected.h"
 #include "images/fat_volume.h"
@@ -42,14 +44,16 @@ class FatImage {
   const FatGeometry& geometry() const { return geometry_; }
   /// The FATs and clusters, valid while the image lives.
   FatVolume volume() const { return FatVolume(bytes_, geometry_); }
+  /// The image's bytes, valid while it lives.
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
   /// True when the bytes end before the disk the boot sector describes: the clusters beyond
   /// the end read as OutsideImage, the rest as usual.
   bool truncated() const { return bytes_.size() < geometry_.diskBytes(); }
   /// The free clusters times the cluster size, as "N bytes free" counts them.
   std::uint64_t freeBytes() const;
 
-  /// The root folder's entries.
-  ImageListing root() const;
+  /// The root folder's entries, read once when the image is parsed.
+  const ImageListing& root() const { return root_; }
   /// The entries of the folder at the path; the root for an empty path.
   Expected<ImageListing, ReadFault> list(std::string_view folderPath) const;
   /// The entries of a folder that a listing gave.
@@ -72,16 +76,20 @@ class FatImage {
   static constexpr int kMaxFolderDepth = 64;
 
  private:
-  FatImage(ImageBytes bytes, const FatGeometry& geometry)
-      : bytes_(std::move(bytes)), geometry_(geometry) {}
+  FatImage(ImageBytes bytes, const FatGeometry& geometry);
 
   struct Walk;
-  Expected<ImageListing, ReadFault> readFolder(std::uint32_t first, ClusterOwners& owners,
-                                               std::uint32_t owner) const;
+  // A folder's entries; a lookup of an exact name may stop reading once it is met.
+  template <typename Claims>
+  Expected<ImageListing, ReadFault> readFolder(std::uint32_t first, Claims& claims,
+                                               std::string_view exactName = {}) const;
+  Expected<ImageListing, ReadFault> listUpTo(const DirEntry& folder,
+                                             std::string_view exactName) const;
   void walkFolder(Walk& walk, const ImageListing& entries, int depth) const;
 
   ImageBytes bytes_;
   FatGeometry geometry_;
+  ImageListing root_;
 };
 
 }  // namespace zem

@@ -15,11 +15,21 @@ struct Field {
   std::size_t size;
 };
 
-/// The number a field holds; the field must lie inside the bytes.
+/// The 16-bit number at an offset; both bytes must lie inside.
+inline std::uint32_t readLe16(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return bytes[offset] | std::uint32_t{bytes[offset + 1]} << 8;
+}
+
+/// The number a field of 1, 2 or 4 bytes holds; the field must lie inside the bytes.
 inline std::uint32_t readField(std::span<const std::uint8_t> bytes, Field field) {
-  std::uint32_t value = 0;
-  for (std::size_t i = field.size; i-- > 0;) value = (value << 8) | bytes[field.offset + i];
-  return value;
+  switch (field.size) {
+    case 1:
+      return bytes[field.offset];
+    case 2:
+      return readLe16(bytes, field.offset);
+    default:
+      return readLe16(bytes, field.offset) | readLe16(bytes, field.offset + 2) << 16;
+  }
 }
 
 /// The BIOS parameter block of the boot sector, as DOS 3.31 and later write it.

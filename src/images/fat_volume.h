@@ -3,27 +3,15 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "images/boot_sector.h"
+#include "images/fat_layout.h"
 #include "images/image_faults.h"
 
 namespace zem {
 
 /// What a FAT entry says comes after its cluster.
 enum class Link { Next, End, Free, Bad, Reserved, OffDisk };
-
-/// Which chain holds each cluster, 0 for none: a chain that meets a cluster already held
-/// has looped (its own) or runs into another chain.
-class ClusterOwners {
- public:
-  explicit ClusterOwners(const FatGeometry& geometry) : owners_(geometry.lastCluster() + 1, 0) {}
-  std::uint32_t ownerOf(std::uint32_t cluster) const { return owners_[cluster]; }
-  void claim(std::uint32_t cluster, std::uint32_t owner) { owners_[cluster] = owner; }
-
- private:
-  std::vector<std::uint32_t> owners_;
-};
 
 /// Where and why a chain could not be followed to its end.
 struct ChainFault {
@@ -43,39 +31,47 @@ class FatVolume {
 
   /// True for the numbers of the disk's clusters, 2 to lastCluster.
   bool isCluster(std::uint32_t number) const {
-    return number >= 2 && number <= geometry_.lastCluster();
+    return number >= fat::cluster::kFirst && number <= geometry_.lastCluster();
   }
   /// The FAT entry of a cluster 0 to lastCluster in FAT copy 0 or 1.
-  std::uint32_t entry(std::uint32_t cluster, std::uint32_t copy = 0) const;
+  std::uint32_t entry(std::uint32_t cluster, std::uint32_t copy = 0) const {
+    const std::size_t table = geometry_.fatOffset(copy);
+    if (geometry_.type == FatType::Fat16)
+      return fat::readLe16(bytes_, table + std::size_t{cluster} * 2);
+    // Two FAT12 entries share three bytes: the even one the low 12 bits, the odd one the high.
+    const std::uint32_t pair = fat::readLe16(bytes_, table + cluster + cluster / 2);
+    return cluster % 2 == 0 ? pair & 0xFFF : pair >> 4;
+  }
   /// What an entry's value means on this disk.
   Link linkOf(std::uint32_t value) const;
   /// The bytes of a cluster of the disk; nothing when they lie beyond the image's end.
-  std::optional<std::span<const std::uint8_t>> cluster(std::uint32_t number) const;
+  std::optional<std::span<const std::uint8_t>> cluster(std::uint32_t number) const {
+    const std::size_t size = geometry_.clusterBytes();
+    const std::size_t start = dataOffset_ + std::size_t{number - fat::cluster::kFirst} * size;
+    if (start + size > bytes_.size()) return std::nullopt;
+    return bytes_.subspan(start, size);
+  }
 
-  /// Follows the chain from `first` through FAT copy 0, claiming each cluster for `owner`
-  /// and handing its bytes to visit(cluster, bytes), until the chain ends or visit returns
-  /// ChainStep::Stop. Ends on every disk: a cluster is never visited twice.
-  template <typename Visit>
-  std::optional<ChainFault> follow(std::uint32_t first, ClusterOwners& owners, std::uint32_t owner,
-                                   Visit&& visit) const;
+  /// Follows the chain from `first` through FAT copy 0, claiming each cluster (see
+  /// cluster_claims.h) and handing its bytes to visit(cluster, bytes), until the chain ends
+  /// or visit returns ChainStep::Stop. Ends on every disk: a cluster is never visited twice.
+  template <typename Claims, typename Visit>
+  std::optional<ChainFault> follow(std::uint32_t first, Claims& claims, Visit&& visit) const;
 
  private:
-  std::optional<ChainFault> faultOf(Link link, std::uint32_t cluster) const;
+  static std::optional<ChainFault> faultOf(Link link, std::uint32_t cluster);
 
   std::span<const std::uint8_t> bytes_;
   FatGeometry geometry_;
+  std::size_t dataOffset_ = geometry_.dataOffset();
 };
 
-template <typename Visit>
-std::optional<ChainFault> FatVolume::follow(std::uint32_t first, ClusterOwners& owners,
-                                            std::uint32_t owner, Visit&& visit) const {
+template <typename Claims, typename Visit>
+std::optional<ChainFault> FatVolume::follow(std::uint32_t first, Claims& claims,
+                                            Visit&& visit) const {
   if (!isCluster(first)) return ChainFault{ReadFault::BadStart, first};
-  std::uint32_t at = first;
-  for (;;) {
-    if (const std::uint32_t holder = owners.ownerOf(at); holder != 0) {
-      return ChainFault{holder == owner ? ReadFault::ChainLoops : ReadFault::CrossLinked, at};
-    }
-    owners.claim(at, owner);
+  for (std::uint32_t at = first;;) {
+    if (const std::optional<ReadFault> met = claims.claim(at)) return ChainFault{*met, at};
     const auto data = cluster(at);
     if (!data) return ChainFault{ReadFault::OutsideImage, at};
     if (visit(at, *data) == ChainStep::Stop) return std::nullopt;

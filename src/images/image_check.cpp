@@ -1,5 +1,7 @@
 #include "images/image_check.h"
 
+#include <algorithm>
+
 namespace zem {
 namespace {
 
@@ -31,10 +33,14 @@ class ChainChecker : public ImageVisitor {
 
   /// Clusters allocated (neither free nor marked bad) that no chain claimed.
   void findLostClusters() {
-    for (std::uint32_t c = 2; !fault_ && c <= image_.geometry().lastCluster(); ++c) {
-      const Link link = fat_.linkOf(fat_.entry(c));
-      if (link != Link::Free && link != Link::Bad && owners_.ownerOf(c) == 0) {
+    if (fault_) return;
+    const std::uint32_t last = image_.geometry().lastCluster();
+    for (std::uint32_t c = fat::cluster::kFirst; c <= last; ++c) {
+      if (owners_.isHeld(c)) continue;
+      const std::uint32_t value = fat_.entry(c);
+      if (value != 0 && fat_.linkOf(value) != Link::Bad) {
         fault_ = CheckFault{CheckProblem::LostCluster, {}, c};
+        return;
       }
     }
   }
@@ -45,7 +51,8 @@ class ChainChecker : public ImageVisitor {
   // The length of the chain, or nothing once it has set the fault.
   std::optional<std::size_t> claim(std::string_view path, std::uint32_t first) {
     std::size_t length = 0;
-    const auto broken = fat_.follow(first, owners_, ++chains_, [&length](std::uint32_t, auto) {
+    owners_.startChain();
+    const auto broken = fat_.follow(first, owners_, [&length](std::uint32_t, auto) {
       ++length;
       return ChainStep::Continue;
     });
@@ -60,14 +67,20 @@ class ChainChecker : public ImageVisitor {
   const FatImage& image_;
   FatVolume fat_;
   ClusterOwners owners_;
-  std::uint32_t chains_ = 0;
   std::optional<CheckFault> fault_;
 };
 
+// The first cluster whose entry differs between the copies. Bytes past the last entry do not
+// count; comparing the tables whole first keeps the usual case quick.
 std::optional<std::uint32_t> firstDisagreement(const FatImage& image) {
+  const FatGeometry& geometry = image.geometry();
+  const auto table = [&](std::uint32_t copy) {
+    return image.bytes().subspan(geometry.fatOffset(copy), geometry.fatBytes());
+  };
   const FatVolume fat = image.volume();
-  for (std::uint32_t copy = 1; copy < image.geometry().fatCount; ++copy) {
-    for (std::uint32_t c = 0; c <= image.geometry().lastCluster(); ++c) {
+  for (std::uint32_t copy = 1; copy < geometry.fatCount; ++copy) {
+    if (std::ranges::equal(table(copy), table(0))) continue;
+    for (std::uint32_t c = 0; c <= geometry.lastCluster(); ++c) {
       if (fat.entry(c, copy) != fat.entry(c)) return c;
     }
   }

@@ -31,7 +31,7 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 const DirEntry* pickEntry(std::span<const DirEntry> entries, std::string_view name) {
   const DirEntry* blind = nullptr;
   for (const DirEntry& entry : entries) {
-    if (entry.longName == name || entry.shortName == name) return &entry;
+    if (entry.isNamed(name)) return &entry;
     if (blind == nullptr && (sameNameIgnoringCase(entry.longName, name) ||
                              sameNameIgnoringCase(entry.shortName, name))) {
       blind = &entry;

@@ -77,7 +77,7 @@ void LongNameAssembler::addPiece(std::span<const std::uint8_t> entry) {
   std::size_t unit = (order - 1) * kUnitsPerPiece;
   for (const fat::Field run : kUnitRuns) {
     for (std::size_t at = run.offset; at < run.offset + run.size; at += 2) {
-      units_[unit++] = static_cast<char16_t>(fat::readField(entry, {at, 2}));
+      units_[unit++] = static_cast<char16_t>(fat::readLe16(entry, at));
     }
   }
   expected_ = order - 1;
