@@ -36,6 +36,8 @@ Bytes blankFloppy(const FloppyLayout& layout) {
              layout.totalSectors);
   writeField(image, kMedia, layout.media);
   writeField(image, kSectorsPerFat, layout.sectorsPerFat);
+  writeField(image, kSectorsPerTrack, layout.sectorsPerTrack);
+  writeField(image, kHeads, layout.heads);
   std::copy(kSignature.begin(), kSignature.end(), image.begin() + kSignatureOffset);
   return image;
 }

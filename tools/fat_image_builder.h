@@ -25,11 +25,13 @@ struct FloppyLayout {
   std::uint32_t totalSectors;
   std::uint16_t sectorsPerFat;
   std::uint8_t media;
+  std::uint16_t sectorsPerTrack = 18;
+  std::uint16_t heads = 2;
 };
 
 /// A 720 KB and a 1.44 MB floppy as DOS formats them.
-inline constexpr FloppyLayout kFloppy720K{512, 2, 1, 2, 112, 1440, 3, 0xF9};
-inline constexpr FloppyLayout kFloppy1440K{512, 1, 1, 2, 224, 2880, 9, 0xF0};
+inline constexpr FloppyLayout kFloppy720K{512, 2, 1, 2, 112, 1440, 3, 0xF9, 9};
+inline constexpr FloppyLayout kFloppy1440K{512, 1, 1, 2, 224, 2880, 9, 0xF0, 18};
 
 /// A file or folder for the builder to put on a floppy.
 struct FloppyEntry {

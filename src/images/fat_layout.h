@@ -46,6 +46,9 @@ inline constexpr Field kTotalSectors16{19, 2};
 inline constexpr Field kMedia{21, 1};
 /// Zero on FAT32, which keeps a 32-bit count elsewhere.
 inline constexpr Field kSectorsPerFat{22, 2};
+/// The drive's geometry: the reader has no use for it, but mtools refuses disks without it.
+inline constexpr Field kSectorsPerTrack{24, 2};
+inline constexpr Field kHeads{26, 2};
 inline constexpr Field kTotalSectors32{32, 4};
 }  // namespace boot
 

@@ -46,6 +46,12 @@ std::string readText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void writeBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
 // The spawn settings, freed again once the program has been started.
 struct SpawnSetup {
   posix_spawn_file_actions_t actions;
@@ -55,11 +61,13 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-fs::path newTempFolder() {
+// A folder of its own with the empty mtools configuration every run of mtools gets.
+fs::path newToolFolder() {
   std::random_device seed;
   const fs::path folder = fs::temp_directory_path() /
                           ("zembrava-image-" + std::to_string(seed()) + std::to_string(seed()));
   fs::create_directories(folder);
+  std::ofstream(folder / "mtoolsrc").flush();
   return folder;
 }
 
@@ -112,14 +120,18 @@ ProgramRun runProgram(const std::vector<std::string>& arguments,
 }
 
 ToolImage::ToolImage(std::uint32_t kilobytes, const std::vector<std::string>& mkfsOptions)
-    : folder_(newTempFolder()), image_(folder_ / "DSKA0000.IMG") {
-  std::ofstream(folder_ / "mtoolsrc").flush();
+    : folder_(newToolFolder()), image_(folder_ / "DSKA0000.IMG") {
   std::vector<std::string> arguments = {"mkfs.fat", "-C", "--invariant"};
   arguments.insert(arguments.end(), mkfsOptions.begin(), mkfsOptions.end());
   arguments.push_back(image_.string());
   arguments.push_back(std::to_string(kilobytes));
   const ProgramRun run = runProgram(arguments, {}, folder_);
   if (run.status != 0) throw std::runtime_error(joined(arguments) + " failed: " + run.err);
+}
+
+ToolImage::ToolImage(std::span<const std::uint8_t> imageBytes)
+    : folder_(newToolFolder()), image_(folder_ / "DSKA0000.IMG") {
+  writeBytes(image_, imageBytes);
 }
 
 ToolImage::~ToolImage() {
@@ -139,9 +151,7 @@ ProgramRun ToolImage::mtools(std::string_view tool,
 
 void ToolImage::copyIn(std::string_view imagePath, std::span<const std::uint8_t> bytes) {
   const fs::path source = folder_ / "copy.in";
-  std::ofstream(source, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  writeBytes(source, bytes);
   mtools("mcopy", {source.string(), std::string(kImageDrive) + std::string(imagePath)});
 }
 

@@ -25,6 +25,8 @@ class ToolImage {
  public:
   /// `mkfs.fat -C IMAGE KILOBYTES` with the options given before the image ("-F", "16").
   explicit ToolImage(std::uint32_t kilobytes, const std::vector<std::string>& mkfsOptions = {});
+  /// An image file holding these bytes, for mtools to read.
+  explicit ToolImage(std::span<const std::uint8_t> imageBytes);
   ~ToolImage();
   ToolImage(const ToolImage&) = delete;
   ToolImage& operator=(const ToolImage&) = delete;
