@@ -222,6 +222,36 @@ TEST_F(SampleDisk, GivesItsBytesBack) {
   EXPECT_EQ(std::move(*image_).takeBytes(), original);
 }
 
+TEST(DeepFolders, TheWalkStopsBelowTheDeepestFolderItEnters) {
+  ToolImage tool(720);
+  std::vector<std::string> folders;
+  std::string path;
+  for (int depth = 1; depth <= FatImage::kMaxFolderDepth + 1; ++depth) {
+    path += (depth > 1 ? "/" : "") + std::string("D");
+    folders.push_back(path);
+  }
+  tool.makeFolders(folders);
+  const std::string deepest = folders[FatImage::kMaxFolderDepth - 1];
+  const std::string beyond = folders.back();
+  tool.copyIn(deepest + "/IN.A1V", std::vector<std::uint8_t>{1});
+  tool.copyIn(beyond + "/OUT.A1V", std::vector<std::uint8_t>{2});
+  const auto image = FatImage::parse(tool.bytes());
+  ASSERT_TRUE(image);
+  test::WalkRecord walk;
+  image->walk(walk);
+  EXPECT_EQ(walk.filePaths(), std::vector<std::string>{deepest + "/IN.A1V"});
+  EXPECT_EQ(walk.unreadableFolders,
+            (std::vector<std::pair<std::string, ReadFault>>{{beyond, ReadFault::TooDeep}}));
+  const auto fault = checkImage(*image);
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->problem, CheckProblem::Unreadable);
+  EXPECT_EQ(fault->reason, ReadFault::TooDeep);
+  // A path names a file at any depth.
+  const auto out = image->read(beyond + "/OUT.A1V");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, std::vector<std::uint8_t>{2});
+}
+
 // Names that differ only in case cannot both be made by the DOS tools; the builder makes them.
 TEST(NameMatching, ExactCaseWinsThenTheFirstInDirectoryOrder) {
   using fixtures::FloppyEntry;

@@ -15,6 +15,13 @@ struct FatImage::Walk {
   ImageVisitor& visitor;
 };
 
+FatImage::FatImage(ImageBytes bytes, const FatGeometry& geometry)
+    : bytes_(std::move(bytes)), geometry_(geometry) {
+  FolderReader reader;
+  reader.add(std::span(bytes_).subspan(geometry_.rootOffset(), geometry_.rootBytes()));
+  root_ = std::move(reader).take();
+}
+
 Expected<FatImage, ImageRefusal> FatImage::parse(ImageBytes bytes) {
   const auto geometry = readBootSector(bytes);
   if (!geometry) return geometry.error();
@@ -28,13 +35,6 @@ std::uint64_t FatImage::freeBytes() const {
     if (fat.entry(c) == 0) ++free;
   }
   return free * geometry_.clusterBytes();
-}
-
-FatImage::FatImage(ImageBytes bytes, const FatGeometry& geometry)
-    : bytes_(std::move(bytes)), geometry_(geometry) {
-  FolderReader reader;
-  reader.add(std::span(bytes_).subspan(geometry_.rootOffset(), geometry_.rootBytes()));
-  root_ = std::move(reader).take();
 }
 
 template <typename Claims>
@@ -100,15 +100,24 @@ Expected<ImageBytes, ReadFault> FatImage::read(const DirEntry& file) const {
   ImageBytes contents;
   contents.reserve(file.size);
   std::size_t missing = file.size;
+  // Clusters that follow each other in the image are copied as one run.
+  std::span<const std::uint8_t> run;
+  const auto copyRun = [&] { contents.insert(contents.end(), run.begin(), run.end()); };
   ChainMarks marks(geometry_);
   const auto fault = volume().follow(file.firstCluster, marks, [&](std::uint32_t, auto bytes) {
     const std::size_t take = std::min(missing, bytes.size());
-    contents.insert(contents.end(), bytes.begin(), bytes.begin() + take);
+    if (run.data() + run.size() == bytes.data()) {
+      run = std::span(run.data(), run.size() + take);
+    } else {
+      copyRun();
+      run = bytes.first(take);
+    }
     missing -= take;
     return missing == 0 ? ChainStep::Stop : ChainStep::Continue;
   });
   if (fault) return fault->reason;
   if (missing > 0) return ReadFault::ChainShort;
+  copyRun();
   return contents;
 }
 

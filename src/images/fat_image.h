@@ -69,7 +69,8 @@ class FatImage {
   /// kMaxFolderDepth, is reported unreadable.
   void walk(ImageVisitor& visitor) const;
 
-  /// The bytes back, so that a scan can read image after image into one buffer.
+  /// The bytes back, so that a scan can read image after image into one buffer; the image
+  /// is spent and must not be used again.
   ImageBytes takeBytes() && { return std::move(bytes_); }
 
   /// Nesting deeper than this is no disk of the keyboard's; a walk goes no further.
