@@ -29,11 +29,8 @@ Expected<FatImage, ImageRefusal> FatImage::parse(ImageBytes bytes) {
 }
 
 std::uint64_t FatImage::freeBytes() const {
-  const FatVolume fat = volume();
   std::uint64_t free = 0;
-  for (std::uint32_t c = fat::cluster::kFirst; c <= geometry_.lastCluster(); ++c) {
-    if (fat.entry(c) == 0) ++free;
-  }
+  volume().forEachEntry([&free](std::uint32_t, std::uint32_t value) { free += value == 0; });
   return free * geometry_.clusterBytes();
 }
 

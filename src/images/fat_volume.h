@@ -42,6 +42,10 @@ class FatVolume {
     const std::uint32_t pair = fat::readLe16(bytes_, table + cluster + cluster / 2);
     return cluster % 2 == 0 ? pair & 0xFFF : pair >> 4;
   }
+  /// Calls use(cluster, value) with the FAT copy 0 entry of every cluster, 2 to lastCluster,
+  /// in order: the way to scan the whole table, several times quicker than entry().
+  template <typename Use>
+  void forEachEntry(Use&& use) const;
   /// What an entry's value means on this disk.
   Link linkOf(std::uint32_t value) const;
   /// The bytes of a cluster of the disk; nothing when they lie beyond the image's end.
@@ -65,6 +69,25 @@ class FatVolume {
   FatGeometry geometry_;
   std::size_t dataOffset_ = geometry_.dataOffset();
 };
+
+template <typename Use>
+void FatVolume::forEachEntry(Use&& use) const {
+  const std::uint8_t* at = bytes_.data() + geometry_.fatOffset(0);
+  const std::uint32_t last = geometry_.lastCluster();
+  if (geometry_.type == FatType::Fat16) {
+    at += 2 * fat::cluster::kFirst;
+    for (std::uint32_t c = fat::cluster::kFirst; c <= last; ++c, at += 2) {
+      use(c, at[0] | std::uint32_t{at[1]} << 8);
+    }
+    return;
+  }
+  // Three bytes hold the entries of an even cluster and the odd one after it.
+  at += 3 * fat::cluster::kFirst / 2;
+  for (std::uint32_t c = fat::cluster::kFirst; c <= last; c += 2, at += 3) {
+    use(c, at[0] | (std::uint32_t{at[1]} & 0x0F) << 8);
+    if (c < last) use(c + 1, at[1] >> 4 | std::uint32_t{at[2]} << 4);
+  }
+}
 
 template <typename Claims, typename Visit>
 std::optional<ChainFault> FatVolume::follow(std::uint32_t first, Claims& claims,

@@ -34,15 +34,11 @@ class ChainChecker : public ImageVisitor {
   /// Clusters allocated (neither free nor marked bad) that no chain claimed.
   void findLostClusters() {
     if (fault_) return;
-    const std::uint32_t last = image_.geometry().lastCluster();
-    for (std::uint32_t c = fat::cluster::kFirst; c <= last; ++c) {
-      if (owners_.isHeld(c)) continue;
-      const std::uint32_t value = fat_.entry(c);
-      if (value != 0 && fat_.linkOf(value) != Link::Bad) {
+    fat_.forEachEntry([this](std::uint32_t c, std::uint32_t value) {
+      if (!fault_ && value != 0 && !owners_.isHeld(c) && fat_.linkOf(value) != Link::Bad) {
         fault_ = CheckFault{CheckProblem::LostCluster, {}, c};
-        return;
       }
-    }
+    });
   }
 
   const std::optional<CheckFault>& fault() const { return fault_; }
