@@ -107,7 +107,6 @@ namespace long_name {
 inline constexpr Field kOrder{0, 1};
 inline constexpr Field kType{12, 1};
 inline constexpr Field kChecksum{13, 1};
-inline constexpr Field kFirstCluster{26, 2};
 /// Where the 13 units lie: 5, 6 and 2 of them, two bytes each.
 inline constexpr std::array<Field, 3> kUnitRuns{{{1, 10}, {14, 12}, {28, 4}}};
 inline constexpr std::size_t kUnitsPerPiece = 13;
