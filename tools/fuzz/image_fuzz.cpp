@@ -12,7 +12,7 @@
 namespace zem::fuzz {
 namespace {
 
-// Each lookup by path lists every folder on the way; the first few walked paths cover that
+// Each lookup by path lists every folder on the way; the first two walked paths cover that
 // code, and looking up every path of a large garbage folder would make a run quadratic.
 constexpr int kPathLookups = 2;
 
