@@ -43,19 +43,22 @@ LoadResult loadSongFile(Librarian& librarian, Console& console, Bytes bytes, std
   return LoadResult::Loaded;
 }
 
-// The counting pass: no more sets are counted than there are banks after bank 0. The search
-// message blinks once for every record looked at: written, then blanked before the next
-// record. Nothing reaches the terminal before the start-bank question, so only the last blink
-// is drawn, which leaves the row as all of them would: the file's first record is its header,
-// never a marker, so at least one blank comes before the last message. Drawing every blink
-// made the screen most of a large file's load.
+// The counting pass: the search message blinks once for every record looked at, and no more
+// sets are counted than there are banks after bank 0. Nothing is shown until the start-bank
+// question waits, so only the last blank and the message after it are ever seen: they are
+// written once, after the count, and a file of a few megabytes is counted at once.
 int countVoiceSets(Console& console, Bytes bytes, int most) {
   int count = 0;
-  for (std::size_t at = 0; at < bytes.size() && count < most; at += voice_set::kSearchRecordSize) {
+  bool blanked = false;
+  for (std::size_t at = 0; at < bytes.size(); at += voice_set::kSearchRecordSize) {
     if (isVoiceSetMarker(bytes, at)) ++count;
+    if (count == most) break;
+    blanked = true;
   }
-  console.moveCursor(kSearchRow, 1);
-  console.showCentred(std::string(kSearchBlankWidth, ' '));
+  if (blanked) {
+    console.moveCursor(kSearchRow, 1);
+    console.showCentred(std::string(kSearchBlankWidth, ' '));
+  }
   console.moveCursor(kSearchRow, kSearchColumn);
   console.writeLine(kSearching);
   return count;
@@ -83,6 +86,7 @@ LoadResult loadAllFile(Librarian& librarian, Console& console, Bytes bytes, std:
   console.clearScreen();
   console.moveCursor(kLoadingRow, 1);
   console.showCentred(kLoadingAll);
+  console.present();
   // The loading search skips each set's contents, so it can find fewer sets than were
   // counted; only whole sets that were found are loaded.
   const std::vector<std::size_t> sets = findVoiceSets(bytes, static_cast<std::size_t>(count));
@@ -96,7 +100,9 @@ LoadResult loadAllFile(Librarian& librarian, Console& console, Bytes bytes, std:
 }  // namespace
 
 LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank) {
-  return loadFile(librarian, console, path, bank, readWholeFile);
+  return loadFile(librarian, console, path, bank, [](const std::filesystem::path& found) {
+    return readWholeFile(found, kLargestFileSize);
+  });
 }
 
 LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank,
@@ -108,6 +114,7 @@ LoadResult loadFile(Librarian& librarian, Console& console, std::string_view pat
   const FileBytes file = read(*found);
   if (file.status == FileBytes::Status::CannotOpen) return LoadResult::CannotOpen;
   if (file.status == FileBytes::Status::ReadFailed) reportAborted(console);
+  if (file.status == FileBytes::Status::TooLarge) return notRecognised(console);
   const Bytes bytes(file.bytes);
   switch (fileKindOf(bytes)) {
     case FileKind::Voice:

@@ -152,7 +152,8 @@ bool sameOutside(const Screen& a, const Screen& b, const Layout& layout) {
 void checkLineEditor(const Setup& setup, std::span<const std::uint8_t> keys) {
   test::FakeClock clock;
   test::ScriptedTerminal terminal(clock, setup.layout.rows);
-  Console console(terminal, clock, setup.layout.rows);
+  test::FakePrinter printer(clock);
+  Console console(terminal, clock, printer, setup.layout.rows);
   for (std::uint8_t byte : keys) terminal.press(keyOf(byte));
   const Screen& painted = paintedScreen(setup.layoutIndex);
   console.screen() = painted;

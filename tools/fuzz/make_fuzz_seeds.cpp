@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "config/settings_text.h"
+#include "library/voice_file_format.h"
 #include "shell/start_up.h"
 #include "storage/settings_file.h"
 #include "system/file_bytes.h"
+#include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
 namespace zem {
@@ -74,7 +76,7 @@ void writeConfigSeeds(const fs::path& folder) {
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
   const auto written = [] {
-    const FileBytes file = readWholeFile(kConfigFileName);
+    const FileBytes file = readWholeFile(kConfigFileName, kLargestFileSize);
     fs::remove(kConfigFileName);
     return file.bytes;
   };
@@ -128,6 +130,47 @@ void writeAnswerSeeds(const fs::path& folder) {
     bytes.insert(bytes.end(), seed.keys.begin(), seed.keys.end());
     writeSeed(folder / seed.name, bytes);
   }
+}
+
+// Small floppies built from the layout: whole ones that pass the check, and larger ones cut
+// after their last file, which read as far as they go. libFuzzer keeps its inputs to the
+// size of the largest seed.
+void writeImageSeeds(const fs::path& folder) {
+  using fixtures::FloppyEntry;
+  using fixtures::FloppyLayout;
+  const auto pattern = [](std::size_t size, std::uint32_t seed) {
+    Bytes bytes(size);
+    fixtures::fillPattern(bytes, seed);
+    return bytes;
+  };
+  const std::vector<FloppyEntry> files = {
+      {"", "SUB", u"", {}, true},
+      {"", "LEAD.A1V", u"", pattern(1500, 1)},
+      {"", "ALONGV~1.A1V", u"A long voice name.a1v", pattern(600, 2)},
+      {"", "EMPTY.A1V", u"", {}},
+      {"SUB", "STRING~1.A1V", u"Strings and Pads.A1V", pattern(700, 3)},
+  };
+  // Only what lies before the last byte in use, to a whole sector.
+  const auto cut = [](Bytes image) {
+    constexpr std::size_t kSector = 512;
+    const auto last =
+        std::find_if(image.rbegin(), image.rend(), [](std::uint8_t b) { return b != 0; });
+    const auto used = static_cast<std::size_t>(image.rend() - last);
+    image.resize((used + kSector - 1) / kSector * kSector);
+    return image;
+  };
+  // Both tiny ones are full to their last cluster.
+  constexpr FloppyLayout kTiny{512, 1, 1, 2, 16, 12, 1, 0xF8};
+  constexpr FloppyLayout kTinyBigSectors{1024, 1, 1, 1, 16, 8, 1, 0xF0};
+  // The fewest clusters FAT16 has, behind the smallest FAT that holds them.
+  constexpr FloppyLayout kSmallestFat16{512, 1, 1, 1, 16, 1 + 16 + 1 + 4085, 16, 0xF8};
+  const std::array<std::pair<std::string_view, Bytes>, 4> seeds = {{
+      {"tiny", fixtures::buildFloppy(kTiny, files)},
+      {"big-sectors-one-fat", fixtures::buildFloppy(kTinyBigSectors, files)},
+      {"fat16-cut", cut(fixtures::buildFloppy(kSmallestFat16, files))},
+      {"floppy720k-cut", cut(fixtures::buildFloppy(fixtures::kFloppy720K, files))},
+  }};
+  for (const auto& [name, bytes] : seeds) writeSeed(folder / name, bytes);
 }
 
 // Voice files as the keyboard and this program write them, and the shapes short or odd files
@@ -254,6 +297,7 @@ int main(int argc, char** argv) {
       {"loader_fuzz", zem::writeLoaderSeeds},
       {"config_fuzz", zem::writeConfigSeeds},
       {"answer_fuzz", zem::writeAnswerSeeds},
+      {"image_fuzz", zem::writeImageSeeds},
       {"voice_file_fuzz", zem::writeVoiceFileSeeds},
       {"voice_set_fuzz", zem::writeVoiceSetSeeds},
       {"settings_text_fuzz", zem::writeConfigSeeds},
