@@ -104,15 +104,17 @@ bool readsAs(std::span<const std::uint8_t> piece, std::span<const std::uint8_t> 
 
 std::array<std::uint8_t, voice_file::kIndex.size> indexOf(
     const std::array<VoiceRecord, kVoicesPerBank>& voices) {
+  // Each entry is the first bytes of its record, as the layout has it.
   std::array<std::uint8_t, voice_file::kIndex.size> index;
   for (std::size_t v = 0; v < voices.size(); ++v) {
-    std::ranges::copy(indexEntryOf(voices[v]), index.begin() + v * voice_file::kIndexEntrySize);
+    std::copy_n(voices[v].begin(), voice_file::kIndexEntrySize,
+                index.begin() + v * voice_file::kIndexEntrySize);
   }
   return index;
 }
 
-std::span<const std::uint8_t> recordBytes(const VoiceSetContents& set) {
-  return {reinterpret_cast<const std::uint8_t*>(set.voices.data()), sizeof(set.voices)};
+std::span<const std::uint8_t> recordBytes(const std::array<VoiceRecord, kVoicesPerBank>& voices) {
+  return {reinterpret_cast<const std::uint8_t*>(voices.data()), sizeof(voices)};
 }
 
 std::string_view betweenBlanks(std::string_view typed) {

@@ -66,8 +66,8 @@ bool readsAs(std::span<const std::uint8_t> piece, std::span<const std::uint8_t> 
 std::array<std::uint8_t, voice_file::kIndex.size> indexOf(
     const std::array<VoiceRecord, kVoicesPerBank>& voices);
 
-/// The 128 records of a set as one run of bytes, voice 1 first.
-std::span<const std::uint8_t> recordBytes(const VoiceSetContents& set);
+/// 128 records, as a set or a bank holds them, as one run of bytes, voice 1 first.
+std::span<const std::uint8_t> recordBytes(const std::array<VoiceRecord, kVoicesPerBank>& voices);
 
 /// A typed answer without what the reading rules drop around it: blanks and tabs in front,
 /// blanks behind.

@@ -26,7 +26,7 @@ constexpr std::string_view kPath = "FUZZ.A1V";
 // The contents piece by piece, the records as one block: compared voice by voice, the
 // comparison would cost more than the rest of the run.
 bool sameContents(const VoiceFileContents& a, const VoiceFileContents& b) {
-  return a.header == b.header && sameBytes(recordBytes(a.set), recordBytes(b.set)) &&
+  return a.header == b.header && sameBytes(recordBytes(a.set.voices), recordBytes(b.set.voices)) &&
          a.set.drumKits == b.set.drumKits && a.elementsHead == b.elementsHead &&
          a.elements == b.elements;
 }

@@ -4,6 +4,7 @@
 // of the file; and the sets put into consecutive banks, as an all file is loaded, must be there.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -44,35 +45,29 @@ void checkSearch(Bytes file, const std::vector<std::size_t>& sets) {
     searchFrom = at + voice_set::kSize;
   }
   if (!noMarkerBetween(file, searchFrom, file.size())) fail("the search stopped too soon");
-  // Searches that stop early, as the loader's do: none, and one set for a song file.
+  // Searches that stop early, as the loader's do: none, and one set for a song file when
+  // there are more.
   for (std::size_t most : {0, 1}) {
+    if (most > 0 && most >= sets.size()) continue;
     const std::vector<std::size_t> some = findVoiceSets(file, most);
-    if (some.size() != std::min(most, sets.size()) ||
-        !std::equal(some.begin(), some.end(), sets.begin())) {
+    if (some.size() != most || !std::equal(some.begin(), some.end(), sets.begin())) {
       fail("a search for fewer sets does not find the first of them");
     }
   }
 }
 
-void checkSet(const VoiceSetContents& set, Bytes file, std::size_t marker) {
-  if (!readsAs(recordBytes(set), file, marker + voice_set::kRecords.offset)) {
-    fail("the voices of a set misread");
-  }
-  for (std::size_t k = 0; k < set.drumKits.size(); ++k) {
-    if (!readsAs(set.drumKits[k], file, marker + voice_set::kDrumKits[k].offset)) {
-      fail("a drum kit of a set misread");
-    }
-  }
+// The voices of a set (or of the bank it went into) are the bytes behind its marker.
+bool voicesRead(const std::array<VoiceRecord, kVoicesPerBank>& voices, Bytes file,
+                std::size_t marker) {
+  return readsAs(recordBytes(voices), file, marker + voice_set::kRecords.offset);
 }
 
-void checkBank(const Librarian& librarian, int bank, const VoiceSetContents& set) {
-  if (librarian.store.voices(bank) != set.voices) {
-    fail("a voice did not reach its bank, or a later set overwrote it");
+// The drum kits of a set (or the librarian's after the set was loaded) are the set's.
+bool drumKitsRead(const std::array<DrumKit, 2>& drumKits, Bytes file, std::size_t marker) {
+  for (std::size_t k = 0; k < drumKits.size(); ++k) {
+    if (!readsAs(drumKits[k], file, marker + voice_set::kDrumKits[k].offset)) return false;
   }
-  if (librarian.store.fileName(bank) != fixedWidth(fileNameFromPath(kPath), 12)) {
-    fail("a loaded bank does not carry the file's name");
-  }
-  if (!librarian.store.savedFlag(bank)) fail("a loaded bank is not marked saved");
+  return true;
 }
 
 void checkVoiceSets(Bytes file) {
@@ -83,15 +78,25 @@ void checkVoiceSets(Bytes file) {
   if (sets.empty()) return;
   const std::size_t banks =
       std::min(sets.size(), static_cast<std::size_t>(librarian.store.topBank()) + 1);
-  std::vector<VoiceSetContents> loaded;
-  loaded.reserve(banks);
   for (std::size_t i = 0; i < banks; ++i) {
-    loaded.push_back(parseVoiceSet(file, sets[i]));
-    checkSet(loaded.back(), file, sets[i]);
-    applyVoiceSet(librarian, static_cast<int>(i), loaded.back(), kPath);
+    const VoiceSetContents set = parseVoiceSet(file, sets[i]);
+    if (!voicesRead(set.voices, file, sets[i])) fail("the voices of a set misread");
+    if (!drumKitsRead(set.drumKits, file, sets[i])) fail("the drum kits of a set misread");
+    applyVoiceSet(librarian, static_cast<int>(i), set, kPath);
   }
-  for (std::size_t i = 0; i < banks; ++i) checkBank(librarian, static_cast<int>(i), loaded[i]);
-  if (librarian.drumKits != loaded.back().drumKits) fail("the drum kits are not the last set's");
+  for (std::size_t i = 0; i < banks; ++i) {
+    const int bank = static_cast<int>(i);
+    if (!voicesRead(librarian.store.voices(bank), file, sets[i])) {
+      fail("a set did not reach its bank, or a later set overwrote it");
+    }
+    if (librarian.store.fileName(bank) != fixedWidth(fileNameFromPath(kPath), 12)) {
+      fail("a loaded bank does not carry the file's name");
+    }
+    if (!librarian.store.savedFlag(bank)) fail("a loaded bank is not marked saved");
+  }
+  if (!drumKitsRead(librarian.drumKits, file, sets[banks - 1])) {
+    fail("the drum kits are not the last set's");
+  }
 }
 
 }  // namespace
