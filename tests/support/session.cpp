@@ -30,7 +30,7 @@ bool Session::run(const BankStore::Allocate& allocate) {
 
 bool Session::start(const BankStore::Allocate& allocate) {
   try {
-    librarian = startUp(console, allocate);
+    librarian = startUp(console, journal, allocate);
     return true;
   } catch (const ScriptEnded&) {
     return false;
@@ -39,7 +39,7 @@ bool Session::start(const BankStore::Allocate& allocate) {
 
 bool Session::loop() {
   try {
-    mainLoop(*librarian, console);
+    mainLoop(*librarian, console, journal);
     return true;
   } catch (const ScriptEnded&) {
     return false;

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "library/librarian.h"
+#include "shell/session_journal.h"
 #include "testing/fake_platform.h"
 
 namespace zem::test {
@@ -47,6 +48,9 @@ class Session {
   FakeClock clock;
   ScriptedTerminal keys;
   Console console;
+  /// The journal of the working folder; a Session that is dropped before its farewell leaves
+  /// it behind, as a session that did not end normally does.
+  SessionJournal journal;
   std::unique_ptr<Librarian> librarian;  ///< set once start-up has finished
 };
 
