@@ -59,8 +59,9 @@ void EditHistory::endCommand(const Librarian& librarian) {
     BankState& now = banks_[static_cast<std::size_t>(b)];
     const bool voicesChanged = store.voices(b) != *now.voices;
     if (!voicesChanged && store.fileName(b) == now.fileName) continue;
-    BankState after{voicesChanged ? std::make_shared<const BankVoices>(store.voices(b)) : now.voices,
-                    store.fileName(b)};
+    BankState after{
+        voicesChanged ? std::make_shared<const BankVoices>(store.voices(b)) : now.voices,
+        store.fileName(b)};
     const BankState& saved = saved_[static_cast<std::size_t>(b)];
     step.banks.push_back({b, {now, saved}, {after, saved}});
     step.bytes += sizeof(BankChange) + (voicesChanged ? sizeof(BankVoices) : 0);

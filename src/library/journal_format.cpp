@@ -21,10 +21,13 @@ std::uint32_t checksumOf(std::span<const std::uint8_t> bytes) {
 
 class Writer {
  public:
-  void bytes(std::span<const std::uint8_t> data) { out_.insert(out_.end(), data.begin(), data.end()); }
+  void bytes(std::span<const std::uint8_t> data) {
+    out_.insert(out_.end(), data.begin(), data.end());
+  }
   void text(std::string_view data) { out_.insert(out_.end(), data.begin(), data.end()); }
   void number(std::uint64_t value, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (std::size_t i = 0; i < size; ++i)
+      out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   }
   std::vector<std::uint8_t>& out() { return out_; }
 
@@ -71,7 +74,8 @@ class RecordPool {
  public:
   std::uint16_t add(const VoiceRecord& record) {
     const std::string_view key(reinterpret_cast<const char*>(record.data()), record.size());
-    const auto [entry, added] = numbers_.try_emplace(key, static_cast<std::uint16_t>(records_.size()));
+    const auto [entry, added] =
+        numbers_.try_emplace(key, static_cast<std::uint16_t>(records_.size()));
     if (added) records_.push_back(&record);
     return entry->second;
   }
@@ -123,7 +127,8 @@ std::optional<SessionContents> readBody(Reader& in) {
   for (VoiceRecord& record : pool) {
     if (!in.into(record)) return std::nullopt;
   }
-  SessionContents session{static_cast<std::int64_t>(*lastChange), static_cast<int>(*onShow), {}, {}};
+  SessionContents session{
+      static_cast<std::int64_t>(*lastChange), static_cast<int>(*onShow), {}, {}};
   for (std::uint64_t b = 0; b < *count; ++b) {
     const auto bankFlags = in.number(1);
     if (!bankFlags || (*bankFlags & ~std::uint64_t{kBankSaved | kSavedContentsFollow}) != 0) {
@@ -134,7 +139,8 @@ std::optional<SessionContents> readBody(Reader& in) {
     std::optional<BankState> saved = contents;
     if ((*bankFlags & kSavedContentsFollow) != 0) saved = readBank(in, pool);
     if (!saved) return std::nullopt;
-    session.banks.push_back({std::move(*contents), (*bankFlags & kBankSaved) != 0, std::move(*saved)});
+    session.banks.push_back(
+        {std::move(*contents), (*bankFlags & kBankSaved) != 0, std::move(*saved)});
   }
   auto pieces = std::make_shared<FilePieces>();
   pieces->kept.elementsLoaded = (*flags & kElementsLoaded) != 0;

@@ -22,7 +22,8 @@ ScopedWorkDir::~ScopedWorkDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Session::Session(int rows) : keys(clock, rows), console(keys, clock, rows) {}
+Session::Session(int rows, FileLayer files)
+    : keys(clock, rows), console(keys, clock, rows), journal(std::move(files)) {}
 
 bool Session::run(const BankStore::Allocate& allocate) {
   return start(allocate) && loop();

@@ -29,7 +29,8 @@ class ScopedWorkDir {
 /// The whole librarian on the virtual screen with scripted keys and the fake clock.
 class Session {
  public:
-  explicit Session(int rows = 43);
+  /// A journal that writes through `files` (a failing layer for a full disk).
+  explicit Session(int rows = 43, FileLayer files = FileLayer::system());
 
   /// Start-up and the main loop until the script runs out (false) or the program ends (true).
   bool run(const BankStore::Allocate& allocate = {});

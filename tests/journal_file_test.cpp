@@ -1,0 +1,97 @@
+#include "storage/journal_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/session.h"
+#include "system/file_bytes.h"
+
+namespace zem::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+Bytes bytesOf(const fs::path& path) {
+  return readWholeFile(path).bytes;
+}
+
+TEST(JournalLock, OneHolderAtATimeAndFreeOnceItLetsGo) {
+  ScopedWorkDir dir;
+  {
+    JournalLock first(dir.path());
+    EXPECT_EQ(first.state(), JournalLock::State::Held);
+    JournalLock second(dir.path());
+    EXPECT_EQ(second.state(), JournalLock::State::Busy);
+  }
+  EXPECT_EQ(JournalLock(dir.path()).state(), JournalLock::State::Held)
+      << "a holder that ends in any way lets go";
+  EXPECT_TRUE(fs::exists(dir.path() / kJournalLockFileName)) << "and leaves the file";
+}
+
+TEST(JournalLock, TheNormalEndRemovesTheLockFile) {
+  ScopedWorkDir dir;
+  JournalLock lock(dir.path());
+  lock.removeAndRelease();
+  EXPECT_FALSE(fs::exists(dir.path() / kJournalLockFileName));
+  EXPECT_EQ(JournalLock(dir.path()).state(), JournalLock::State::Held);
+}
+
+TEST(JournalLock, AFolderThatCannotBeWrittenFails) {
+  ScopedWorkDir dir;
+  JournalLock lock(dir.path() / "no such folder");
+  EXPECT_EQ(lock.state(), JournalLock::State::Failed);
+  EXPECT_EQ(lock.error(), std::errc::no_such_file_or_directory);
+}
+
+TEST(JournalFile, AFailedWriteLeavesTheOldJournalWhole) {
+  ScopedWorkDir dir;
+  const Bytes old(1000, 1);
+  ASSERT_FALSE(writeJournal(dir.path(), old));
+  FileLayer full = FileLayer::system();
+  full.write = [](int, const void*, std::size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  EXPECT_EQ(writeJournal(dir.path(), Bytes(2000, 2), full), std::errc::no_space_on_device);
+  EXPECT_EQ(bytesOf(dir.path() / kJournalFileName), old);
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"ZEMBRAVA.SES"}) << "nothing left over";
+}
+
+TEST(JournalFile, SetAsideReplacesAnOlderOne) {
+  ScopedWorkDir dir;
+  ASSERT_FALSE(writeWholeFile(dir.path() / kSetAsideFileName, Bytes(5, 5)));
+  ASSERT_FALSE(writeJournal(dir.path(), Bytes(7, 7)));
+  EXPECT_FALSE(setJournalAside(dir.path()));
+  EXPECT_EQ(bytesOf(dir.path() / kSetAsideFileName), Bytes(7, 7));
+  EXPECT_FALSE(fs::exists(dir.path() / kJournalFileName));
+}
+
+TEST(JournalFile, AnUnreadableJournalTakesTheFirstNameNotTaken) {
+  ScopedWorkDir dir;
+  const std::vector<std::string> expected = {"ZEMBRAVA.SES.damaged", "ZEMBRAVA.SES.damaged.2",
+                                             "ZEMBRAVA.SES.damaged.3"};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Bytes journal(10 + i, static_cast<std::uint8_t>(i));
+    ASSERT_FALSE(writeJournal(dir.path(), journal));
+    EXPECT_EQ(keepUnreadableJournal(dir.path()), dir.path() / expected[i]);
+    EXPECT_EQ(bytesOf(dir.path() / expected[i]), journal) << "none written over";
+  }
+  EXPECT_EQ(keepUnreadableJournal(dir.path()), std::nullopt) << "no journal to move";
+}
+
+}  // namespace
+}  // namespace zem::test
