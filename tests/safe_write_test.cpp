@@ -225,6 +225,13 @@ const Failure kFailures[] = {
          return got;
        };
      }},
+    {"read-back ends early", std::errc::io_error,
+     [](FileLayer& files) {
+       files.read = [](int fd, void* data, std::size_t size) {
+         return ::lseek(fd, 0, SEEK_CUR) > 0 ? 0
+                                             : ::read(fd, data, std::min<std::size_t>(size, 100));
+       };
+     }},
     {"rename fails", std::errc::cross_device_link,
      [](FileLayer& files) {
        files.rename = [](const char*, const char*) {

@@ -125,10 +125,12 @@ TEST_F(SessionJournalTest, OnlyYRestoresAndEveryOtherAnswerSetsTheJournalAside) 
     EXPECT_EQ(librarian.store.savedFlag(0), !restores);
     EXPECT_EQ(librarian.currentBank, restores ? 7 : 0);
     EXPECT_EQ(fs::exists(kSetAsideFileName), !restores);
-    if (!restores) {
+    if (restores) {
+      EXPECT_EQ(bytesOf(kJournalFileName), left) << "kept until the first change";
+    } else {
       EXPECT_EQ(bytesOf(kSetAsideFileName), left) << "the old journal whole";
+      EXPECT_FALSE(fs::exists(kJournalFileName)) << "nothing to keep yet";
     }
-    EXPECT_EQ(unsavedBanks(journalIn()), restores ? 1 : 0) << "this session's own journal";
   }
 }
 
@@ -180,11 +182,13 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeRestoredIsKeptAsideAndSaidSo) {
     }
 
     Session next;
+    for (const char* line : {"CN", "5", "New"}) next.keys.typeLine(line);
     next.passStartUp();
     ASSERT_TRUE(next.start(fitting(c.room)));
     EXPECT_EQ(voiceName(next.librarian->store.voice(0, 5)), kOriginalName);
-    EXPECT_EQ(bytesOf(kept), spoilt) << "the new session writes a journal of its own";
-    EXPECT_TRUE(fs::exists(kJournalFileName));
+    EXPECT_FALSE(next.loop());
+    EXPECT_EQ(nameInJournal(journalIn(), 0, 5), "New       ") << "a journal of its own";
+    EXPECT_EQ(bytesOf(kept), spoilt);
   }
 }
 
@@ -239,12 +243,14 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeWrittenIsSaidOnceAndTheSessionGoe
   };
   Session session(43, full);
   startWith(session, {});
+  EXPECT_EQ(session.row(43), rowWith(1, kHint)) << "nothing to write yet";
+  type(session, {"CN", "5", "Changed"});
   EXPECT_EQ(session.row(43),
             rowWith(1,
                     "No session journal: ZEMBRAVA.SES cannot be written (No space left on "
                     "device)"));
-  type(session, {"CN", "5", "Changed"});
-  EXPECT_EQ(session.row(43), rowWith(1, kHint));
+  type(session, {"CN", "6", "Again"});
+  EXPECT_EQ(session.row(43), rowWith(1, kHint)) << "said once";
   EXPECT_EQ(voiceName(session.librarian->store.voice(0, 5)), "Changed   ");
   EXPECT_FALSE(fs::exists(kJournalFileName));
 }

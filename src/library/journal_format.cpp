@@ -21,6 +21,9 @@ std::uint32_t checksumOf(std::span<const std::uint8_t> bytes) {
 
 class Writer {
  public:
+  /// Room for the whole journal at once: a journal of full banks is most of a megabyte.
+  explicit Writer(std::size_t size) { out_.reserve(size); }
+
   void bytes(std::span<const std::uint8_t> data) {
     out_.insert(out_.end(), data.begin(), data.end());
   }
@@ -170,7 +173,13 @@ std::vector<std::uint8_t> encodeJournal(const SessionContents& session) {
     banks.push_back(numbers);
   }
   const FilePieces& pieces = *session.pieces;
-  Writer out;
+  const std::size_t bankSize = 1 + kFileNameSize + kVoicesPerBank * kIndexSize;
+  const auto savedBanks = static_cast<std::size_t>(
+      std::count_if(banks.begin(), banks.end(), [](const BankNumbers& b) { return b.saved; }));
+  Writer out(kHeaderSize + pool.records().size() * sizeof(VoiceRecord) + banks.size() * bankSize +
+             savedBanks * (bankSize - 1) + sizeof(pieces.drumKits) + sizeof(pieces.kept.header) +
+             sizeof(pieces.kept.elementsHead) +
+             (pieces.kept.elementsLoaded ? sizeof(pieces.kept.elements) : 0) + kChecksumSize);
   out.text(kMagic);
   out.number(kVersion, 2);
   out.number(session.banks.size(), 2);

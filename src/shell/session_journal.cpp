@@ -50,7 +50,10 @@ void SessionJournal::start(Librarian& librarian, Console& console) {
     lock_.reset();
     return;
   }
-  if (takeOverLeftJournal(librarian, console)) write(librarian);
+  if (!takeOverLeftJournal(librarian, console)) return;
+  // Nothing needs writing yet: a journal restored holds these banks already, its time of the
+  // last change included, and a session that changes nothing never waits for the disk.
+  written_ = librarian.history.revision();
 }
 
 // A journal left in the folder is offered, set aside or kept out of the way before this

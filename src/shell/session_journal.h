@@ -19,10 +19,10 @@ class SessionJournal {
  public:
   explicit SessionJournal(FileLayer files = FileLayer::system()) : files_(std::move(files)) {}
 
-  /// At start-up, once the default voice file is in: takes the folder's lock, offers a journal
-  /// left by a session that did not end normally, and writes this session's journal. Without
-  /// the lock (another librarian keeps one here, or the folder cannot be written) the session
-  /// goes on without a journal, and a status note says so.
+  /// At start-up, once the default voice file is in: takes the folder's lock and offers a
+  /// journal left by a session that did not end normally; this session's journal is written
+  /// from its first change on. Without the lock (another librarian keeps one here, or the folder
+  /// cannot be written) the session goes on without a journal, and a status note says so.
   void start(Librarian& librarian, Console& console);
 
   /// After every menu selection: the command's changes become a step of the history, and the
