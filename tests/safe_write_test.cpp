@@ -18,6 +18,7 @@
 #include "library/voice_file_format.h"
 #include "support/session.h"
 #include "system/file_bytes.h"
+#include "system/signal_cleanup.h"
 #include "testing/fixture_builders.h"
 
 namespace zem::test {
@@ -240,6 +241,20 @@ const Failure kFailures[] = {
        };
      }},
 };
+
+TEST_F(VoiceFileWriterTest, ASignalWhileWritingRemovesTheTemporaryFile) {
+  keep(plain);
+  const Bytes old = fixtures::voiceFileBytes(withElements);
+  putFile("BANK.A1V", old);
+  FileLayer files = FileLayer::system();
+  files.write = [](int fd, const void* data, std::size_t size) {
+    cleanUpOnSignal();  // as the terminal's handler does before the program ends
+    return ::write(fd, data, size);
+  };
+  EXPECT_TRUE(writeBank("BANK.A1V", files));
+  EXPECT_EQ(namesIn("."), std::set<std::string>{"BANK.A1V"});
+  EXPECT_EQ(fileBytes("BANK.A1V"), old);
+}
 
 TEST_F(VoiceFileWriterTest, FailureLeavesTheOldFileAndNoTemporaryFile) {
   keep(plain);

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "system/file_lookup.h"
+#include "system/signal_cleanup.h"
 #include "text/cp437.h"
 
 namespace zem {
@@ -30,7 +32,11 @@ class TemporaryFile {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       path_ = folder / (".zembrava-" + std::to_string(random()) + ".tmp");
       fd_ = files.open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) return;
+      if (fd_ >= 0) {
+        // A hangup or a kill while the file is being written must not leave it behind.
+        removeOnSignal_.emplace(path_);
+        return;
+      }
       error_ = lastError();
       if (error_ != std::errc::file_exists) break;
     }
@@ -54,10 +60,14 @@ class TemporaryFile {
     return result == 0;
   }
   /// The file now stands under the target's name.
-  void renamed() { path_.clear(); }
+  void renamed() {
+    removeOnSignal_.reset();
+    path_.clear();
+  }
 
  private:
   fs::path path_;
+  std::optional<RemoveOnSignal> removeOnSignal_;
   int fd_ = -1;
   std::error_code error_;
 };
