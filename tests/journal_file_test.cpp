@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/journal_format.h"
 #include "support/session.h"
 #include "system/file_bytes.h"
 
@@ -26,7 +27,7 @@ std::set<std::string> namesIn(const fs::path& folder) {
 }
 
 Bytes bytesOf(const fs::path& path) {
-  return readWholeFile(path).bytes;
+  return readWholeFile(path, journal::kMostBytes).bytes;
 }
 
 TEST(JournalLock, OneHolderAtATimeAndFreeOnceItLetsGo) {

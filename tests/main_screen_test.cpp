@@ -59,7 +59,8 @@ TEST_F(MainScreenTest, BankTwelveStatusFillsColumns23To58) {
 TEST_F(MainScreenTest, SmallerStoreShowsItsBankCount) {
   test::FakeClock clock;
   test::ScriptedTerminal keys(clock);
-  Console console(keys, clock, 43);
+  test::FakePrinter printer(clock);
+  Console console(keys, clock, printer, 43);
   Librarian librarian(BankStore::createStore([](std::size_t banks) {
     if (banks > 11) throw std::bad_alloc();
     return std::vector<std::array<VoiceRecord, kVoicesPerBank>>(banks);
@@ -111,6 +112,17 @@ TEST_F(MainScreenTest, StatusRowShowsANoteOnceThenTheHint) {
   EXPECT_EQ(h.row(43).substr(0, 28), "Settings could not be saved ");
   drawStatusRow(h.librarian, h.console);
   EXPECT_EQ(h.row(43).substr(0, hint.size()), hint);
+}
+
+TEST_F(MainScreenTest, SeveralNotesTakeOneMainScreenEach) {
+  h.librarian.addStatusNote("Settings not saved");
+  h.librarian.addStatusNote("No session journal");
+  drawStatusRow(h.librarian, h.console);
+  EXPECT_EQ(h.row(43).substr(0, 19), "Settings not saved ");
+  drawStatusRow(h.librarian, h.console);
+  EXPECT_EQ(h.row(43).substr(0, 19), "No session journal ");
+  drawStatusRow(h.librarian, h.console);
+  EXPECT_EQ(h.row(43).substr(0, 6), "U Undo");
 }
 
 }  // namespace

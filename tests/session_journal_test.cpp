@@ -27,7 +27,7 @@ constexpr const char* kOriginalName = "Guitar D1 ";  // voice 5 of the default v
 constexpr const char* kHint = "U Undo  R Redo  ? More commands";
 
 Bytes bytesOf(const fs::path& path) {
-  return readWholeFile(path).bytes;
+  return readWholeFile(path, journal::kMostBytes).bytes;
 }
 
 SessionContents journalIn(const fs::path& path = kJournalFileName) {

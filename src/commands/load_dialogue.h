@@ -18,7 +18,8 @@ enum class LoadResult {
   CannotOpen,     ///< the file cannot be opened for reading; nothing shown, nothing changed
 };
 
-/// Loads a voice, song or all file into a bank (an all file asks for its first bank).
+/// Loads a voice, song or all file into a bank (an all file asks for its first bank). A file
+/// larger than any of the keyboard's is not recognised, and is not read whole.
 LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank);
 
 /// How the loader reads a whole file; tests put one in that fails.

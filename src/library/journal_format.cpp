@@ -13,7 +13,6 @@ namespace {
 using namespace journal;
 
 constexpr std::size_t kIndexSize = 2;
-constexpr std::size_t kMostRecords = 2 * kVoicesPerBank * kMostBanks;
 
 std::uint32_t checksumOf(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint32_t>(crc32_z(0L, bytes.data(), bytes.size()));
@@ -173,11 +172,11 @@ std::vector<std::uint8_t> encodeJournal(const SessionContents& session) {
     banks.push_back(numbers);
   }
   const FilePieces& pieces = *session.pieces;
-  const std::size_t bankSize = 1 + kFileNameSize + kVoicesPerBank * kIndexSize;
   const auto savedBanks = static_cast<std::size_t>(
       std::count_if(banks.begin(), banks.end(), [](const BankNumbers& b) { return b.saved; }));
-  Writer out(kHeaderSize + pool.records().size() * sizeof(VoiceRecord) + banks.size() * bankSize +
-             savedBanks * (bankSize - 1) + sizeof(pieces.drumKits) + sizeof(pieces.kept.header) +
+  Writer out(kHeaderSize + pool.records().size() * sizeof(VoiceRecord) +
+             banks.size() * (1 + kBankContentsSize) + savedBanks * kBankContentsSize +
+             sizeof(pieces.drumKits) + sizeof(pieces.kept.header) +
              sizeof(pieces.kept.elementsHead) +
              (pieces.kept.elementsLoaded ? sizeof(pieces.kept.elements) : 0) + kChecksumSize);
   out.text(kMagic);

@@ -24,6 +24,15 @@ inline constexpr std::uint16_t kElementsLoaded = 1;
 /// Bank flags: the saved flag is "Y"; the contents as last loaded or written follow.
 inline constexpr std::uint8_t kBankSaved = 1;
 inline constexpr std::uint8_t kSavedContentsFollow = 2;
+/// A bank's file name and the pool numbers of its 128 voices.
+inline constexpr std::size_t kBankContentsSize = kFileNameSize + 2 * kVoicesPerBank;
+/// Two sets of voices a bank at most: its own and those last loaded or written.
+inline constexpr std::size_t kMostRecords = 2 * kVoicesPerBank * kMostBanks;
+/// The longest journal: every bank with its saved contents, every voice different, elements.
+inline constexpr std::size_t kMostBytes =
+    kHeaderSize + kMostRecords * sizeof(VoiceRecord) + kMostBanks * (1 + 2 * kBankContentsSize) +
+    2 * sizeof(DrumKit) + sizeof(VoiceFileHeader) + sizeof(ElementsHead) +
+    sizeof(InternalElements) + kChecksumSize;
 }  // namespace journal
 
 /// Why a journal cannot be read.

@@ -36,8 +36,15 @@ struct Librarian {
   /// written.
   EditHistory history;
   /// A line for row 43 at the next main screen (a setting that could not be saved, a journal
-  /// that cannot be kept); shown once in place of the hint.
+  /// that cannot be kept); shown once in place of the hint. Further lines, one after each line
+  /// end, wait for the main screens after it.
   std::string statusNote;
+
+  /// Adds a line for row 43 behind those still waiting.
+  void addStatusNote(std::string_view line) {
+    if (!statusNote.empty()) statusNote += '\n';
+    statusNote += line;
+  }
 };
 
 }  // namespace zem

@@ -21,7 +21,8 @@ void runGuarded(Librarian& librarian, Console& console, Command command);
 /// journal follows every change and goes at the farewell.
 void mainLoop(Librarian& librarian, Console& console, SessionJournal& journal);
 
-/// Asks before leaving while any bank is unsaved; the exit state becomes leaving or running.
+/// Draws the main screen again and asks in its text window before leaving while any bank is
+/// unsaved; the exit state becomes leaving or running.
 void confirmExit(Librarian& librarian, Console& console);
 
 /// The farewell line and its key wait.

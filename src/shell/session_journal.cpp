@@ -38,15 +38,15 @@ void SessionJournal::start(Librarian& librarian, Console& console) {
   std::error_code error;
   folder_ = fs::current_path(error);
   if (error) {
-    librarian.statusNote = "No session journal: the working folder is unknown" + because(error);
+    librarian.addStatusNote("No session journal: the working folder is unknown" + because(error));
     return;
   }
   lock_.emplace(folder_);
   if (lock_->state() != JournalLock::State::Held) {
-    librarian.statusNote = lock_->state() == JournalLock::State::Busy
-                               ? std::string(kAnotherKeepsOne)
-                               : "No session journal: " + std::string(kJournalLockFileName) +
-                                     " cannot be made" + because(lock_->error());
+    librarian.addStatusNote(lock_->state() == JournalLock::State::Busy
+                                ? std::string(kAnotherKeepsOne)
+                                : "No session journal: " + std::string(kJournalLockFileName) +
+                                      " cannot be made" + because(lock_->error()));
     lock_.reset();
     return;
   }
@@ -63,7 +63,7 @@ bool SessionJournal::takeOverLeftJournal(Librarian& librarian, Console& console)
   const fs::path path = folder_ / kJournalFileName;
   std::error_code error;
   if (!fs::exists(fs::symlink_status(path, error))) return true;
-  const FileBytes file = readWholeFile(path);
+  const FileBytes file = readWholeFile(path, journal::kMostBytes);
   const JournalReading reading =
       file.status == FileBytes::Status::Read ? decodeJournal(file.bytes) : JournalProblem::Damaged;
   const auto* session = std::get_if<SessionContents>(&reading);
@@ -90,8 +90,8 @@ bool SessionJournal::takeOverLeftJournal(Librarian& librarian, Console& console)
   return true;
 }
 
-void SessionJournal::stopKeeping(Librarian& librarian, std::string note) {
-  librarian.statusNote = std::move(note);
+void SessionJournal::stopKeeping(Librarian& librarian, std::string_view note) {
+  librarian.addStatusNote(note);
   lock_.reset();
 }
 
@@ -106,8 +106,8 @@ void SessionJournal::write(Librarian& librarian) {
       writeJournal(folder_, encodeJournal(sessionOf(librarian, secondsSinceEpoch())), files_);
   // Said once for a run of failures; a write that works again goes on quietly.
   if (error && !failing_) {
-    librarian.statusNote = "No session journal: " + std::string(kJournalFileName) +
-                           " cannot be written" + because(error);
+    librarian.addStatusNote("No session journal: " + std::string(kJournalFileName) +
+                            " cannot be written" + because(error));
   }
   failing_ = static_cast<bool>(error);
 }

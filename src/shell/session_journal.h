@@ -38,7 +38,7 @@ class SessionJournal {
  private:
   bool takeOverLeftJournal(Librarian& librarian, Console& console);
   void write(Librarian& librarian);
-  void stopKeeping(Librarian& librarian, std::string note);
+  void stopKeeping(Librarian& librarian, std::string_view note);
 
   FileLayer files_;
   std::filesystem::path folder_;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "commands/load_dialogue.h"
 #include "config/settings_text.h"
@@ -12,6 +13,7 @@
 #include "shell/session_journal.h"
 #include "shell/title_screens.h"
 #include "storage/settings_file.h"
+#include "system/temporary_file.h"
 
 namespace zem {
 namespace {
@@ -44,17 +46,27 @@ bool loadDefaultVoiceFile(Librarian& librarian, Console& console) {
 
 }  // namespace
 
-void readSettings(Settings& settings, Console& console) {
+std::optional<std::string> readSettings(Settings& settings, Console& console,
+                                        const FileLayer& files) {
   for (bool rewritten = false;; rewritten = true) {
     const std::optional<std::string> text = readSettingsFile();
-    if (readSettingsText(text.value_or(""), settings)) return;
+    if (readSettingsText(text.value_or(""), settings)) return std::nullopt;
     // A file that was just written and still cannot be read would ask for a key for ever.
     if (rewritten) {
       throw std::runtime_error("cannot read " + std::string(kConfigFileName) + " back");
     }
     console.clearScreen();
     console.writeLine(kMissingMessage);
-    writeDefaultSettings(settings);
+    try {
+      writeDefaultSettings(settings, files);
+    } catch (const std::system_error& error) {
+      // A read-only folder or a full disk need not stop the librarian: it goes on with what
+      // the new file would have held, and says so on the main screen.
+      readSettingsText(defaultSettingsText(settings.defaultVoiceFile), settings);
+      console.waitForKey();
+      return "Settings not saved (" + std::string(kConfigFileName) + ": " + error.code().message() +
+             "); using the defaults";
+    }
     console.waitForKey();
   }
 }
@@ -62,7 +74,8 @@ void readSettings(Settings& settings, Console& console) {
 std::unique_ptr<Librarian> startUp(Console& console, SessionJournal& journal,
                                    const BankStore::Allocate& allocate) {
   auto librarian = std::make_unique<Librarian>(BankStore::createStore(allocate));
-  readSettings(librarian->settings, console);
+  removeStaleTemporaryFiles(".");
+  if (auto note = readSettings(librarian->settings, console)) librarian->statusNote = *note;
   if (loadDefaultVoiceFile(*librarian, console)) librarian->store.fillBlankBanks();
   journal.start(*librarian, console);
   showWelcomeScreen(console);

@@ -84,7 +84,8 @@ void JournalLock::removeAndRelease() {
 
 std::error_code writeJournal(const fs::path& folder, std::span<const std::uint8_t> bytes,
                              const FileLayer& files) {
-  return replaceFile(folder / kJournalFileName, bytes, files);
+  // The journal is ours: a link standing in its place is refused, never followed.
+  return replaceFile(folder / kJournalFileName, bytes, files, LinkRule::Refuse);
 }
 
 std::error_code setJournalAside(const fs::path& folder) {

@@ -23,7 +23,7 @@ ScopedWorkDir::~ScopedWorkDir() {
 }
 
 Session::Session(int rows, FileLayer files)
-    : keys(clock, rows), console(keys, clock, rows), journal(std::move(files)) {}
+    : keys(clock, rows), console(keys, clock, printer, rows), journal(std::move(files)) {}
 
 bool Session::run(const BankStore::Allocate& allocate) {
   return start(allocate) && loop();
@@ -59,7 +59,7 @@ std::string rowWith(int column, std::string_view text) {
 }
 
 CommandHarness::CommandHarness()
-    : keys(clock), console(keys, clock, 43), librarian(BankStore::createStore()) {
+    : keys(clock), console(keys, clock, printer, 43), librarian(BankStore::createStore()) {
   console.switchTo43Rows();
   console.setColours(Colour::Cyan, Colour::Black);
   console.setTextWindow(37, 42);

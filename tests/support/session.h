@@ -9,6 +9,7 @@
 #include "library/librarian.h"
 #include "shell/session_journal.h"
 #include "testing/fake_platform.h"
+#include "testing/fake_printer.h"
 
 namespace zem::test {
 
@@ -48,6 +49,7 @@ class Session {
 
   FakeClock clock;
   ScriptedTerminal keys;
+  FakePrinter printer{clock};
   Console console;
   /// The journal of the working folder; a Session that is dropped before its farewell leaves
   /// it behind, as a session that did not end normally does.
@@ -91,6 +93,7 @@ class CommandHarness {
 
   FakeClock clock;
   ScriptedTerminal keys;
+  FakePrinter printer{clock};
   Console console;
   Librarian librarian;
 };

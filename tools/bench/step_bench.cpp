@@ -23,6 +23,7 @@
 #include "library/session_contents.h"
 #include "shell/session_journal.h"
 #include "testing/fake_platform.h"
+#include "testing/fake_printer.h"
 #include "testing/fixture_builders.h"
 
 namespace {
@@ -96,7 +97,8 @@ Timing timeRenames(bool everyBankFull, const Options& options) {
   fs::current_path(folder);
   zem::test::FakeClock clock;
   zem::test::ScriptedTerminal terminal(clock);
-  zem::Console console(terminal, clock, 43);
+  zem::test::FakePrinter printer(clock);
+  zem::Console console(terminal, clock, printer, 43);
   zem::Librarian librarian = makeLibrarian(everyBankFull);
   zem::SessionJournal journal;
   journal.start(librarian, console);

@@ -14,6 +14,7 @@
 #include "library/journal_format.h"
 #include "library/librarian.h"
 #include "library/load_apply.h"
+#include "library/voice_file_format.h"
 #include "shell/start_up.h"
 #include "storage/settings_file.h"
 #include "system/file_bytes.h"
@@ -70,7 +71,7 @@ void writeConfigSeeds(const fs::path& folder) {
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
   const auto written = [] {
-    const FileBytes file = readWholeFile(kConfigFileName);
+    const FileBytes file = readWholeFile(kConfigFileName, kLargestFileSize);
     fs::remove(kConfigFileName);
     return file.bytes;
   };
