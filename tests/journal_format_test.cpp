@@ -138,7 +138,7 @@ TEST(JournalFormat, AnotherVersionIsToldApart) {
 TEST(JournalFormat, SoundChecksumOverContentsThatDoNotAddUpIsDamaged) {
   const Bytes bytes = encodeJournal(sample(false));
   const std::size_t pool = journal::kHeaderSize;
-  const std::size_t firstBank = pool + (20 * 128 + 1) * 256;
+  const std::size_t firstBank = pool + (std::size_t{20} * 128 + 1) * 256;
   const std::pair<const char*, std::function<void(Bytes&)>> cases[] = {
       {"no banks", [](Bytes& b) { b[10] = 0; }},
       {"21 banks", [](Bytes& b) { b[10] = 21; }},

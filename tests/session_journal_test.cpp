@@ -156,7 +156,7 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeRestoredIsKeptAsideAndSaidSo) {
     std::size_t room;  ///< for the banks of the next start
   };
   const Case cases[] = {
-      {"is damaged", [](const Bytes& b) { return Bytes(b.begin(), b.begin() + b.size() / 2); },
+      {"is damaged", [](const Bytes& b) { return Bytes(b.begin(), b.begin() + std::ssize(b) / 2); },
        1000},
       {"comes from another version", [](const Bytes& b) { return resealed(b, 8, 2); }, 1000},
       {"holds another number of banks", [](const Bytes& b) { return b; }, 12},

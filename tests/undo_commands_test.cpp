@@ -88,7 +88,7 @@ class RunningLibrarian {
   std::string step(const char* word) {
     session.keys.typeLine(word);
     EXPECT_FALSE(session.loop());
-    const std::string shown = session.row(38);
+    std::string shown = session.row(38);
     run({kKey});
     return shown;
   }

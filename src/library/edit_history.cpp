@@ -12,6 +12,10 @@ std::shared_ptr<const FilePieces> piecesOf(const Librarian& librarian) {
   return std::make_shared<const FilePieces>(FilePieces{librarian.drumKits, librarian.kept});
 }
 
+std::size_t bankCount(const BankStore& store) {
+  return static_cast<std::size_t>(store.topBank()) + 1;
+}
+
 bool sameState(const BankState& a, const BankState& b) {
   return a.voices == b.voices && a.fileName == b.fileName;
 }
@@ -20,7 +24,7 @@ bool sameState(const BankState& a, const BankState& b) {
 
 void EditHistory::start(const Librarian& librarian, std::vector<BankState> saved) {
   const BankStore& store = librarian.store;
-  const auto count = static_cast<std::size_t>(store.topBank() + 1);
+  const std::size_t count = bankCount(store);
   banks_.clear();
   flags_.clear();
   for (int b = 0; b <= store.topBank(); ++b) {
@@ -49,7 +53,7 @@ void EditHistory::beginCommand(std::string_view label, bool undoable) {
 
 void EditHistory::endCommand(const Librarian& librarian) {
   const BankStore& store = librarian.store;
-  if (banks_.size() != static_cast<std::size_t>(store.topBank() + 1)) {
+  if (banks_.size() != bankCount(store)) {
     start(librarian);
     return;
   }

@@ -18,16 +18,16 @@ inline constexpr std::uint16_t kVersion = 1;
 inline constexpr std::size_t kHeaderSize = 28;
 inline constexpr std::size_t kChecksumSize = 4;
 inline constexpr std::size_t kFileNameSize = 12;
-inline constexpr int kMostBanks = 20;
+inline constexpr std::size_t kMostBanks = 20;
 /// Header flag: the kept internal elements follow the elements head.
 inline constexpr std::uint16_t kElementsLoaded = 1;
 /// Bank flags: the saved flag is "Y"; the contents as last loaded or written follow.
 inline constexpr std::uint8_t kBankSaved = 1;
 inline constexpr std::uint8_t kSavedContentsFollow = 2;
 /// A bank's file name and the pool numbers of its 128 voices.
-inline constexpr std::size_t kBankContentsSize = kFileNameSize + 2 * kVoicesPerBank;
+inline constexpr std::size_t kBankContentsSize = kFileNameSize + std::size_t{2} * kVoicesPerBank;
 /// Two sets of voices a bank at most: its own and those last loaded or written.
-inline constexpr std::size_t kMostRecords = 2 * kVoicesPerBank * kMostBanks;
+inline constexpr std::size_t kMostRecords = std::size_t{2} * kVoicesPerBank * kMostBanks;
 /// The longest journal: every bank with its saved contents, every voice different, elements.
 inline constexpr std::size_t kMostBytes =
     kHeaderSize + kMostRecords * sizeof(VoiceRecord) + kMostBanks * (1 + 2 * kBankContentsSize) +
