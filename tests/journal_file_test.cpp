@@ -1,7 +1,10 @@
 #include "storage/journal_file.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -28,6 +31,15 @@ std::set<std::string> namesIn(const fs::path& folder) {
 
 Bytes bytesOf(const fs::path& path) {
   return readWholeFile(path, journal::kMostBytes).bytes;
+}
+
+FileLayer fullDisk() {
+  FileLayer full = FileLayer::system();
+  full.write = [](int, const void*, std::size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  return full;
 }
 
 TEST(JournalLock, OneHolderAtATimeAndFreeOnceItLetsGo) {
@@ -62,14 +74,47 @@ TEST(JournalFile, AFailedWriteLeavesTheOldJournalWhole) {
   ScopedWorkDir dir;
   const Bytes old(1000, 1);
   ASSERT_FALSE(writeJournal(dir.path(), old));
-  FileLayer full = FileLayer::system();
-  full.write = [](int, const void*, std::size_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
-  };
-  EXPECT_EQ(writeJournal(dir.path(), Bytes(2000, 2), full), std::errc::no_space_on_device);
+  EXPECT_EQ(writeJournal(dir.path(), Bytes(2000, 2), fullDisk()), std::errc::no_space_on_device);
   EXPECT_EQ(bytesOf(dir.path() / kJournalFileName), old);
   EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"ZEMBRAVA.SES"}) << "nothing left over";
+}
+
+TEST(JournalWriter, EachWriteTellsHowTheOneBeforeItEnded) {
+  ScopedWorkDir dir;
+  {
+    JournalWriter writer(dir.path(), FileLayer::system());
+    EXPECT_FALSE(writer.write(Bytes(10, 1))) << "none before";
+    EXPECT_FALSE(writer.write(Bytes(20, 2)));
+    writer.wait();
+    EXPECT_EQ(bytesOf(dir.path() / kJournalFileName), Bytes(20, 2));
+    EXPECT_FALSE(writer.write(Bytes(30, 3)));
+  }
+  EXPECT_EQ(bytesOf(dir.path() / kJournalFileName), Bytes(30, 3)) << "the last write ends first";
+  JournalWriter full(dir.path(), fullDisk());
+  EXPECT_FALSE(full.write(Bytes(40, 4)));
+  EXPECT_EQ(full.write(Bytes(50, 5)), std::errc::no_space_on_device);
+  full.wait();
+  EXPECT_EQ(bytesOf(dir.path() / kJournalFileName), Bytes(30, 3));
+}
+
+TEST(JournalWriter, TheWritingThreadTakesNoSignals) {
+  ScopedWorkDir dir;
+  static std::atomic<int> blocked{-1};
+  FileLayer files = FileLayer::system();
+  files.write = [](int fd, const void* data, std::size_t size) {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    blocked = sigismember(&mask, SIGHUP) == 1 && sigismember(&mask, SIGTERM) == 1 &&
+              sigismember(&mask, SIGINT) == 1;
+    return ::write(fd, data, size);
+  };
+  JournalWriter writer(dir.path(), files);
+  writer.write(Bytes(10, 1));
+  writer.wait();
+  EXPECT_EQ(blocked, 1);
+  sigset_t mine;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mine);
+  EXPECT_EQ(sigismember(&mine, SIGHUP), 0) << "the main thread's signals are as they were";
 }
 
 TEST(JournalFile, SetAsideReplacesAnOlderOne) {

@@ -244,12 +244,15 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeWrittenIsSaidOnceAndTheSessionGoe
   Session session(43, full);
   startWith(session, {});
   EXPECT_EQ(session.row(43), rowWith(1, kHint)) << "nothing to write yet";
+  // The first write goes on behind the screen; the change after it tells how it ended.
   type(session, {"CN", "5", "Changed"});
+  EXPECT_EQ(session.row(43), rowWith(1, kHint));
+  type(session, {"CN", "6", "Again"});
   EXPECT_EQ(session.row(43),
             rowWith(1,
                     "No session journal: ZEMBRAVA.SES cannot be written (No space left on "
                     "device)"));
-  type(session, {"CN", "6", "Again"});
+  type(session, {"CN", "7", "Once more"});
   EXPECT_EQ(session.row(43), rowWith(1, kHint)) << "said once";
   EXPECT_EQ(voiceName(session.librarian->store.voice(0, 5)), "Changed   ");
   EXPECT_FALSE(fs::exists(kJournalFileName));

@@ -74,6 +74,8 @@ class Reader {
 /// Each distinct voice once, numbered in the order first met.
 class RecordPool {
  public:
+  RecordPool() { numbers_.reserve(kMostRecords); }
+
   std::uint16_t add(const VoiceRecord& record) {
     const std::string_view key(reinterpret_cast<const char*>(record.data()), record.size());
     const auto [entry, added] =

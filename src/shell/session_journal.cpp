@@ -51,6 +51,7 @@ void SessionJournal::start(Librarian& librarian, Console& console) {
     return;
   }
   if (!takeOverLeftJournal(librarian, console)) return;
+  writer_.emplace(folder_, files_);
   // Nothing needs writing yet: a journal restored holds these banks already, its time of the
   // last change included, and a session that changes nothing never waits for the disk.
   written_ = librarian.history.revision();
@@ -97,14 +98,15 @@ void SessionJournal::stopKeeping(Librarian& librarian, std::string_view note) {
 
 void SessionJournal::afterCommand(Librarian& librarian) {
   librarian.history.endCommand(librarian);
-  if (lock_ && librarian.history.revision() != written_) write(librarian);
+  if (writer_ && librarian.history.revision() != written_) write(librarian);
 }
 
 void SessionJournal::write(Librarian& librarian) {
   written_ = librarian.history.revision();
   const std::error_code error =
-      writeJournal(folder_, encodeJournal(sessionOf(librarian, secondsSinceEpoch())), files_);
-  // Said once for a run of failures; a write that works again goes on quietly.
+      writer_->write(encodeJournal(sessionOf(librarian, secondsSinceEpoch())));
+  // The write before this one: said once for a run of failures; a write that works again goes
+  // on quietly.
   if (error && !failing_) {
     librarian.addStatusNote("No session journal: " + std::string(kJournalFileName) +
                             " cannot be written" + because(error));
@@ -114,9 +116,14 @@ void SessionJournal::write(Librarian& librarian) {
 
 void SessionJournal::end() {
   if (!lock_) return;
+  writer_.reset();
   removeJournal(folder_);
   lock_->removeAndRelease();
   lock_.reset();
+}
+
+void SessionJournal::waitForWrite() const {
+  if (writer_) writer_->wait();
 }
 
 }  // namespace zem

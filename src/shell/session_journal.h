@@ -14,7 +14,8 @@ struct Librarian;
 
 /// The session journal of the working folder, ZEMBRAVA.SES: written after every change while
 /// the librarian runs, so that a session that ends in any other way than the farewell can be
-/// restored at the next start.
+/// restored at the next start. The writing goes on while the user reads the screen; a write
+/// that failed is told at the change after it.
 class SessionJournal {
  public:
   explicit SessionJournal(FileLayer files = FileLayer::system()) : files_(std::move(files)) {}
@@ -32,6 +33,9 @@ class SessionJournal {
   /// The normal end: the journal and its lock file go.
   void end();
 
+  /// Waits until the journal handed over last is on the disk (tests read it then).
+  void waitForWrite() const;
+
   /// Whether this session keeps a journal.
   bool keeping() const { return lock_.has_value(); }
 
@@ -43,8 +47,10 @@ class SessionJournal {
   FileLayer files_;
   std::filesystem::path folder_;
   std::optional<JournalLock> lock_;
-  std::uint64_t written_ = 0;  ///< the history's revision the journal holds
-  bool failing_ = false;       ///< the last write failed, and the user has been told
+  /// Made once the lock is held; it goes before the lock, after its last write.
+  std::optional<JournalWriter> writer_;
+  std::uint64_t written_ = 0;  ///< the history's revision last handed to the writer
+  bool failing_ = false;       ///< the last write that ended failed, and the user has been told
 };
 
 }  // namespace zem

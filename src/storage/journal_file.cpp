@@ -1,13 +1,18 @@
 #include "storage/journal_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace zem {
 namespace {
@@ -39,6 +44,27 @@ std::error_code moveWithoutReplacing(const fs::path& from, const fs::path& to) {
   }
   fs::rename(from, to, error);
   return error;
+}
+
+// Runs the job on a new thread that blocks every signal, so that a hangup or a kill is always
+// taken by the main thread, which gives the terminal back. Where no thread can be had, the job
+// runs here and now.
+std::future<std::error_code> startWithoutSignals(std::function<std::error_code()> job) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  std::future<std::error_code> started;
+  try {
+    // A copy, cheap as the bytes are shared: the job stays whole for the fallback.
+    started = std::async(std::launch::async, job);
+  } catch (const std::system_error&) {
+    std::promise<std::error_code> done;
+    done.set_value(job());
+    started = done.get_future();
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return started;
 }
 
 }  // namespace
@@ -86,6 +112,24 @@ std::error_code writeJournal(const fs::path& folder, std::span<const std::uint8_
                              const FileLayer& files) {
   // The journal is ours: a link standing in its place is refused, never followed.
   return replaceFile(folder / kJournalFileName, bytes, files, LinkRule::Refuse);
+}
+
+JournalWriter::JournalWriter(fs::path folder, FileLayer files)
+    : folder_(std::move(folder)), files_(std::move(files)) {}
+
+JournalWriter::~JournalWriter() {
+  wait();
+}
+
+std::error_code JournalWriter::write(std::vector<std::uint8_t> bytes) {
+  const std::error_code before = pending_.valid() ? pending_.get() : std::error_code{};
+  auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  pending_ = startWithoutSignals([this, shared] { return writeJournal(folder_, *shared, files_); });
+  return before;
+}
+
+void JournalWriter::wait() const {
+  if (pending_.valid()) pending_.wait();
 }
 
 std::error_code setJournalAside(const fs::path& folder) {

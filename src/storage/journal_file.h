@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "system/safe_write.h"
 
@@ -53,6 +56,29 @@ class JournalLock {
 std::error_code writeJournal(const std::filesystem::path& folder,
                              std::span<const std::uint8_t> bytes,
                              const FileLayer& files = FileLayer::system());
+
+/// Writes the folder's journal on a thread of its own, one write at a time, so that a command
+/// never waits for the disk: a write starts once the one before it has ended. The thread takes
+/// no signals; the main thread's handler removes a temporary file left half written.
+class JournalWriter {
+ public:
+  JournalWriter(std::filesystem::path folder, FileLayer files);
+  /// Waits for the write at hand.
+  ~JournalWriter();
+  JournalWriter(const JournalWriter&) = delete;
+  JournalWriter& operator=(const JournalWriter&) = delete;
+
+  /// Waits for the write before, then starts writing these bytes; the error of the write
+  /// before, none when it worked or there was none.
+  std::error_code write(std::vector<std::uint8_t> bytes);
+  /// Waits until the write at hand has ended; its error is left for the next write to give.
+  void wait() const;
+
+ private:
+  std::filesystem::path folder_;
+  FileLayer files_;
+  std::future<std::error_code> pending_;
+};
 
 /// Moves the folder's journal to ZEMBRAVA.SE0, in place of an older one.
 std::error_code setJournalAside(const std::filesystem::path& folder);

@@ -9,13 +9,18 @@ e2e_init "$1"
 "$E2E_BUILD/make_demo_files" . || fail "no demo files"
 printf 'ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n' >ZEMBRAVA.ACF
 
-# Renames voice 3 of bank 0; the journal holds the name by the time the grid shows it.
+# Renames voice 3 of bank 0 and waits until the journal, written while the user reads the
+# screen, holds the new name.
 rename_voice3() {
   select_command CN
   ask '^ {25}Enter Voice Number to edit: *$' 3
   ask 'Enter new Voice Name \(10 Characters Max\) - \?$' "$1"
   wait_for_row 6 "^▒ 3  $1"
-  grep -aq "$1" ZEMBRAVA.SES || fail "the journal does not hold '$1'"
+  local deadline=$((SECONDS + 10))
+  until grep -aqs "$1" ZEMBRAVA.SES; do
+    ((SECONDS < deadline)) || fail "the journal does not hold '$1'"
+    sleep 0.05
+  done
 }
 
 # Ends the librarian of this session in the way given ("kill -9" or "hangup"), and waits until

@@ -43,6 +43,9 @@ bool Session::loop() {
     mainLoop(*librarian, console, journal);
     return true;
   } catch (const ScriptEnded&) {
+    // The program waits for a key now, and its journal is on the disk by the time a user reads
+    // the screen; the test reads it.
+    journal.waitForWrite();
     return false;
   }
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "library/load_apply.h"
 #include "library/session_contents.h"
 #include "shell/session_journal.h"
+#include "storage/journal_file.h"
+#include "system/file_bytes.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_printer.h"
 #include "testing/fixture_builders.h"
@@ -85,6 +88,7 @@ zem::Librarian makeLibrarian(bool everyBankFull) {
 struct Timing {
   std::vector<double> total;    ///< what the main loop adds after the command
   std::vector<double> compare;  ///< the picture compared and the step recorded, alone
+  std::vector<double> write;    ///< the journal's write itself, as its thread does it
   std::size_t journalBytes = 0;
 };
 
@@ -120,7 +124,16 @@ Timing timeRenames(bool everyBankFull, const Options& options) {
     librarian.history.endCommand(librarian);
     timing.compare.push_back(milliseconds(Clock::now() - start));
   }
-  timing.journalBytes = fs::file_size(folder / zem::kJournalFileName);
+  // The write its thread does, timed here, on the last journal: the disk's share.
+  journal.waitForWrite();
+  const zem::FileBytes last = zem::readWholeFile(zem::kJournalFileName, zem::journal::kMostBytes);
+  timing.journalBytes = last.bytes.size();
+  for (int i = 0; i < std::min(options.renames, 20); ++i) {
+    if (options.pauseMs > 0) usleep(static_cast<useconds_t>(options.pauseMs) * 1000);
+    const auto start = Clock::now();
+    if (zem::writeJournal(folder, last.bytes)) throw std::runtime_error("the journal write failed");
+    timing.write.push_back(milliseconds(Clock::now() - start));
+  }
   journal.end();
   fs::current_path(previous);
   fs::remove_all(folder);
@@ -129,8 +142,9 @@ Timing timeRenames(bool everyBankFull, const Options& options) {
 
 void printTiming(const char* label, const Timing& timing) {
   const double slowest = *std::max_element(timing.total.begin(), timing.total.end());
-  std::printf("| %s | %zu | %.3f | %.3f | %.3f |\n", label, timing.journalBytes,
-              zem::bench::median(timing.total), slowest, zem::bench::median(timing.compare));
+  std::printf("| %s | %zu | %.3f | %.3f | %.3f | %.3f |\n", label, timing.journalBytes,
+              zem::bench::median(timing.total), slowest, zem::bench::median(timing.compare),
+              zem::bench::median(timing.write));
 }
 
 // Bytes the program has taken from the heap and not given back.
@@ -166,7 +180,8 @@ int main(int argc, char** argv) {
   std::printf("renames: %d, journal folder under %s\n\n", options.renames, options.under.c_str());
   std::printf(
       "| banks | journal bytes | added per rename, median ms | slowest ms |"
-      " compare and record alone, median ms |\n|---|---:|---:|---:|---:|\n");
+      " compare and record alone, median ms | the write on its thread, median ms |\n"
+      "|---|---:|---:|---:|---:|---:|\n");
   printTiming("bank 0 loaded, 19 blank", timeRenames(false, options));
   printTiming("all 20 full, different voices", timeRenames(true, options));
   std::printf(
