@@ -11,16 +11,18 @@
 #include "library/librarian.h"
 #include "shell/title_screens.h"
 #include "storage/settings_file.h"
+#include "system/file_errors.h"
 
 namespace zem {
 namespace {
 
 constexpr std::string_view kMissingMessage = "Configuration File Missing...Writing New File...";
 
-void reportDefaultVoiceFileMissing(Console& console) {
+void reportDefaultVoiceFileMissing(Console& console, std::string_view reason) {
   console.clearScreen();
   console.moveCursor(5, 1);
   console.showCentred("Default Voice File Not found - run installation program...");
+  console.writeStatusLine(reason);
   console.moveCursor(8, 1);
   console.pressAnyKey();
 }
@@ -28,16 +30,21 @@ void reportDefaultVoiceFileMissing(Console& console) {
 // Loads the default voice file into bank 0; false when it could not be opened or read, and
 // then the blank banks are not made either.
 bool loadDefaultVoiceFile(Librarian& librarian, Console& console) {
+  const std::string& name = librarian.settings.defaultVoiceFile;
+  LoadOutcome outcome;
   try {
-    if (loadFile(librarian, console, librarian.settings.defaultVoiceFile, 0) !=
-        LoadResult::CannotOpen) {
-      return true;
-    }
+    outcome = loadFile(librarian, console, name, 0);
   } catch (const CommandAbandoned&) {
     // A read error part-way: "Operation aborted!" has been shown and nothing was loaded.
     return false;
+  } catch (const Cancelled&) {
+    // Esc at an all file's start-bank question: the file stays unloaded, as if it could not
+    // be read, and the first main screen says so.
+    librarian.statusNote = name + ": not loaded";
+    return false;
   }
-  reportDefaultVoiceFileMissing(console);
+  if (outcome.result != LoadResult::CannotOpen) return true;
+  reportDefaultVoiceFileMissing(console, failureReason(name, outcome.error));
   return false;
 }
 
@@ -54,7 +61,9 @@ void readSettings(Settings& settings, Console& console) {
     console.clearScreen();
     console.writeLine(kMissingMessage);
     writeDefaultSettings(settings);
-    console.waitForKey();
+    // Taken, unlike other key waits: left waiting, it would end the next note at once, and
+    // that note is the one that says why the banks are empty.
+    console.waitForKeyAndTake();
   }
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "system/file_errors.h"
+
 namespace zem {
 namespace {
 
@@ -41,16 +43,21 @@ FileBytes readWholeFile(const std::filesystem::path& path) {
   // Without O_NONBLOCK a pipe would hold the program at the open; only plain files are read,
   // because a device such as /dev/zero never ends.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) return {FileBytes::Status::CannotOpen, {}, lastError()};
   struct stat info {};
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  if (::fstat(file.get(), &info) != 0) return {FileBytes::Status::CannotOpen, {}, lastError()};
+  if (S_ISDIR(info.st_mode)) {
+    return {FileBytes::Status::CannotOpen, {}, std::make_error_code(std::errc::is_a_directory)};
+  }
+  if (!S_ISREG(info.st_mode)) return {FileBytes::Status::CannotOpen, {}, notRegularFileError()};
   constexpr std::size_t kChunk = 65536;
-  FileBytes result{FileBytes::Status::Read, {}};
+  FileBytes result{FileBytes::Status::Read, {}, {}};
   while (true) {
     const std::size_t had = result.bytes.size();
     result.bytes.resize(had + kChunk);
     const ssize_t got = ::read(file.get(), result.bytes.data() + had, kChunk);
     const bool interrupted = got < 0 && errno == EINTR;
-    if (got < 0 && !interrupted) return {FileBytes::Status::ReadFailed, {}};
+    if (got < 0 && !interrupted) return {FileBytes::Status::ReadFailed, {}, lastError()};
     result.bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got == 0) return result;
   }
