@@ -32,9 +32,23 @@ std::size_t sharedLength(std::span<const NameCandidate> entries) {
   return length;
 }
 
-// The shared part, each character as the entries have it when they agree on its case.
+char lowerCase(char ch) {
+  return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+// Typed in small letters only: the completion goes on in small letters where the entries
+// differ in case; otherwise in capitals, as the keyboard's disks name their files.
+bool typedInSmallLetters(std::string_view typedName) {
+  const auto small = [](char ch) { return ch >= 'a' && ch <= 'z'; };
+  const auto capital = [](char ch) { return ch >= 'A' && ch <= 'Z'; };
+  return std::any_of(typedName.begin(), typedName.end(), small) &&
+         std::none_of(typedName.begin(), typedName.end(), capital);
+}
+
+// The shared part, each character as the entries have it when they agree on it.
 std::string sharedPart(std::span<const NameCandidate> entries, std::string_view typedName) {
   std::string shared;
+  const bool small = typedInSmallLetters(typedName);
   const std::size_t length = sharedLength(entries);
   for (std::size_t i = 0; i < length; ++i) {
     const char ch = entries.front().name[i];
@@ -45,7 +59,7 @@ std::string sharedPart(std::span<const NameCandidate> entries, std::string_view 
     } else if (i < typedName.size()) {
       shared += typedName[i];
     } else {
-      shared += upperCase(std::string_view(&ch, 1));
+      shared += small ? lowerCase(ch) : upperCase(std::string_view(&ch, 1)).front();
     }
   }
   return shared;

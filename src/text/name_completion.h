@@ -34,7 +34,8 @@ class NameSource {
 /// Completes the name after the last "/" of a typed path against the entries of its folder,
 /// without regard to case. One entry fits: its whole name ("/" behind a folder). Several: the
 /// part they share, each character in the entries' case where they agree on it, otherwise as
-/// typed (in capitals past the typed text), and the list of them. None: the text as typed.
+/// typed (past the typed text: in small letters after a name typed in small letters, else in
+/// capitals), and the list of them. None: the text as typed.
 /// Names beginning with "." fit only a typed name that does too.
 Completion completeName(std::string_view typed, const NameSource& source);
 
