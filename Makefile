@@ -1,13 +1,14 @@
 # Thin wrapper over CMake and CTest.
-BUILD        ?= build
-ASAN_BUILD   ?= build-asan
-FUZZ_BUILD   ?= build-fuzz
-PREFIX       ?= /usr/local
-JOBS         ?= $(shell nproc)
-FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := loader_fuzz config_fuzz answer_fuzz
-PACKAGES     := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev file \
-                cups cups-client python3
+BUILD         ?= build
+ASAN_BUILD    ?= build-asan
+FUZZ_BUILD    ?= build-fuzz
+PACKAGE_BUILD ?= build-deb
+PREFIX        ?= /usr/local
+JOBS          ?= $(shell nproc)
+FUZZ_SECONDS  ?= 60
+FUZZ_TARGETS  := loader_fuzz config_fuzz answer_fuzz
+PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev \
+                 file lintian cups cups-client python3
 
 .PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 
@@ -75,12 +76,32 @@ test-fuzz: fuzz-build
 	    { cat $(FUZZ_BUILD)/fuzz/smoke/$$t.log; exit 1; }; \
 	done
 
+# The programs stripped, their manual pages, the demo voice files and the documents, under
+# PREFIX, honouring DESTDIR.
 install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# A Debian package of both programs and their manual pages, in $(BUILD).
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, in $(PACKAGE_BUILD): a build of its own with the distribution's flags
+# (dpkg-buildflags, every hardening feature on: fortify, stack protector, relro, bindnow, PIE;
+# build type None so that they alone choose the optimisation), its programs checked for those
+# features, and the package checked by lintian, which must report no error or warning.
+# The maintainer comes from DEBFULLNAME and DEBEMAIL. DEB_BUILD_MAINT_OPTIONS and dpkg-buildflags'
+# other variables (DEB_CXXFLAGS_APPEND...) are honoured.
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS="hardening=+all $(DEB_BUILD_MAINT_OPTIONS)" dpkg-buildflags --get
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DZEMBRAVA_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD)/*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	cmake/check_hardening.sh $(PACKAGE_BUILD)/*.deb
+	@if command -v lintian >/dev/null; then \
+	  echo "lintian $(PACKAGE_BUILD)/"*.deb; \
+	  lintian --fail-on error,warning --info $(PACKAGE_BUILD)/*.deb; \
+	else \
+	  echo "lintian is not installed: the package was not checked"; \
+	fi
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "support/session.h"
 
@@ -101,6 +104,33 @@ TEST_F(MainLoopTest, FarewellKeyIsNotConsumed) {
   session.keys.type("x");
   EXPECT_TRUE(session.loop());
   EXPECT_EQ(session.console.pollKey(), Key::character('x'));
+}
+
+TEST(RunGuarded, RunTimeFailuresAreShownFaultsOfTheProgramGoOn) {
+  const Command runTimeFailures[] = {
+      [](Librarian&, Console&) { throw std::bad_alloc(); },
+      [](Librarian&, Console&) {
+        throw std::system_error(std::make_error_code(std::errc::io_error));
+      },
+  };
+  for (Command failing : runTimeFailures) {
+    test::CommandHarness h;
+    h.keys.pressOther();
+    runGuarded(h.librarian, h.console, failing);
+    EXPECT_EQ(h.row(41).substr(30, 18), "Operation aborted!");
+    EXPECT_TRUE(h.keys.scriptEmpty()) << "the pause took its key";
+  }
+  test::CommandHarness h;
+  EXPECT_THROW(runGuarded(h.librarian, h.console,
+                          [](Librarian&, Console&) { throw std::out_of_range("cursor"); }),
+               std::out_of_range);
+  EXPECT_THROW(runGuarded(h.librarian, h.console,
+                          [](Librarian&, Console&) { throw std::runtime_error("odd"); }),
+               std::runtime_error);
+  runGuarded(h.librarian, h.console, [](Librarian&, Console&) { throw CommandAbandoned{}; });
+  EXPECT_EQ(h.librarian.exitState, ExitState::Running);
+  runGuarded(h.librarian, h.console, [](Librarian&, Console&) { throw Interrupted{}; });
+  EXPECT_EQ(h.librarian.exitState, ExitState::Asked);
 }
 
 }  // namespace

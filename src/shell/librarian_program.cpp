@@ -15,13 +15,10 @@
 #include "text/text_forms.h"
 
 namespace zem {
-namespace {
 
-// Runs one menu pass; a failure that can happen at run time (memory, a file, the printer) is
-// shown, and the loop goes on at its top. Anything else is a fault of the program and ends it.
-void runOneSelection(Librarian& librarian, Console& console) {
+void runGuarded(Librarian& librarian, Console& console, Command command) {
   try {
-    runMainMenu(librarian, console);
+    command(librarian, console);
   } catch (const CommandAbandoned&) {
   } catch (const Cancelled&) {
     // Esc at a command's answer: every command changes the store only after its last answer,
@@ -34,8 +31,6 @@ void runOneSelection(Librarian& librarian, Console& console) {
     showAborted(console);
   }
 }
-
-}  // namespace
 
 int runLibrarian(Terminal& terminal) {
   RealClock clock;
@@ -54,7 +49,7 @@ void mainLoop(Librarian& librarian, Console& console) {
     drawMainScreen(librarian, console);
     drawBankGrid(librarian, console);
     drawStatusRow(librarian, console);
-    runOneSelection(librarian, console);
+    runGuarded(librarian, console, runMainMenu);
     if (librarian.exitState == ExitState::Asked) confirmExit(librarian, console);
     if (librarian.exitState == ExitState::Leaving) {
       sayFarewell(console);

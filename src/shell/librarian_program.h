@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/command.h"
+
 namespace zem {
 
 class Console;
@@ -8,6 +10,11 @@ struct Librarian;
 
 /// The whole librarian on a terminal, from start-up to the farewell; the exit status.
 int runLibrarian(Terminal& terminal);
+
+/// Runs a command (one menu pass); a failure that can happen at run time (memory, a file, the
+/// printer) is shown as "Operation aborted!", and Ctrl-C asks to leave. Anything else is a fault
+/// of the program and goes on to end it, with the terminal given back on the way.
+void runGuarded(Librarian& librarian, Console& console, Command command);
 
 /// Draws the main screen and runs one menu selection after another until the user leaves.
 void mainLoop(Librarian& librarian, Console& console);
