@@ -43,9 +43,14 @@ for program in zembrava zemsetup; do
   clear_pane
 done
 [[ -z $(ls -A run) ]] || fail "files were written: $(ls -A run)"
-sleep 0.2  # the pipe to the log catches up
+# The log lags behind the pane: wait for the last program's last line to reach it.
+deadline=$((SECONDS + 10))
+until grep -q "zemsetup: unknown argument" "$E2E_WORK/pane.log"; do
+  ((SECONDS < deadline)) || fail "the log missed the programs' output"
+  sleep 0.05
+done
+grep -q 'Usage: zembrava' "$E2E_WORK/pane.log" || fail "the log missed the help"
 ! grep -q $'\e\\[?1049h' "$E2E_WORK/pane.log" || fail "a program switched to the alternate screen"
-grep -q 'Usage: zembrava' "$E2E_WORK/pane.log" || fail "the log missed the programs' output"
 tmux -L "$E2E_SOCKET" kill-server
 
 # The first start in an empty folder.
