@@ -15,7 +15,7 @@ class FakeFolders : public NameSource {
   explicit FakeFolders(std::map<std::string, std::vector<NameCandidate>> folders)
       : folders_(std::move(folders)) {}
   std::vector<NameCandidate> entries(std::string_view typedFolder) const override {
-    asked.push_back(std::string(typedFolder));
+    asked.emplace_back(typedFolder);
     const auto found = folders_.find(std::string(typedFolder));
     return found == folders_.end() ? std::vector<NameCandidate>{} : found->second;
   }
