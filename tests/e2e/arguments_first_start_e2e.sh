@@ -53,7 +53,9 @@ grep -q 'Usage: zembrava' "$E2E_WORK/pane.log" || fail "the log missed the help"
 ! grep -q $'\e\\[?1049h' "$E2E_WORK/pane.log" || fail "a program switched to the alternate screen"
 tmux -L "$E2E_SOCKET" kill-server
 
-# The first start in an empty folder.
+# The first start in an empty folder, on a server of its own: a new one under the old name could
+# meet the old one still on its way out.
+E2E_SOCKET="$E2E_SOCKET-first"
 cd run
 start_app zembrava 80 43
 wait_for_row 1 '^Configuration File Missing\.\.\.Writing New File\.\.\.$'
