@@ -75,7 +75,7 @@ void checkLoad(Librarian& librarian, const std::string& path, const Bytes& file)
   if (result != LoadResult::Loaded) return;
   const int expectedBank = kind == FileKind::All ? kStartBank : kAskedBank;
   if (librarian.currentBank != expectedBank) fail("wrong bank on show after the load");
-  if (librarian.store.savedFlag(expectedBank) != 'Y') fail("loaded bank not marked saved");
+  if (!librarian.store.savedFlag(expectedBank)) fail("loaded bank not marked saved");
   if (kind == FileKind::Voice) checkWrittenBack(librarian, file);
 }
 
