@@ -8,7 +8,7 @@ JOBS          ?= $(shell nproc)
 FUZZ_SECONDS  ?= 60
 FUZZ_TARGETS  := loader_fuzz config_fuzz answer_fuzz
 PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev \
-                 file lintian cups cups-client python3
+                 file lintian cups cups-client python3 strace
 
 .PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 

@@ -2,19 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "support/failing_files.h"
 #include "support/session.h"
 
 namespace zem {
 namespace {
 
 using test::FakeClock;
+using test::FakePrinter;
 using test::ScopedWorkDir;
 using test::ScriptedTerminal;
 using test::ScriptEnded;
@@ -24,7 +28,7 @@ constexpr const char* kNamePrompt = "Enter the entire file name, including the .
 // The editor on the 25-row screen it normally finds, in a folder of its own.
 class ConfigEditorTest : public ::testing::Test {
  protected:
-  ConfigEditorTest() : keys(clock, 25), console(keys, clock, 25) {}
+  ConfigEditorTest() : keys(clock, 25), console(keys, clock, printer, 25) {}
 
   // True when the editor finished; false when it waited for a key the script lacks.
   bool run() {
@@ -50,6 +54,7 @@ class ConfigEditorTest : public ::testing::Test {
   ScopedWorkDir dir;
   FakeClock clock;
   ScriptedTerminal keys;
+  FakePrinter printer{clock};
   Console console;
 };
 
@@ -167,7 +172,8 @@ TEST_F(ConfigEditorTest, ColoursOutsideOneToFifteenBecomeThreeAndFractionsStay) 
     ScopedWorkDir caseDir;
     FakeClock caseClock;
     ScriptedTerminal caseKeys(caseClock, 25);
-    Console caseConsole(caseKeys, caseClock, 25);
+    FakePrinter casePrinter(caseClock);
+    Console caseConsole(caseKeys, caseClock, casePrinter, 25);
     caseKeys.typeLine(c.name);
     caseKeys.typeLine("y");
     for (const char* colour : c.typed) caseKeys.typeLine(colour);
@@ -204,6 +210,27 @@ TEST_F(ConfigEditorTest, NameCompletesWithTab) {
   answerColours("2", "7", "3");
   EXPECT_FALSE(run());
   EXPECT_EQ(written(), "INTVOICE.A1V\r\n 2\r\n 7\r\n 3\r\n");
+}
+
+TEST_F(ConfigEditorTest, FileThatCannotBeReplacedKeepsItsOldBytes) {
+  {
+    std::ofstream old("ZEMBRAVA.ACF", std::ios::binary);
+    old << "OLD.A1V\r\n 1\r\n 2\r\n 3\r\n";
+  }
+  keys.typeLine("A.A1V");
+  keys.typeLine("Y");
+  answerColours("2", "7", "3");
+  test::FailingFiles files(test::FileCall::Write, 1, ENOSPC);
+  try {
+    runConfigEditor(console, files.layer());
+    ADD_FAILURE() << "a full disk went unreported";
+  } catch (const std::system_error& error) {
+    EXPECT_STREQ(error.what(), "cannot write ZEMBRAVA.ACF: No space left on device");
+  }
+  EXPECT_EQ(written(), "OLD.A1V\r\n 1\r\n 2\r\n 3\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(ConfigEditorTest, CtrlCAtAnyQuestionWritesNothing) {

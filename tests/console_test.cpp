@@ -10,6 +10,7 @@
 
 #include "support/session.h"
 #include "testing/fake_platform.h"
+#include "testing/fake_printer.h"
 
 namespace zem {
 namespace {
@@ -20,7 +21,7 @@ using test::ScriptedTerminal;
 // A console as the menu leaves it: 43 rows, text window 37 to 42, cursor on row 42.
 class ConsoleTest : public ::testing::Test {
  protected:
-  ConsoleTest() : keys(clock), console(keys, clock, 43) {
+  ConsoleTest() : keys(clock), console(keys, clock, printer, 43) {
     console.setTextWindow(37, 42);
     console.moveCursor(40, 1);
   }
@@ -28,6 +29,7 @@ class ConsoleTest : public ::testing::Test {
 
   FakeClock clock;
   ScriptedTerminal keys;
+  test::FakePrinter printer{clock};
   Console console;
 };
 
@@ -329,7 +331,7 @@ TEST_F(ConsoleTest, StatusLineLeavesCursorColoursAndWindowAsTheyWere) {
 }
 
 TEST_F(ConsoleTest, SwitchTo43RowsClearsAndResetsColours) {
-  Console small(keys, clock, 25);
+  Console small(keys, clock, printer, 25);
   small.setColours(Colour::LightCyan, Colour::Blue);
   small.writeText("title");
   small.switchTo43Rows();

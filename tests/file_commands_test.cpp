@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes fileBytes(const fs::path& path) {
-  return readWholeFile(path).bytes;
+  return readWholeFile(path, kLargestFileSize).bytes;
 }
 
 void putFile(const fs::path& path, const Bytes& bytes) {
@@ -223,7 +223,7 @@ TEST_F(FileCommandsTest, WriteFirstScreen) {
   EXPECT_EQ(h.screen().cursorColumn(), 52);
 }
 
-TEST_F(FileCommandsTest, WriteShortNameThenRecordsItAfterTheKey) {
+TEST_F(FileCommandsTest, WriteShortNameRecordedBeforeThePause) {
   h.librarian.currentBank = 7;
   h.librarian.store.markChanged(7);
   h.keys.typeLine("mybank");
@@ -232,7 +232,9 @@ TEST_F(FileCommandsTest, WriteShortNameThenRecordsItAfterTheKey) {
   EXPECT_EQ(h.row(39), rowWith(18, "All Done Writing - Press Any Key to continue"));
   EXPECT_EQ(h.row(40), std::string(80, ' '));
   EXPECT_EQ(h.row(41), rowWith(26, "Press Any Key to Continue..."));
-  EXPECT_EQ(h.librarian.store.savedFlag(7), false);
+  // The file is written: the bank says so while the pause still waits.
+  EXPECT_EQ(h.librarian.store.fileName(7), "MYBANK.A1V  ");
+  EXPECT_EQ(h.librarian.store.savedFlag(7), true);
   // The file of that name in another case is the one written.
   EXPECT_EQ(fs::file_size("mybank.a1v"), 36864u);
   EXPECT_FALSE(fs::exists("MYBANK.A1V"));
@@ -246,6 +248,20 @@ TEST_F(FileCommandsTest, WriteShortNameThenRecordsItAfterTheKey) {
   EXPECT_EQ(cut.librarian.store.fileName(7), "ABCDEFGH.A1V");
   EXPECT_EQ(cut.librarian.store.savedFlag(7), true);
   EXPECT_EQ(fs::file_size("ABCDEFGH.A1V"), 36864u);
+}
+
+TEST_F(FileCommandsTest, CtrlCAtTheAllDonePauseLeavesTheBankSavedUnderItsNewName) {
+  h.librarian.currentBank = 3;
+  h.librarian.store.setFileName(3, "OLD.A1V");
+  h.librarian.store.markChanged(3);
+  h.keys.typeLine("written");
+  h.keys.press(Key{Key::Kind::Interrupt, 0});
+  EXPECT_EQ(h.run(writeFileCommand), Outcome::Interrupted);
+  EXPECT_EQ(h.row(39), rowWith(18, "All Done Writing - Press Any Key to continue"));
+  EXPECT_EQ(h.librarian.store.fileName(3), "WRITTEN.A1V ");
+  EXPECT_EQ(h.librarian.store.savedFlag(3), true);
+  EXPECT_FALSE(h.librarian.store.anyBankUnsaved()) << "leaving asks nothing";
+  EXPECT_EQ(fs::file_size("WRITTEN.A1V"), 36864u);
 }
 
 TEST_F(FileCommandsTest, WriteElementsQuestionOnlyWhenElementsWereLoaded) {

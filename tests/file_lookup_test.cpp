@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/session.h"
+#include "system/folder_listing.h"
 
 namespace zem {
 namespace {
@@ -71,6 +72,37 @@ TEST(FindExistingFile, AbsolutePathsToo) {
   touch("Disk/Song1.A1S");
   const std::string typed = (dir.path() / "DISK" / "SONG1.A1S").string();
   EXPECT_EQ(findExistingFile(typed), dir.path() / "Disk" / "Song1.A1S");
+}
+
+// Names that are not UTF-8 (a Latin-1 e acute here): listed with one '?' for the odd byte, and
+// found by typing that name, unless an exact or case-blind match is there.
+TEST(FindExistingFile, NamesThatAreNotUtf8ByTheirShownName) {
+  test::ScopedWorkDir dir;
+  fs::create_directories("odd");
+  touch("odd/caf\xE9.a1v");
+  fs::create_directories("real");
+  touch("real/caf\xE9.a1v");
+  touch("real/Caf?.A1V");
+  fs::create_directories("d\xFF");
+  touch("d\xFF/x.a1v");
+
+  const struct {
+    const char* typed;
+    std::optional<fs::path> found;
+  } cases[] = {
+      {"odd/CAF?.A1V", "odd/caf\xE9.a1v"}, {"ODD/caf?.a1v", "odd/caf\xE9.a1v"},
+      {"odd/CAFE.A1V", std::nullopt},      {"real/Caf?.A1V", "real/Caf?.A1V"},
+      {"real/CAF?.A1V", "real/Caf?.A1V"},  {"D?/X.A1V", "d\xFF/x.a1v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(findExistingFile(c.typed), c.found);
+  }
+
+  const std::optional<FolderContents> listed = listMatching("odd/*.a1*");
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ(listed->entries.size(), 1u);
+  EXPECT_EQ(listed->entries[0].name, "caf?.a1v");
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "support/session.h"
+#include "system/file_bytes.h"
+#include "testing/fixture_builders.h"
 
 namespace zem {
 namespace {
@@ -97,6 +100,45 @@ TEST_F(MainLoopTest, CtrlCAsksTheExitQuestionAndASecondOneLeaves) {
   session.keys.press(Key{Key::Kind::Interrupt, 0});
   EXPECT_FALSE(session.loop()) << "the farewell waits for its key";
   EXPECT_EQ(session.screen().text(38, 45, 10), "Zemi-Brava");
+}
+
+// Ctrl-C where a command has the whole screen: the main screen comes back and the question
+// (or the farewell) stands in its text window, as it does after "E".
+TEST(ExitQuestion, StandsBelowTheMainScreenWhereverCtrlCComes) {
+  const struct {
+    const char* where;
+    std::vector<const char*> lines;  ///< typed before the Ctrl-C
+  } cases[] = {
+      {"Load File's name question", {"L", "0"}},
+      {"an all file's start-bank question", {"L", "0", "ALL.A1A"}},
+      {"Directory's pause", {"D", ""}},
+  };
+  for (const bool unsaved : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.where) + (unsaved ? ", a bank unsaved" : ", all saved"));
+      test::ScopedWorkDir dir;
+      ASSERT_FALSE(writeWholeFile(
+          "ALL.A1A", fixtures::allFileBytes(std::vector{fixtures::makeVoiceSet("A", 1)})));
+      test::Session s;
+      s.passStartUp();
+      ASSERT_TRUE(s.start());
+      if (unsaved) s.librarian->store.markChanged(5);
+      for (const char* line : c.lines) s.keys.typeLine(line);
+      s.keys.press(Key{Key::Kind::Interrupt, 0});
+      EXPECT_FALSE(s.loop());
+      EXPECT_EQ(s.screen().text(1, 2, 15), "Banks Avail: 20") << "the main screen is back";
+      EXPECT_EQ(s.screen().text(2, 23, 8), " Bank: 0");
+      EXPECT_EQ(s.row(37), std::string(80, ' '));
+      if (unsaved) {
+        EXPECT_EQ(s.screen().text(38, 26, 28), "One or More Banks Not Saved!");
+        EXPECT_EQ(s.screen().text(39, 21, 38), "Are you sure you want to exit? (Y/N): ");
+        EXPECT_EQ(s.screen().fg(38, 26), 3);
+      } else {
+        EXPECT_EQ(s.screen().text(38, 25, 30), "Thank you for Using Zemi-Brava");
+      }
+      EXPECT_EQ(s.row(40), std::string(80, ' '));
+    }
+  }
 }
 
 TEST_F(MainLoopTest, FarewellKeyIsNotConsumed) {

@@ -151,6 +151,10 @@ TEST_F(LoaderTest, NamesAreFoundWithoutRegardToCase) {
   putFile("Sub/Mixed.a1v", fixtures::voiceFileBytes(file));
   EXPECT_EQ(load("SUB/MIXED.A1V", 7), LoadResult::Loaded);
   expectBank(7, file.set, "UB/MIXED.A1V");
+  // A name that is not UTF-8 (Latin-1 "é"), typed as the listing shows it.
+  putFile("caf\xE9.a1v", fixtures::voiceFileBytes(file));
+  EXPECT_EQ(load("CAF?.A1V", 8), LoadResult::Loaded);
+  expectBank(8, file.set, "CAF?.A1V    ");
 }
 
 TEST_F(LoaderTest, FileThatCannotBeOpenedChangesAndShowsNothing) {
@@ -173,6 +177,13 @@ TEST_F(LoaderTest, FilesOfAnotherKindAreRefusedAndChangeNothing) {
   std::copy_n("#a0147vce", 9, lowerMagic.begin());
   std::vector<std::uint8_t> songWithoutSet = textBytes("#A0147SNG       ");
   songWithoutSet.resize(4000, 0x55);
+  // Larger than any floppy disk: refused, whatever it starts with.
+  std::vector<std::uint8_t> hugeVoiceFile =
+      fixtures::voiceFileBytes(fixtures::makeVoiceFile("H", 12, true));
+  hugeVoiceFile.resize(kLargestFileSize + 1);
+  std::vector<std::uint8_t> hugeAllFile =
+      fixtures::allFileBytes(std::vector{fixtures::makeVoiceSet("H", 13)});
+  hugeAllFile.resize(kLargestFileSize + 1, 0x41);
   const struct {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -182,6 +193,8 @@ TEST_F(LoaderTest, FilesOfAnotherKindAreRefusedAndChangeNothing) {
       {"empty", {}},
       {"another kind", textBytes("MThd\0\0\0\6 some song")},
       {"song file without a voice set", songWithoutSet},
+      {"voice file one byte past the largest floppy", hugeVoiceFile},
+      {"all file one byte past the largest floppy", hugeAllFile},
   };
   const State before = stateOf(h.librarian);
   for (const auto& c : cases) {
@@ -298,6 +311,27 @@ TEST_F(AllFileTest, OnlyWholeSetsFoundByTheLoadingSearchAreLoaded) {
   expectBank(18, sets[0], "ODD.A1A     ");
   EXPECT_EQ(h.librarian.store.voice(19, 1), bank19);
   EXPECT_EQ(h.librarian.currentBank, 18);
+}
+
+TEST_F(AllFileTest, AllFileAsLargeAsTheLargestFloppyIsCountedToItsEnd) {
+  sets = {fixtures::makeVoiceSet("a", 1), fixtures::makeVoiceSet("b", 2)};
+  std::vector<std::uint8_t> bytes = fixtures::allFileBytes(sets);
+  sets.push_back(fixtures::makeVoiceSet("c", 3));
+  const std::vector<std::uint8_t> last = fixtures::voiceSetBytes(sets.back());
+  bytes.resize(kLargestFileSize - last.size(), 0x41);
+  bytes.insert(bytes.end(), last.begin(), last.end());
+  ASSERT_EQ(bytes.size(), kLargestFileSize);
+  putFile("BIG.A1A", bytes);
+  wholeScreen();
+  h.keys.recordScreens();
+  h.keys.typeLine("4");
+  EXPECT_EQ(load("BIG.A1A", 0), LoadResult::Loaded);
+  for (int i = 0; i < 3; ++i) expectBank(4 + i, sets[static_cast<std::size_t>(i)], "BIG.A1A     ");
+  const Screen* asked = h.keys.shownWith(38, "      3 sound banks found in file");
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(
+      asked->text(35, 1, 80),
+      std::string(14, ' ') + "Searching Song File for Voices...Please Wait" + std::string(22, ' '));
 }
 
 TEST_F(AllFileTest, AllFileWithoutAVoiceSetIsRefused) {

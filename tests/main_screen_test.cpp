@@ -59,7 +59,8 @@ TEST_F(MainScreenTest, BankTwelveStatusFillsColumns23To58) {
 TEST_F(MainScreenTest, SmallerStoreShowsItsBankCount) {
   test::FakeClock clock;
   test::ScriptedTerminal keys(clock);
-  Console console(keys, clock, 43);
+  test::FakePrinter printer(clock);
+  Console console(keys, clock, printer, 43);
   Librarian librarian(BankStore::createStore([](std::size_t banks) {
     if (banks > 11) throw std::bad_alloc();
     return std::vector<std::array<VoiceRecord, kVoicesPerBank>>(banks);

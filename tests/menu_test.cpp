@@ -47,8 +47,7 @@ TEST_F(MenuTest, SelectionsAreWholeWordsInAnyCase) {
 }
 
 // Each selection against a text its command shows in the window, or the menu's own prompt
-// again for a selection that names no command. "P" is left to the print tests, which give it a
-// stand-in spooler: a test must never print a page.
+// again for a selection that names no command.
 TEST_F(MenuTest, SelectionsStartTheirCommands) {
   const std::pair<const char*, const char*> cases[] = {
       {"l", "Load File Option"},
@@ -69,6 +68,7 @@ TEST_F(MenuTest, SelectionsStartTheirCommands) {
       {"dk", "Drum Kit 1 - "},
       {"v", "Select Bank To View"},
       {"s", "Bank Sort Option"},
+      {"p", "Bank Print Option"},
       {"CoLoR", "1-Blue"},
       {"Q", "Enter Your Selection?"},
   };

@@ -2,17 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/session.h"
-#include "system/printer.h"
 
 namespace zem {
 namespace {
@@ -26,43 +19,6 @@ std::vector<std::string> linesOf(const std::string& page) {
   EXPECT_EQ(start, page.size()) << "the page ends in the middle of a line";
   return lines;
 }
-
-std::string readAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// An `lp` of our own first on PATH: it insists on the arguments `-s`, talks on its stdout
-// and stderr as a real spooler may, then runs the body. Without a body there is no `lp` at
-// all on PATH.
-class StandInSpooler {
- public:
-  explicit StandInSpooler(const std::string& body) : oldPath_(std::getenv("PATH")) {
-    std::string path = dir_.path().string();
-    if (!body.empty()) {
-      std::ofstream script(dir_.path() / "lp");
-      script << "#!/bin/sh\n"
-             << "[ \"$#\" -eq 1 ] && [ \"$1\" = \"-s\" ] || exit 3\n"
-             << "echo request id is lp-1\necho warning >&2\n"
-             << body << "\n";
-      script.close();
-      std::filesystem::permissions(dir_.path() / "lp", std::filesystem::perms::owner_all);
-      path += ":" + oldPath_;
-    }
-    setenv("PATH", path.c_str(), 1);
-  }
-  ~StandInSpooler() { setenv("PATH", oldPath_.c_str(), 1); }
-  StandInSpooler(const StandInSpooler&) = delete;
-  StandInSpooler& operator=(const StandInSpooler&) = delete;
-
-  std::string file(const std::string& name) const { return (dir_.path() / name).string(); }
-
- private:
-  test::ScopedWorkDir dir_;
-  std::string oldPath_;
-};
 
 class PrintTest : public ::testing::Test {
  protected:
@@ -120,57 +76,70 @@ TEST_F(PrintTest, BankNeverLoadedPrintsBlankVoicesAndABlankFileName) {
             " 32 ---------- --   64 ---------- --   96 ---------- --   128 ---------- --");
 }
 
-TEST_F(PrintTest, PrintsThePageOnTheSpooler) {
-  StandInSpooler spooler("exec cat > \"$(dirname \"$0\")/printed\"");
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const test::Outcome outcome = h.run(printBankCommand);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(outcome, test::Outcome::Returned);
-  EXPECT_EQ(readAll(spooler.file("printed")), bankListPage(h.librarian, 3));
+TEST_F(PrintTest, PrintsThePageOnThePrinter) {
+  h.keys.recordScreens();
+  EXPECT_EQ(h.run(printBankCommand), test::Outcome::Returned);
+  ASSERT_EQ(h.printer.pages().size(), 1u);
+  EXPECT_EQ(h.printer.pages()[0], bankListPage(h.librarian, 3));
   EXPECT_EQ(h.row(37).substr(31, 17), "Bank Print Option");
   EXPECT_EQ(h.row(39).substr(20, 38), "Printing Displayed Bank!  Please Wait.");
   EXPECT_EQ(h.row(40), std::string(80, ' '));
+  EXPECT_EQ(h.row(43), std::string(80, ' '));
+  // On the terminal before the spooler is waited for, not only once the command is done.
+  EXPECT_NE(h.keys.shownWith(39, "Printing Displayed Bank!  Please Wait."), nullptr);
   EXPECT_EQ(store().savedFlag(3), true);
 }
 
-TEST_F(PrintTest, SpoolerThatFailsAbortsTheCommand) {
-  const char* const bodies[] = {
-      "",                         // no lp anywhere
-      "cat > /dev/null; exit 1",  // refuses the job
-      "exit 1",                   // refuses without reading
+// However the spooler fares: a page it takes in time prints silently; one it fails, one it has
+// not finished after 30 s and one stopped with Ctrl-C say why on row 43, then abort.
+TEST_F(PrintTest, SpoolerOutcomes) {
+  const struct {
+    const char* what;
+    double busySeconds;
+    std::string failure;  // the printer's own reason
+    bool ctrlC;           // typed while the spooler is busy
+    std::string status;   // row 43 afterwards; empty when the page printed
+    double seconds;       // fake time the command took
+  } cases[] = {
+      {"at once", 0, "", false, "", 0},
+      {"slow, in time", 29.9, "", false, "", 29.9},
+      {"refused", 2, "lp: the scheduler is not running", false, "lp: the scheduler is not running",
+       2},
+      {"never done", test::FakePrinter::kNeverDone, "", false, "lp did not finish in 30 s", 30},
+      {"Ctrl-C", test::FakePrinter::kNeverDone, "", true, "printing cancelled", 0},
   };
-  for (const char* body : bodies) {
+  for (const auto& c : cases) {
     test::CommandHarness fresh;
-    StandInSpooler spooler(body);
-    fresh.keys.pressOther();
-    EXPECT_EQ(fresh.run(printBankCommand), test::Outcome::Abandoned) << body;
-    EXPECT_EQ(fresh.row(40).substr(30, 18), "Operation aborted!") << body;
-    EXPECT_EQ(fresh.librarian.store.savedFlag(0), true);
+    fresh.printer.takeSeconds(c.busySeconds);
+    fresh.printer.failWith(c.failure);
+    if (c.ctrlC) fresh.keys.press(Key{Key::Kind::Interrupt, 0}, true);
+    fresh.keys.pressOther();  // for the pause after "Operation aborted!"
+    const bool printed = c.status.empty();
+    EXPECT_EQ(fresh.run(printBankCommand),
+              printed ? test::Outcome::Returned : test::Outcome::Abandoned)
+        << c.what;
+    EXPECT_EQ(fresh.printer.pages().size(), 1u) << c.what;
+    EXPECT_NEAR(fresh.clock.now(), c.seconds, test::FakePrinter::kStepSeconds) << c.what;
+    EXPECT_EQ(fresh.row(43), test::rowWith(1, c.status)) << c.what;
+    EXPECT_EQ(fresh.row(40).substr(30, 18), printed ? std::string(18, ' ') : "Operation aborted!")
+        << c.what;
+    EXPECT_EQ(fresh.keys.scriptEmpty(), !printed) << c.what << ": the pause takes a key";
+    if (printed) continue;
+    EXPECT_EQ(fresh.screen().fg(43, 1), 8) << c.what;
+    EXPECT_EQ(fresh.screen().bg(43, 1), 0) << c.what;
+    EXPECT_EQ(fresh.screen().fg(40, 31), 3) << c.what << ": the window's colours stay";
   }
 }
 
-// A spooler that has stopped reading makes the write fail instead of ending the program.
-TEST(PrinterTest, SpoolerThatStopsReadingFailsTheWrite) {
-  StandInSpooler spooler("exec 0<&-; : > \"$(dirname \"$0\")/closed\"; exit 0");
-  Printer printer;
-  ASSERT_TRUE(printer.isOpen());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!std::filesystem::exists(spooler.file("closed"))) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_FALSE(printer.write("line\r\n"));
-  EXPECT_FALSE(printer.close());
-}
-
-TEST(PrinterTest, MissingSpoolerDoesNotOpen) {
-  StandInSpooler spooler("");
-  Printer printer;
-  EXPECT_FALSE(printer.isOpen());
-  EXPECT_FALSE(printer.write("line\r\n"));
-  EXPECT_FALSE(printer.close());
+// Keys typed while the spooler works are kept, in order, for whatever reads next.
+TEST_F(PrintTest, KeysTypedWhilePrintingWaitForTheNextReader) {
+  h.printer.takeSeconds(1);
+  const Key typed[] = {Key::character('v'), Key::character('x'), Key{Key::Kind::Enter, 0}};
+  for (const Key& key : typed) h.keys.press(key, true);
+  EXPECT_EQ(h.run(printBankCommand), test::Outcome::Returned);
+  EXPECT_GT(h.printer.questions(), 1);
+  for (const Key& key : typed) EXPECT_EQ(h.console.pollKey(), key);
+  EXPECT_EQ(h.console.pollKey(), std::nullopt);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/librarian.h"
@@ -18,6 +19,7 @@
 #include "library/voice_file_format.h"
 #include "support/session.h"
 #include "system/file_bytes.h"
+#include "system/symbolic_links.h"
 #include "testing/fixture_builders.h"
 
 namespace zem::test {
@@ -29,7 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kBank = 5;
 
 Bytes fileBytes(const fs::path& path) {
-  return readWholeFile(path).bytes;
+  return readWholeFile(path, kLargestFileSize).bytes;
 }
 
 void putFile(const fs::path& path, const Bytes& bytes) {
@@ -137,6 +139,102 @@ TEST_F(VoiceFileWriterTest, LinkStaysAndTheFileItNamesIsReplaced) {
   EXPECT_EQ(namesIn("real"), (std::set<std::string>{"BANK.A1V"}));
 }
 
+TEST_F(VoiceFileWriterTest, LinksAreFollowedToTheFileTheyLeadToAndStay) {
+  keep(plain);
+  fs::create_directory("real");
+  fs::create_directory("sub");
+  const std::string absolute = (dir.path() / "real" / "ABS.A1V").string();
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  ///< link, contents
+    const char* typed;
+    const char* written;
+  } cases[] = {
+      {"dangling, its folder there", {{"NEW.A1V", "real/NEW.A1V"}}, "NEW.A1V", "real/NEW.A1V"},
+      {"relative to the link's folder",
+       {{"sub/UP.A1V", "../real/UP.A1V"}},
+       "sub/UP.A1V",
+       "real/UP.A1V"},
+      {"absolute", {{"ABS.A1V", absolute}}, "ABS.A1V", "real/ABS.A1V"},
+      {"a chain",
+       {{"FIRST.A1V", "SECOND.A1V"}, {"SECOND.A1V", "real/CHAIN.A1V"}},
+       "first.a1v",
+       "real/CHAIN.A1V"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [link, contents] : c.links) fs::create_symlink(contents, link);
+    ASSERT_FALSE(writeBank(c.typed));
+    EXPECT_EQ(fileBytes(c.written), written());
+    for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(link.first)) << link.first;
+    EXPECT_EQ(fileBytes(c.links.front().first), written()) << "the link now leads to the file";
+  }
+  EXPECT_EQ(namesIn("real"), (std::set<std::string>{"ABS.A1V", "CHAIN.A1V", "NEW.A1V", "UP.A1V"}));
+}
+
+TEST_F(VoiceFileWriterTest, LinksLeadingNowhereToWriteAreRefusedAndStay) {
+  keep(plain);
+  putFile("BANK.A1V", {1, 2, 3});
+  fs::create_symlink("missing/GONE.A1V", "GONE.A1V");
+  fs::create_symlink("LOOP2.A1V", "LOOP1.A1V");
+  fs::create_symlink("LOOP1.A1V", "LOOP2.A1V");
+  fs::create_symlink("BANK.A1V", "LINK.A1V");
+  EXPECT_EQ(writeBank("GONE.A1V"), std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_EQ(writeBank("LOOP1.A1V"), std::make_error_code(std::errc::too_many_symbolic_link_levels));
+  EXPECT_EQ(replaceFile("LINK.A1V", written(), FileLayer::system(), LinkRule::Refuse),
+            linkRefused());
+  EXPECT_EQ(linkRefused().message(), "Is a symbolic link");
+  EXPECT_EQ(fileBytes("BANK.A1V"), (Bytes{1, 2, 3}));
+  for (const char* link : {"GONE.A1V", "LOOP1.A1V", "LOOP2.A1V", "LINK.A1V"}) {
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+  }
+  EXPECT_EQ(namesIn("."),
+            (std::set<std::string>{"BANK.A1V", "GONE.A1V", "LINK.A1V", "LOOP1.A1V", "LOOP2.A1V"}));
+}
+
+TEST(LinkedPath, RelativeContentsAreFromTheLinksFolder) {
+  const struct {
+    const char* link;
+    const char* contents;
+    const char* leadsTo;
+  } cases[] = {
+      {"LINK", "x", "x"},
+      {"sub/LINK", "x", "sub/x"},
+      {"sub/LINK", "../x", "sub/../x"},
+      {"/a/b/LINK", "c/d", "/a/b/c/d"},
+      {"sub/LINK", "/abs/x", "/abs/x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(linkedPath(c.link, c.contents), fs::path(c.leadsTo)) << c.link << " " << c.contents;
+  }
+}
+
+TEST_F(VoiceFileWriterTest, AnOwnerTheSystemWillNotGiveIsLeftAsItGives) {
+  for (const int refusal : {EPERM, EINVAL}) {
+    putFile("BANK.A1V", {1});
+    FileLayer files = FileLayer::system();
+    files.chown = [refusal](int, uid_t, gid_t) {
+      errno = refusal;
+      return -1;
+    };
+    EXPECT_FALSE(writeBank("BANK.A1V", files)) << refusal;
+    EXPECT_EQ(fileBytes("BANK.A1V"), written());
+  }
+}
+
+// Only root may give a file away, which is when an owner is there to be kept (sudo).
+TEST_F(VoiceFileWriterTest, OwnerAndGroupOfTheReplacedFileKeptForRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  putFile("BANK.A1V", {1});
+  ASSERT_EQ(::chown("BANK.A1V", 1234, 5678), 0);
+  ASSERT_FALSE(writeBank("BANK.A1V"));
+  struct stat info {};
+  ASSERT_EQ(::stat("BANK.A1V", &info), 0);
+  EXPECT_EQ(info.st_uid, 1234u);
+  EXPECT_EQ(info.st_gid, 5678u);
+  EXPECT_EQ(fileBytes("BANK.A1V"), written());
+}
+
 TEST_F(VoiceFileWriterTest, PermissionBitsOfTheReplacedFileKept) {
   putFile("BANK.A1V", {1});
   ASSERT_EQ(::chmod("BANK.A1V", 0640), 0);
@@ -157,19 +255,19 @@ TEST_F(VoiceFileWriterTest, StepsInOrderTemporaryFileInTheTargetsFolder) {
     return real.open(path, flags, mode);
   };
   files.write = [&](int fd, const void* data, std::size_t size) {
-    if (steps.back() != "write") steps.push_back("write");
+    if (steps.back() != "write") steps.emplace_back("write");
     return real.write(fd, data, size);
   };
   files.fsync = [&](int fd) {
-    steps.push_back("fsync");
+    steps.emplace_back("fsync");
     return real.fsync(fd);
   };
   files.read = [&](int fd, void* data, std::size_t size) {
-    if (steps.back() != "read") steps.push_back("read");
+    if (steps.back() != "read") steps.emplace_back("read");
     return real.read(fd, data, size);
   };
   files.rename = [&](const char* from, const char* to) {
-    steps.push_back("rename");
+    steps.emplace_back("rename");
     return real.rename(from, to);
   };
   ASSERT_FALSE(writeBank("sub/BANK.A1V", files));
@@ -223,6 +321,13 @@ const Failure kFailures[] = {
          const ssize_t got = ::read(fd, data, size);
          if (got > 0) static_cast<std::uint8_t*>(data)[0] ^= 1;
          return got;
+       };
+     }},
+    {"owner cannot be kept", std::errc::io_error,
+     [](FileLayer& files) {
+       files.chown = [](int, uid_t, gid_t) {
+         errno = EIO;
+         return -1;
        };
      }},
     {"rename fails", std::errc::cross_device_link,

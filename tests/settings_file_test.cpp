@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "config/settings_text.h"
 #include "shell/start_up.h"
+#include "support/failing_files.h"
 #include "support/session.h"
 
 namespace zem {
@@ -33,10 +37,13 @@ std::string fileText(const fs::path& path) {
 
 // The settings as the librarian reads them at start-up, on a 25-row screen.
 struct Reading {
-  Reading() : keys(clock, 25), console(keys, clock, 25) {}
-  void read() { readSettings(settings, console); }
+  Reading() : keys(clock, 25), console(keys, clock, printer, 25) {}
+  std::optional<std::string> read(const FileLayer& files = FileLayer::system()) {
+    return readSettings(settings, console, files);
+  }
   test::FakeClock clock;
   test::ScriptedTerminal keys;
+  test::FakePrinter printer{clock};
   Console console;
   Settings settings;
 };
@@ -135,25 +142,127 @@ TEST(ReadSettings, FilesAsFoundAndAsRewritten) {
   }
 }
 
-TEST(ReadSettings, AFileThatCannotBeCreatedStopsWithTheReason) {
-  // A folder, and a pipe that nothing reads (which must not hold the program at the open).
-  const std::pair<void (*)(), const char*> cases[] = {
-      {[] { fs::create_directory("ZEMBRAVA.ACF"); }, "Is a directory"},
-      {[] { ASSERT_EQ(::mkfifo("ZEMBRAVA.ACF", 0666), 0); }, "No such device or address"},
+std::string notSaved(std::string_view reason) {
+  return "Settings not saved (ZEMBRAVA.ACF: " + std::string(reason) + "); using the defaults";
+}
+
+TEST(ReadSettings, AFileThatCannotBeWrittenLeavesWhatItWouldHoldAndTheReason) {
+  // A folder; a pipe that nothing reads, which must not hold the program at the open; links,
+  // which are not written through, whether they lead anywhere or not.
+  const struct {
+    void (*make)();
+    const char* reason;
+    const char* voiceFile;
+  } cases[] = {
+      {[] { fs::create_directory("ZEMBRAVA.ACF"); }, "Is a directory", "ZEMBRAVA.A1V"},
+      {[] { ASSERT_EQ(::mkfifo("ZEMBRAVA.ACF", 0666), 0); }, "Invalid argument", "ZEMBRAVA.A1V"},
+      {[] { fs::create_symlink("nowhere/ZEMBRAVA.ACF", "ZEMBRAVA.ACF"); }, "Is a symbolic link",
+       "ZEMBRAVA.A1V"},
+      {[] {
+         putFile("short.txt", "MINE.A1V\r\n 5\r\n");
+         fs::create_symlink("short.txt", "zembrava.acf");
+       },
+       "Is a symbolic link", "MINE.A1V"},
   };
-  for (const auto& [make, reason] : cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
     test::ScopedWorkDir dir;
-    make();
+    c.make();
+    Reading r;
+    r.settings.nameColour = 9;
+    r.keys.pressOther();
+    EXPECT_EQ(r.read(), notSaved(c.reason));
+    EXPECT_EQ(r.console.screen().text(1, 1, 48), kMissing);
+    EXPECT_TRUE(r.keys.scriptEmpty()) << "the key wait after the message";
+    EXPECT_EQ(r.settings.defaultVoiceFile, c.voiceFile);
+    EXPECT_EQ(r.settings.nameColour, 2);
+    EXPECT_EQ(r.settings.numberColour, 7);
+    EXPECT_EQ(r.settings.borderColour, 3);
+  }
+  // The file a link leads to stays as it was, and so does the link.
+  test::ScopedWorkDir dir;
+  putFile("short.txt", "MINE.A1V\r\n 5\r\n");
+  fs::create_symlink("short.txt", "ZEMBRAVA.ACF");
+  Reading r;
+  r.keys.pressOther();
+  r.read();
+  EXPECT_TRUE(fs::is_symlink("ZEMBRAVA.ACF"));
+  EXPECT_EQ(fileText("short.txt"), "MINE.A1V\r\n 5\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+/// A file that needs rewriting (two colour lines only), and what the rewrite would make of it.
+constexpr const char* kShortFile = "MINE.A1V\r\n 5\r\n 6\r\n";
+constexpr const char* kRewritten = "MINE.A1V\r\n 2 \r\n 7 \r\n 3 \r\n";
+
+struct FailedStep {
+  const char* what;
+  test::FileCall call;
+  int error;
+};
+
+constexpr FailedStep kFailedSteps[] = {
+    {"folder read-only", test::FileCall::Open, EACCES},
+    {"disk full at the write", test::FileCall::Write, ENOSPC},
+    {"sync fails", test::FileCall::Fsync, EIO},
+    {"read back fails", test::FileCall::Read, EIO},
+    {"rename fails", test::FileCall::Rename, EIO},
+};
+
+TEST(ReadSettings, FailedStepOfTheRewriteKeepsTheOldBytesAndTellsWhy) {
+  for (const FailedStep& step : kFailedSteps) {
+    SCOPED_TRACE(step.what);
+    test::ScopedWorkDir dir;
+    putFile("ZEMBRAVA.ACF", kShortFile);
+    test::FailingFiles files(step.call, 1, step.error);
     Reading r;
     r.keys.pressOther();
-    try {
-      r.read();
-      ADD_FAILURE() << "no error for " << reason;
-    } catch (const std::runtime_error& error) {
-      EXPECT_EQ(error.what(), "cannot write ZEMBRAVA.ACF: " + std::string(reason));
-    }
-    EXPECT_EQ(r.console.screen().text(1, 1, 48), kMissing);
+    EXPECT_EQ(r.read(files.layer()), notSaved(std::strerror(step.error)));
+    EXPECT_EQ(fileText("ZEMBRAVA.ACF"), kShortFile);
+    EXPECT_EQ(r.settings.defaultVoiceFile, "MINE.A1V");
+    EXPECT_EQ(r.settings.nameColour, 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
+        << "no temporary file left";
   }
+}
+
+TEST(WriteSettings, FailureAtAnyCallLeavesTheOldFileOrTheWholeNewOne) {
+  test::ScopedWorkDir dir;
+  bool anyFailed = true;
+  for (int nth = 1; anyFailed; ++nth) {
+    SCOPED_TRACE(nth);
+    putFile("ZEMBRAVA.ACF", kShortFile);
+    test::FailingFiles files(test::FileCall::Any, nth, EIO);
+    try {
+      writeDefaultSettings(Settings{"MINE.A1V"}, files.layer());
+      EXPECT_EQ(fileText("ZEMBRAVA.ACF"), kRewritten);
+    } catch (const std::system_error& error) {
+      EXPECT_STREQ(error.what(), "cannot write ZEMBRAVA.ACF: Input/output error");
+      EXPECT_EQ(fileText("ZEMBRAVA.ACF"), kShortFile);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+    anyFailed = files.failed();
+  }
+}
+
+TEST(WriteSettings, ALinkIsRefusedAndWhatItLeadsToStays) {
+  test::ScopedWorkDir dir;
+  putFile("mine.txt", "not to be touched");
+  fs::create_symlink("mine.txt", "ZEMBRAVA.ACF");
+  fs::create_symlink("missing.txt", "DANGLING");
+  try {
+    writeSettings("X.A1V", 1, 2, 3);
+    ADD_FAILURE() << "written through a link";
+  } catch (const std::system_error& error) {
+    EXPECT_STREQ(error.what(), "cannot write ZEMBRAVA.ACF: Is a symbolic link");
+  }
+  EXPECT_TRUE(fs::is_symlink("ZEMBRAVA.ACF"));
+  EXPECT_EQ(fileText("mine.txt"), "not to be touched");
+  fs::remove("ZEMBRAVA.ACF");
+  fs::rename("DANGLING", "ZEMBRAVA.ACF");
+  EXPECT_THROW(writeSettings("X.A1V", 1, 2, 3), std::system_error);
+  EXPECT_TRUE(fs::is_symlink("ZEMBRAVA.ACF"));
+  EXPECT_FALSE(fs::exists("missing.txt"));
 }
 
 TEST(WriteSettings, EditorWritesNumberText) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -175,14 +177,57 @@ TEST(StartUp, AllFileAsDefaultKeepsEveryBankItFilled) {
   EXPECT_EQ(voiceName(store.voice(5, 128)), "----------");
 }
 
-TEST(StartUp, ConfigurationThatCannotBeWrittenStopsTheProgram) {
+// A folder in the way stands for any file that cannot be written, and works as root too.
+TEST(StartUp, ConfigurationThatCannotBeWrittenStartsWithTheDefaultsAndSaysSoOnce) {
   test::ScopedWorkDir dir;
   fs::create_directory("ZEMBRAVA.ACF");
   putDefaultVoiceFile();
   test::Session session;
   session.passStartUp();
-  EXPECT_THROW(session.start(), std::runtime_error);
-  EXPECT_EQ(session.librarian, nullptr);
+  ASSERT_TRUE(session.start());
+  const Librarian& l = *session.librarian;
+  EXPECT_EQ(l.settings.defaultVoiceFile, "ZEMBRAVA.A1V");
+  EXPECT_EQ(l.settings.nameColour, 2);
+  EXPECT_EQ(l.settings.numberColour, 7);
+  EXPECT_EQ(l.settings.borderColour, 3);
+  EXPECT_EQ(l.store.voice(0, 1), defaultVoices().set.voices[0]) << "the voice file is loaded";
+  EXPECT_TRUE(fs::is_directory("ZEMBRAVA.ACF"));
+
+  EXPECT_FALSE(session.loop());
+  EXPECT_EQ(session.row(43),
+            test::rowWith(1,
+                          "Settings not saved (ZEMBRAVA.ACF: Is a directory); using the "
+                          "defaults"));
+  session.keys.typeLine("V");
+  session.keys.typeLine("0");
+  EXPECT_FALSE(session.loop());
+  EXPECT_EQ(session.row(43).find("Settings"), std::string::npos) << "said once";
+}
+
+TEST(StartUp, ReadOnlyFolderStartsWithTheDefaultsForOrdinaryUsers) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anything";
+  test::ScopedWorkDir dir;
+  putDefaultVoiceFile();
+  ASSERT_EQ(::chmod(".", 0555), 0);
+  test::Session session;
+  session.passStartUp();
+  const bool started = session.start();
+  ::chmod(".", 0755);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(session.librarian->statusNote,
+            "Settings not saved (ZEMBRAVA.ACF: Permission denied); using the defaults");
+  EXPECT_FALSE(fs::exists("ZEMBRAVA.ACF"));
+}
+
+TEST(StartUp, StaleTemporaryFilesAreSweptAway) {
+  test::ScopedWorkDir dir;
+  putDefaultVoiceFile();
+  putText("ZEMBRAVA.ACF", "ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n");
+  putText(".zembrava-1234.tmp", "left by a run ended by force");
+  test::Session session;
+  session.passStartUp();
+  ASSERT_TRUE(session.start());
+  EXPECT_FALSE(fs::exists(".zembrava-1234.tmp"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "shell/title_art.h"
 #include "testing/fake_platform.h"
+#include "testing/fake_printer.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -33,7 +34,7 @@ class CellWatcher : public ScriptedTerminal {
 
 class TitleScreensTest : public ::testing::Test {
  protected:
-  TitleScreensTest() : keys(clock, 25), console(keys, clock, 25) {}
+  TitleScreensTest() : keys(clock, 25), console(keys, clock, printer, 25) {}
   const Screen& screen() const { return console.screen(); }
   std::string row(int r) const { return screen().text(r, 1, 80); }
   static std::string padded(const std::string& text) {
@@ -42,6 +43,7 @@ class TitleScreensTest : public ::testing::Test {
 
   FakeClock clock;
   ScriptedTerminal keys;
+  test::FakePrinter printer{clock};
   Console console;
 };
 
@@ -93,7 +95,8 @@ TEST_F(TitleScreensTest, EveryWelcomeFrameCoversTheOneBefore) {
 TEST(TwinkleStar, GrowsSparklesShrinksAndEndsBlank) {
   FakeClock clock;
   CellWatcher watcher(clock, 3, 6);
-  Console console(watcher, clock, 25);
+  test::FakePrinter printer(clock);
+  Console console(watcher, clock, printer, 25);
   twinkleStar(console, 3, 6, 0.05);
   EXPECT_EQ(watcher.seen,
             (std::vector<int>{250, 249, 249, 236, 15, 236, 15, 236, 249, 249, 250, 32}));

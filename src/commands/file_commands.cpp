@@ -141,14 +141,15 @@ void writeFileCommand(Librarian& librarian, Console& console) {
           replaceTypedFile(choice.path, voiceFileBytes(librarian, bank, choice.withElements))) {
     reportWriteFailed(console, failureReason(choice.path, error));
   }
+  // The file is written whatever happens at the pause, Ctrl-C included.
+  librarian.store.setFileName(bank, fileNameFromPath(choice.path));
+  librarian.store.markSaved(bank);
   console.clearTextWindow();
   console.writeLine();
   console.writeLine();
   console.showCentred("All Done Writing - Press Any Key to continue");
   console.writeLine();
   console.pressAnyKey();
-  librarian.store.setFileName(bank, fileNameFromPath(choice.path));
-  librarian.store.markSaved(bank);
 }
 
 }  // namespace zem

@@ -45,18 +45,24 @@ LoadResult loadSongFile(Librarian& librarian, Console& console, Bytes bytes, std
 }
 
 // The counting pass: the search message blinks once for every record looked at, and no more
-// sets are counted than there are banks after bank 0.
+// sets are counted than there are banks after bank 0. Nothing is shown until the start-bank
+// question waits, so only the last blank and the message after it are ever seen: they are
+// written once, after the count, and a file of a few megabytes is counted at once.
 int countVoiceSets(Console& console, Bytes bytes, int most) {
   int count = 0;
-  for (std::size_t at = 0;; at += voice_set::kSearchRecordSize) {
-    console.moveCursor(kSearchRow, kSearchColumn);
-    console.writeLine(kSearching);
-    if (at >= bytes.size()) return count;
+  bool blanked = false;
+  for (std::size_t at = 0; at < bytes.size(); at += voice_set::kSearchRecordSize) {
     if (isVoiceSetMarker(bytes, at)) ++count;
-    if (count == most) return count;
+    if (count == most) break;
+    blanked = true;
+  }
+  if (blanked) {
     console.moveCursor(kSearchRow, 1);
     console.showCentred(std::string(kSearchBlankWidth, ' '));
   }
+  console.moveCursor(kSearchRow, kSearchColumn);
+  console.writeLine(kSearching);
+  return count;
 }
 
 // Asked until the sets fit from the answer on; there is no way out but a valid bank.
@@ -81,6 +87,7 @@ LoadResult loadAllFile(Librarian& librarian, Console& console, Bytes bytes, std:
   console.clearScreen();
   console.moveCursor(kLoadingRow, 1);
   console.showCentred(kLoadingAll);
+  console.present();
   // The loading search skips each set's contents, so it can find fewer sets than were
   // counted; only whole sets that were found are loaded.
   const std::vector<std::size_t> sets = findVoiceSets(bytes, static_cast<std::size_t>(count));
@@ -94,7 +101,9 @@ LoadResult loadAllFile(Librarian& librarian, Console& console, Bytes bytes, std:
 }  // namespace
 
 LoadOutcome loadFile(Librarian& librarian, Console& console, std::string_view path, int bank) {
-  return loadFile(librarian, console, path, bank, readWholeFile);
+  return loadFile(librarian, console, path, bank, [](const std::filesystem::path& found) {
+    return readWholeFile(found, kLargestFileSize);
+  });
 }
 
 LoadOutcome loadFile(Librarian& librarian, Console& console, std::string_view path, int bank,
@@ -110,6 +119,7 @@ LoadOutcome loadFile(Librarian& librarian, Console& console, std::string_view pa
   if (file.status == FileBytes::Status::ReadFailed) {
     reportAborted(console, failureReason(path, file.error));
   }
+  if (file.status == FileBytes::Status::TooLarge) return {notRecognised(console), {}};
   const Bytes bytes(file.bytes);
   switch (fileKindOf(bytes)) {
     case FileKind::Voice:

@@ -26,7 +26,8 @@ struct LoadOutcome {
 };
 
 /// Loads a voice, song or all file into a bank (an all file asks for its first bank; Esc there
-/// throws Cancelled with nothing changed).
+/// throws Cancelled with nothing changed). A file larger than any of the keyboard's is not
+/// recognised, and is not read whole.
 LoadOutcome loadFile(Librarian& librarian, Console& console, std::string_view path, int bank);
 
 /// How the loader reads a whole file; tests put one in that fails.

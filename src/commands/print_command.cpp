@@ -1,11 +1,14 @@
 #include "commands/print_command.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "console/failure.h"
 #include "library/librarian.h"
-#include "system/printer.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -14,6 +17,10 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kRowsPerColumn = 32;
 constexpr int kColumns = kVoicesPerBank / kRowsPerColumn;
+// The spooler gets this long to take the page.
+constexpr double kSpoolerSeconds = 30;
+constexpr std::string_view kTooSlow = "lp did not finish in 30 s";
+constexpr std::string_view kCancelled = "printing cancelled";
 
 std::string voiceCell(const BankStore& store, int bank, int number) {
   const VoiceRecord& record = store.voice(bank, number);
@@ -30,9 +37,25 @@ std::string voiceRow(const BankStore& store, int bank, int row) {
   return line;
 }
 
-bool sendToPrinter(const std::string& page) {
-  Printer printer;
-  return printer.isOpen() && printer.write(page) && printer.close();
+// Hands the page to the printer and waits until it has it: Ctrl-C stops the wait at once, and
+// so does the end of the spooler's time; other keys typed meanwhile are kept for later. Why the
+// page did not print, if it did not.
+std::optional<std::string> sendToPrinter(Console& console, std::string_view page) {
+  Clock& clock = console.clock();
+  const double deadline = clock.monotonicSeconds() + kSpoolerSeconds;
+  std::string_view stoppedBecause;
+  const auto keepWaiting = [&] {
+    if (console.interruptTyped()) {
+      stoppedBecause = kCancelled;
+    } else if (clock.monotonicSeconds() >= deadline) {
+      stoppedBecause = kTooSlow;
+    }
+    return stoppedBecause.empty();
+  };
+  PrintResult result = console.printer().print(page, keepWaiting);
+  if (result.status == PrintStatus::Printed) return std::nullopt;
+  if (result.status == PrintStatus::Stopped) return std::string(stoppedBecause);
+  return std::move(result.reason);
 }
 
 }  // namespace
@@ -62,7 +85,11 @@ void printBankCommand(Librarian& librarian, Console& console) {
   const int bank = librarian.currentBank;
   console.showCentred("Printing Displayed Bank!  Please Wait.");
   console.present();
-  if (!sendToPrinter(bankListPage(librarian, bank))) reportAborted(console);
+  if (const std::optional<std::string> failure =
+          sendToPrinter(console, bankListPage(librarian, bank))) {
+    console.writeStatusLine(*failure);
+    reportAborted(console);
+  }
 }
 
 }  // namespace zem

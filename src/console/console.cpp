@@ -17,8 +17,8 @@ constexpr int kStatusRow = 43;
 
 }  // namespace
 
-Console::Console(Terminal& terminal, Clock& clock, int rows)
-    : terminal_(terminal), clock_(clock), screen_(rows) {}
+Console::Console(Terminal& terminal, Clock& clock, Printer& printer, int rows)
+    : terminal_(terminal), clock_(clock), printer_(printer), screen_(rows) {}
 
 void Console::switchTo43Rows() {
   screen_.setColours(Colour::LightGrey, Colour::Black);
@@ -65,7 +65,8 @@ Key Console::nextKey() {
 
 std::optional<Key> Console::pollKey() {
   if (waiting_.empty()) {
-    present();
+    // Polls come in busy loops, which the terminal may show at its own frame rate.
+    terminal_.presentPaced(screen_);
     if (auto typed = terminal_.readKey(0.0)) waiting_.push_back(*typed);
   }
   if (waiting_.empty()) return std::nullopt;
@@ -154,10 +155,7 @@ void Console::pressAnyKey() {
 Key Console::nextFreshKey() {
   // Keys typed ahead while the program was busy are already waiting: they join the queue
   // and leave the wait to a key pressed from now on.
-  while (auto typed = terminal_.readKey(0.0)) {
-    if (typed->kind == Key::Kind::Interrupt) throw Interrupted{};
-    waiting_.push_back(*typed);
-  }
+  if (interruptTyped()) throw Interrupted{};
   present();
   while (true) {
     if (auto typed = terminal_.readKey(std::nullopt)) {
@@ -173,6 +171,14 @@ void Console::waitForKey() {
 
 void Console::waitForKeyAndTake() {
   nextFreshKey();
+}
+
+bool Console::interruptTyped() {
+  while (auto typed = terminal_.readKey(0.0)) {
+    if (typed->kind == Key::Kind::Interrupt) return true;
+    waiting_.push_back(*typed);
+  }
+  return false;
 }
 
 void Console::delaySeconds(double seconds) {

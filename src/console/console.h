@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/clock.h"
+#include "console/printer.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 #include "text/name_completion.h"
@@ -23,17 +24,19 @@ struct Cancelled {};
 /// Completes the text typed so far when Tab is pressed at an answer.
 using Completer = std::function<Completion(std::string_view typed)>;
 
-/// The screen, the keyboard and the clock together, with the prompt and message primitives
-/// that every dialogue is written in.
+/// The screen, the keyboard, the clock and the printer together, with the prompt and message
+/// primitives that every dialogue is written in.
 class Console {
  public:
   static constexpr std::size_t kMaxAnswerLength = 255;
 
-  Console(Terminal& terminal, Clock& clock, int rows);
+  Console(Terminal& terminal, Clock& clock, Printer& printer, int rows);
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   Clock& clock() { return clock_; }
+  /// The "lpt1:" device that Print Bank sends its page to.
+  Printer& printer() { return printer_; }
 
   // The screen operations, as every dialogue uses them.
   void clearScreen() { screen_.clearScreen(); }
@@ -77,11 +80,15 @@ class Console {
   void waitForKeyAndTake();
   /// Takes a waiting key, if any, without waiting.
   std::optional<Key> pollKey();
+  /// Takes the keys typed so far without waiting: true at a Ctrl-C; the others wait for the
+  /// next readers, in the order typed.
+  bool interruptTyped();
   void delaySeconds(double seconds);
   int randomInRange(int lo, int hi);
   void beep() { terminal_.beep(); }
 
-  /// Shows the screen now; long loops call this, waits do it themselves.
+  /// Shows the screen now, before work that keeps the program from waiting for keys (a long
+  /// sort, an outside program); waits do it themselves.
   void present() { terminal_.present(screen_); }
 
  private:
@@ -95,6 +102,7 @@ class Console {
 
   Terminal& terminal_;
   Clock& clock_;
+  Printer& printer_;
   Screen screen_;
   std::deque<Key> waiting_;
 };

@@ -30,6 +30,9 @@ class Terminal {
   virtual ~Terminal() = default;
   /// Shows the screen as it stands now.
   virtual void present(const Screen& screen) = 0;
+  /// Shows the screen from a busy loop: a terminal may skip a frame to keep to its frame rate,
+  /// as long as the next present or the next read that waits shows what it skipped.
+  virtual void presentPaced(const Screen& screen) { present(screen); }
   /// Blocks until a key comes or the timeout (seconds) has passed; no timeout waits for ever.
   virtual std::optional<Key> readKey(std::optional<double> timeout) = 0;
   /// The terminal's audible signal.

@@ -26,6 +26,10 @@ using ElementsHead = std::array<std::uint8_t, 352>;
 /// The keyboard's internal elements: the whole tail of a voice file from its elements head.
 using InternalElements = std::array<std::uint8_t, 16736>;
 
+/// No file of the keyboard's is larger than the largest floppy disk it takes (2.88 MB), so a
+/// larger file is none of its files and is not read past this size.
+inline constexpr std::size_t kLargestFileSize = 2'949'120;
+
 /// The first bytes of a file tell its kind.
 inline constexpr std::size_t kMagicLength = 9;
 inline constexpr std::string_view kVoiceMagic = "#A0147VCE";

@@ -8,7 +8,10 @@
 #include "console/console.h"
 #include "storage/settings_file.h"
 #include "system/folder_names.h"
+#include "system/lp_printer.h"
+#include "system/spawn_runner.h"
 #include "system/system_clock.h"
+#include "system/temporary_file.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -51,7 +54,11 @@ std::string askFileName(Console& console) {
 
 int runSetup(Terminal& terminal) {
   RealClock clock;
-  Console console(terminal, clock, terminal.rows());
+  // Nothing here prints; the console is the librarian's all the same.
+  SpawnRunner runner;
+  LpPrinter printer(runner);
+  Console console(terminal, clock, printer, terminal.rows());
+  removeStaleTemporaryFiles(".");
   try {
     runConfigEditor(console);
   } catch (const Interrupted&) {
@@ -62,7 +69,7 @@ int runSetup(Terminal& terminal) {
   return 0;
 }
 
-void runConfigEditor(Console& console) {
+void runConfigEditor(Console& console, const FileLayer& files) {
   console.clearScreen();
   const std::string fileName = askFileName(console);
 
@@ -81,7 +88,7 @@ void runConfigEditor(Console& console) {
 
   console.writeLine();
   console.writeLine("                             Saving ZemBrava.ACF");
-  writeSettings(fileName, colours[0], colours[1], colours[2]);
+  writeSettings(fileName, colours[0], colours[1], colours[2], files);
   console.writeLine();
   console.writeLine("                                   SAVED!!!");
   console.waitForKey();

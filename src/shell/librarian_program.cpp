@@ -11,6 +11,8 @@
 #include "shell/main_screen.h"
 #include "shell/menu.h"
 #include "shell/start_up.h"
+#include "system/lp_printer.h"
+#include "system/spawn_runner.h"
 #include "system/system_clock.h"
 #include "text/text_forms.h"
 
@@ -34,7 +36,9 @@ void runGuarded(Librarian& librarian, Console& console, Command command) {
 
 int runLibrarian(Terminal& terminal) {
   RealClock clock;
-  Console console(terminal, clock, std::max(terminal.rows(), 43));
+  SpawnRunner runner;
+  LpPrinter printer(runner);
+  Console console(terminal, clock, printer, std::max(terminal.rows(), 43));
   try {
     auto librarian = startUp(console);
     mainLoop(*librarian, console);
@@ -59,6 +63,13 @@ void mainLoop(Librarian& librarian, Console& console) {
 }
 
 void confirmExit(Librarian& librarian, Console& console) {
+  // Ctrl-C may have broken off a command that had the whole screen: the question and the
+  // farewell stand in the text window below the grid all the same.
+  drawMainScreen(librarian, console);
+  drawBankGrid(librarian, console);
+  drawStatusRow(librarian, console);
+  console.setTextWindow(kTextWindowTop, kTextWindowBottom);
+  console.setColours(Colour::Cyan, Colour::Black);
   console.clearTextWindow();
   if (!librarian.store.anyBankUnsaved()) {
     librarian.exitState = ExitState::Leaving;

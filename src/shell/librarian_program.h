@@ -19,7 +19,8 @@ void runGuarded(Librarian& librarian, Console& console, Command command);
 /// Draws the main screen and runs one menu selection after another until the user leaves.
 void mainLoop(Librarian& librarian, Console& console);
 
-/// Asks before leaving while any bank is unsaved; the exit state becomes leaving or running.
+/// Draws the main screen again and asks in its text window before leaving while any bank is
+/// unsaved; the exit state becomes leaving or running.
 void confirmExit(Librarian& librarian, Console& console);
 
 /// The farewell line and its key wait.

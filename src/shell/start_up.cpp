@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "commands/load_dialogue.h"
 #include "config/settings_text.h"
@@ -12,6 +13,7 @@
 #include "shell/title_screens.h"
 #include "storage/settings_file.h"
 #include "system/file_errors.h"
+#include "system/temporary_file.h"
 
 namespace zem {
 namespace {
@@ -39,8 +41,9 @@ bool loadDefaultVoiceFile(Librarian& librarian, Console& console) {
     return false;
   } catch (const Cancelled&) {
     // Esc at an all file's start-bank question: the file stays unloaded, as if it could not
-    // be read, and the first main screen says so.
-    librarian.statusNote = name + ": not loaded";
+    // be read, and the first main screen says so (after any note about the settings).
+    if (!librarian.statusNote.empty()) librarian.statusNote += "; ";
+    librarian.statusNote += name + ": not loaded";
     return false;
   }
   if (outcome.result != LoadResult::CannotOpen) return true;
@@ -50,26 +53,37 @@ bool loadDefaultVoiceFile(Librarian& librarian, Console& console) {
 
 }  // namespace
 
-void readSettings(Settings& settings, Console& console) {
+std::optional<std::string> readSettings(Settings& settings, Console& console,
+                                        const FileLayer& files) {
   for (bool rewritten = false;; rewritten = true) {
     const std::optional<std::string> text = readSettingsFile();
-    if (readSettingsText(text.value_or(""), settings)) return;
+    if (readSettingsText(text.value_or(""), settings)) return std::nullopt;
     // A file that was just written and still cannot be read would ask for a key for ever.
     if (rewritten) {
       throw std::runtime_error("cannot read " + std::string(kConfigFileName) + " back");
     }
     console.clearScreen();
     console.writeLine(kMissingMessage);
-    writeDefaultSettings(settings);
-    // Taken, unlike other key waits: left waiting, it would end the next note at once, and
-    // that note is the one that says why the banks are empty.
+    // The key that ends the note is taken, unlike other key waits: left waiting, it would end
+    // the next note at once, and that note is the one that says why the banks are empty.
+    try {
+      writeDefaultSettings(settings, files);
+    } catch (const std::system_error& error) {
+      // A read-only folder or a full disk need not stop the librarian: it goes on with what
+      // the new file would have held, and says so on the main screen.
+      readSettingsText(defaultSettingsText(settings.defaultVoiceFile), settings);
+      console.waitForKeyAndTake();
+      return "Settings not saved (" + std::string(kConfigFileName) + ": " + error.code().message() +
+             "); using the defaults";
+    }
     console.waitForKeyAndTake();
   }
 }
 
 std::unique_ptr<Librarian> startUp(Console& console, const BankStore::Allocate& allocate) {
   auto librarian = std::make_unique<Librarian>(BankStore::createStore(allocate));
-  readSettings(librarian->settings, console);
+  removeStaleTemporaryFiles(".");
+  if (auto note = readSettings(librarian->settings, console)) librarian->statusNote = *note;
   if (loadDefaultVoiceFile(*librarian, console)) librarian->store.fillBlankBanks();
   showWelcomeScreen(console);
   showTitleScreen(console);

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "config/settings.h"
 #include "library/bank_store.h"
+#include "system/file_layer.h"
 
 namespace zem {
 
@@ -11,12 +14,16 @@ class Console;
 struct Librarian;
 
 /// Fills the settings from the configuration file. When it is missing, unreadable or short,
-/// says so on a cleared screen, writes a default file, waits for a key and reads that.
-/// Throws std::runtime_error when no file can be written.
-void readSettings(Settings& settings, Console& console);
+/// says so on a cleared screen, writes a default file, waits for a key and reads that. When no
+/// file can be written, the settings are what it would have held and the line for row 43 that
+/// says so is returned; nothing otherwise. Throws std::runtime_error when the file written
+/// cannot be read back.
+std::optional<std::string> readSettings(Settings& settings, Console& console,
+                                        const FileLayer& files = FileLayer::system());
 
-/// Start-up: the store, the settings, the default voice file in bank 0, the blank banks,
-/// the title screens and the switch to 43 rows.
+/// Start-up: the store, the temporary files that runs ended by force left behind swept away,
+/// the settings, the default voice file in bank 0, the blank banks, the title screens and the
+/// switch to 43 rows.
 std::unique_ptr<Librarian> startUp(Console& console, const BankStore::Allocate& allocate = {});
 
 }  // namespace zem

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "system/file_layer.h"
 
 namespace zem {
 
@@ -12,13 +13,14 @@ namespace zem {
 /// missing or cannot be read.
 std::optional<std::string> readSettingsFile();
 
-/// Creates the configuration file from the settings' default voice file and the colours 2, 7
-/// and 3; throws std::runtime_error when it cannot be written.
-void writeDefaultSettings(const Settings& settings);
+/// Puts a configuration file from the settings' default voice file and the colours 2, 7 and 3
+/// in place of the old one, which stays as it was when that fails; throws std::system_error
+/// ("cannot write ZEMBRAVA.ACF: " and the reason) then. A symbolic link is not written through.
+void writeDefaultSettings(const Settings& settings, const FileLayer& files = FileLayer::system());
 
-/// Creates the configuration file from a voice file name and three colours written as number
-/// text; throws std::runtime_error when it cannot be written.
+/// Puts a configuration file from a voice file name and three colours written as number text
+/// in place of the old one, as writeDefaultSettings does and with its errors.
 void writeSettings(std::string_view fileName, double nameColour, double numberColour,
-                   double borderColour);
+                   double borderColour, const FileLayer& files = FileLayer::system());
 
 }  // namespace zem

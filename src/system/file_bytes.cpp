@@ -39,7 +39,7 @@ std::error_code lastError() {
 
 }  // namespace
 
-FileBytes readWholeFile(const std::filesystem::path& path) {
+FileBytes readWholeFile(const std::filesystem::path& path, std::size_t limit) {
   // Without O_NONBLOCK a pipe would hold the program at the open; only plain files are read,
   // because a device such as /dev/zero never ends.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -51,16 +51,19 @@ FileBytes readWholeFile(const std::filesystem::path& path) {
   }
   if (!S_ISREG(info.st_mode)) return {FileBytes::Status::CannotOpen, {}, notRegularFileError()};
   constexpr std::size_t kChunk = 65536;
+  const std::size_t most = limit + 1;
   FileBytes result{FileBytes::Status::Read, {}, {}};
-  while (true) {
+  while (result.bytes.size() < most) {
     const std::size_t had = result.bytes.size();
-    result.bytes.resize(had + kChunk);
-    const ssize_t got = ::read(file.get(), result.bytes.data() + had, kChunk);
+    const std::size_t wanted = std::min(kChunk, most - had);
+    result.bytes.resize(had + wanted);
+    const ssize_t got = ::read(file.get(), result.bytes.data() + had, wanted);
     const bool interrupted = got < 0 && errno == EINTR;
     if (got < 0 && !interrupted) return {FileBytes::Status::ReadFailed, {}, lastError()};
     result.bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got == 0) return result;
   }
+  return {FileBytes::Status::TooLarge, {}, std::make_error_code(std::errc::file_too_large)};
 }
 
 std::error_code writeWholeFile(const std::filesystem::path& path,

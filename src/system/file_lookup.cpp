@@ -1,12 +1,11 @@
 #include "system/file_lookup.h"
 
-#include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "text/cp437.h"
-#include "text/text_forms.h"
+#include "text/name_match.h"
 
 namespace zem {
 namespace {
@@ -23,24 +22,30 @@ bool isDirectory(const fs::path& path) {
   return fs::is_directory(path, ignored);
 }
 
-// The entry of a folder that a typed name means: the name itself when it exists, otherwise the
-// first entry in sorted order that differs from it only in the case of letters. Only folders
-// count for a part that has more of the path behind it.
+// The entry of a folder that a typed name means: the name itself when it exists, otherwise
+// the first entry in sorted order that differs from it only in the case of letters, otherwise
+// the first that also shows a '?' in place of a byte that is not UTF-8 (or of a character
+// code page 437 lacks) where the name has one. Only folders count for a part that has more of
+// the path behind it.
 std::optional<fs::path> findEntry(const fs::path& folder, const fs::path& name, bool mustBeFolder) {
   const fs::path exact = folder / name;
   if (entryExists(exact) && (!mustBeFolder || isDirectory(exact))) return exact;
-  const std::string wanted = upperCase(name.string());
-  std::vector<fs::path> matches;
+  const std::string wanted = utf8ToCp437(name.string());
+  std::optional<fs::path> best;
+  NameMatch bestMatch = NameMatch::None;
   std::error_code error;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end;
        !error && it != end; it.increment(error)) {
     const fs::path entry = it->path().filename();
-    if (upperCase(entry.string()) != wanted) continue;
+    const NameMatch match = matchTypedName(wanted, entry.string());
+    if (match == NameMatch::None || match > bestMatch) continue;
+    if (match == bestMatch && entry > *best) continue;
     if (mustBeFolder && !isDirectory(folder / entry)) continue;
-    matches.push_back(entry);
+    best = entry;
+    bestMatch = match;
   }
-  if (matches.empty()) return std::nullopt;
-  return folder / *std::min_element(matches.begin(), matches.end());
+  if (!best) return std::nullopt;
+  return folder / *best;
 }
 
 }  // namespace

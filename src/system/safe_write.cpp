@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <string>
+#include <vector>
 
 #include "system/file_lookup.h"
+#include "system/symbolic_links.h"
+#include "system/temporary_file.h"
 #include "text/cp437.h"
 
 namespace zem {
@@ -21,45 +23,11 @@ std::error_code lastError() {
   return {errno, std::generic_category()};
 }
 
-/// The new file that takes the target's place: removed again unless it was renamed into place.
-class TemporaryFile {
+/// Refusals that errno has no fitting word for.
+class RefusalCategory : public std::error_category {
  public:
-  TemporaryFile(const FileLayer& files, const fs::path& folder) {
-    constexpr int kAttempts = 100;
-    std::random_device random;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      path_ = folder / (".zembrava-" + std::to_string(random()) + ".tmp");
-      fd_ = files.open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) return;
-      error_ = lastError();
-      if (error_ != std::errc::file_exists) break;
-    }
-    path_.clear();
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int fd() const { return fd_; }
-  /// Why the file could not be made; none when it was.
-  std::error_code error() const { return error_; }
-  const fs::path& path() const { return path_; }
-  /// Closes now, so that an error of the close itself is seen.
-  bool close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0;
-  }
-  /// The file now stands under the target's name.
-  void renamed() { path_.clear(); }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-  std::error_code error_;
+  const char* name() const noexcept override { return "replace"; }
+  std::string message(int /*refusal*/) const override { return "Is a symbolic link"; }
 };
 
 std::error_code writeAll(const FileLayer& files, int fd, std::span<const std::uint8_t> bytes) {
@@ -90,6 +58,18 @@ std::error_code readsBack(const FileLayer& files, int fd, std::span<const std::u
   return {};
 }
 
+/// Gives the new file the old one's owner, group and permission bits. Only root may give a
+/// file away (EPERM), an owner from outside this user namespace cannot be given (EINVAL), and
+/// media without owners or permission bits (FAT) refuse both: the file is then as good as it
+/// can be.
+std::error_code keepOwnerAndMode(const FileLayer& files, int fd, const struct stat& old) {
+  if (files.chown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM && errno != EINVAL) {
+    return lastError();
+  }
+  static_cast<void>(::fchmod(fd, old.st_mode & 07777));
+  return {};
+}
+
 /// Makes the rename itself durable. The file is in place by now, and some file systems refuse
 /// to sync a folder, so a failure here changes nothing about the outcome.
 void syncFolder(const FileLayer& files, const fs::path& folder) {
@@ -112,30 +92,24 @@ fs::path targetOf(std::string_view typedPath) {
 
 }  // namespace
 
-FileLayer FileLayer::system() {
-  return {
-      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-      [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
-      [](int fd, void* data, std::size_t size) { return ::read(fd, data, size); },
-      [](int fd) { return ::fsync(fd); },
-      [](const char* from, const char* to) { return ::rename(from, to); },
-      [](const char* path) { return ::access(path, W_OK); },
-  };
+std::error_code linkRefused() {
+  static const RefusalCategory category;
+  return {1, category};
 }
 
 std::error_code replaceFile(const fs::path& requested, std::span<const std::uint8_t> bytes,
-                            const FileLayer& files) {
+                            const FileLayer& files, LinkRule links) {
   if (requested.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
-  if (!requested.has_filename()) return std::make_error_code(std::errc::is_a_directory);
-  fs::path target = requested;
   std::error_code error;
-  if (fs::is_symlink(fs::symlink_status(target, error))) {
-    fs::path linked = fs::canonical(target, error);
-    if (!error) target = linked;
-  }
+  const fs::path target = links == LinkRule::Follow ? followLinks(requested, error) : requested;
+  if (error) return error;
+  if (!target.has_filename()) return std::make_error_code(std::errc::is_a_directory);
   struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  const bool replacing = ::lstat(target.c_str(), &old) == 0;
   if (replacing) {
+    // The rename would put the file in the link's place; when links are followed, only one
+    // made since then can stand here.
+    if (S_ISLNK(old.st_mode)) return linkRefused();
     if (S_ISDIR(old.st_mode)) return std::make_error_code(std::errc::is_a_directory);
     // A device or a pipe would be removed by the rename, not written to.
     if (!S_ISREG(old.st_mode)) return std::make_error_code(std::errc::invalid_argument);
@@ -146,8 +120,9 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   TemporaryFile temporary(files, folder);
   if (temporary.fd() < 0) return temporary.error();
-  // Media without permission bits (FAT) refuse this; the file is then as good as it can be.
-  if (replacing) static_cast<void>(::fchmod(temporary.fd(), old.st_mode & 07777));
+  if (replacing) {
+    if (auto failed = keepOwnerAndMode(files, temporary.fd(), old)) return failed;
+  }
   if (auto failed = writeAll(files, temporary.fd(), bytes)) return failed;
   if (files.fsync(temporary.fd()) != 0) return lastError();
   if (auto failed = readsBack(files, temporary.fd(), bytes)) return failed;
@@ -159,8 +134,8 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
 }
 
 std::error_code replaceTypedFile(std::string_view typedPath, std::span<const std::uint8_t> bytes,
-                                 const FileLayer& files) {
-  return replaceFile(targetOf(typedPath), bytes, files);
+                                 const FileLayer& files, LinkRule links) {
+  return replaceFile(targetOf(typedPath), bytes, files, links);
 }
 
 }  // namespace zem

@@ -1,6 +1,7 @@
 #include "text/cp437.h"
 
 #include <array>
+#include <cstddef>
 
 namespace zem {
 namespace {
@@ -23,6 +24,53 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// The lead bytes of UTF-8 sequences longer than one byte, with the range their second byte
+// must lie in, which keeps out overlong forms, surrogates and anything past U+10FFFF; the
+// bytes after the second lie in 0x80 to 0xBF.
+struct LeadByte {
+  std::uint8_t first, last;
+  std::size_t length;
+  std::uint8_t secondLow, secondHigh;
+};
+constexpr std::array<LeadByte, 8> kLeadBytes = {{
+    {0xC2, 0xDF, 2, 0x80, 0xBF},
+    {0xE0, 0xE0, 3, 0xA0, 0xBF},
+    {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x80, 0xBF},
+    {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF},
+    {0xF4, 0xF4, 4, 0x80, 0x8F},
+}};
+constexpr std::uint8_t kContinuationLow = 0x80;
+constexpr std::uint8_t kContinuationHigh = 0xBF;
+
+/// A character and the number of bytes it took.
+struct Decoded {
+  char32_t ch;
+  std::size_t length;
+};
+
+// The character the text starts with, when it starts with a whole, valid UTF-8 sequence.
+std::optional<Decoded> decodeUtf8(std::string_view text) {
+  const auto lead = static_cast<std::uint8_t>(text.front());
+  if (lead < 0x80) return Decoded{lead, 1};
+  for (const LeadByte& form : kLeadBytes) {
+    if (lead < form.first || lead > form.last) continue;
+    if (text.size() < form.length) return std::nullopt;
+    char32_t ch = lead & (0x7F >> form.length);
+    for (std::size_t k = 1; k < form.length; ++k) {
+      const auto next = static_cast<std::uint8_t>(text[k]);
+      const std::uint8_t low = k == 1 ? form.secondLow : kContinuationLow;
+      const std::uint8_t high = k == 1 ? form.secondHigh : kContinuationHigh;
+      if (next < low || next > high) return std::nullopt;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    return Decoded{ch, form.length};
+  }
+  return std::nullopt;
+}
 
 void appendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
@@ -63,22 +111,26 @@ std::string cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::vector<ShownCharacter> shownCharacters(std::string_view utf8) {
+  std::vector<ShownCharacter> shown;
+  while (!utf8.empty()) {
+    const std::optional<Decoded> decoded = decodeUtf8(utf8);
+    if (!decoded) {
+      shown.push_back({'?', true});
+      utf8.remove_prefix(1);
+      continue;
+    }
+    const std::optional<std::uint8_t> byte =
+        decoded->ch < 128 ? static_cast<std::uint8_t>(decoded->ch) : unicodeToCp437(decoded->ch);
+    shown.push_back({static_cast<char>(byte.value_or('?')), !byte});
+    utf8.remove_prefix(decoded->length);
+  }
+  return shown;
+}
+
 std::string utf8ToCp437(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t ch = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + k < text.size(); ++k) {
-      ch = (ch << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
-    }
-    i += length;
-    if (ch < 128) {
-      out += static_cast<char>(ch);
-    } else {
-      out += static_cast<char>(unicodeToCp437(ch).value_or('?'));
-    }
-  }
+  for (const ShownCharacter& shown : shownCharacters(text)) out += shown.byte;
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zem {
 
@@ -16,7 +17,20 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch);
 /// A code page 437 text as UTF-8, for handing typed file names to the file system.
 std::string cp437ToUtf8(std::string_view text);
 
-/// A UTF-8 text as code page 437 bytes; characters without a byte become '?'.
+/// One character of a name as code page 437 shows it: its byte, and whether that byte is a '?'
+/// standing in for a byte that is not UTF-8 or for a character without a byte.
+struct ShownCharacter {
+  char byte;
+  bool standIn;
+  bool operator==(const ShownCharacter&) const = default;
+};
+
+/// A name as the file system holds it (UTF-8 where it is valid), character by character as
+/// it is shown: each byte that is not UTF-8 is one stand-in, the rest of the name stays.
+std::vector<ShownCharacter> shownCharacters(std::string_view utf8);
+
+/// A UTF-8 text as code page 437 bytes; characters without a byte, and each byte that is not
+/// UTF-8, become '?'.
 std::string utf8ToCp437(std::string_view text);
 
 /// A plain ASCII stand-in for a byte, for terminals that cannot show code page 437.

@@ -81,6 +81,18 @@ start_shell() {
   wait_for_text '^\$ ?$'
 }
 
+# Compiles a terminal description (terminfo source) into $E2E_WORK/terminfo, where a program
+# started in the working directory with TERMINFO=terminfo finds it.
+add_terminfo() {
+  mkdir -p "$E2E_WORK/terminfo"
+  tic -o "$E2E_WORK/terminfo" /dev/stdin <<<"$1" || fail "tic refused: $1"
+}
+
+# Whether the pane shows its alternate screen (1) or its normal one (0).
+alternate_screen() {
+  tmux_do display-message -p -t "$E2E_SESSION" '#{alternate_on}'
+}
+
 # Types COMMAND into the shell, followed by the printing of its exit status.
 run_in_shell() {
   send -l "$1; echo \"exit status \$?\""

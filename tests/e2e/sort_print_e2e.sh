@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # A name sort of the default bank shows in the grid in its new order, and Print Bank hands the
 # page of the sorted bank to the print spooler: here an `lp` of our own first on PATH, which
-# keeps what it is given. A spooler that refuses the job gives "Operation aborted!", and
-# nothing the spooler says reaches the screen.
+# keeps what it is given. A spooler that refuses the job gives "Operation aborted!" with the
+# first line of its complaint on row 43; nothing else the spooler says reaches the screen.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
 "$E2E_BUILD/make_demo_files" . || fail "no demo files"
 mkdir bin
 spooler() {
-  printf '#!/bin/sh\n[ "$#" -eq 1 ] && [ "$1" = "-s" ] || exit 3\necho "spooler noise" >&2\n%s\n' \
-    "$1" >bin/lp
+  printf '#!/bin/sh\n[ "$#" -eq 1 ] && [ "$1" = "-s" ] || exit 3\n%s\n%s\n%s\n' \
+    'echo "request id is zem-1"' 'printf "lp: spooler noise\n  more noise\n" >&2' "$1" >bin/lp
   chmod +x bin/lp
 }
 spooler "exec cat > \"$E2E_WORK/printed\""
@@ -49,7 +49,8 @@ wait_for_row 42 'Enter Your Selection\?$'
 spooler "cat > /dev/null; exit 1"
 send P Enter
 wait_for_row 40 '^ {30}Operation aborted!'
-! capture | grep -q 'spooler noise' || fail "the spooler's output reached the screen"
+expect_row 43 '^lp: spooler noise *$'
+! capture | grep -Eq 'request id|more noise' || fail "the spooler's output reached the screen"
 send Escape
 wait_for_row 42 'Enter Your Selection\?$'
 

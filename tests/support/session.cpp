@@ -22,7 +22,7 @@ ScopedWorkDir::~ScopedWorkDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Session::Session(int rows) : keys(clock, rows), console(keys, clock, rows) {}
+Session::Session(int rows) : keys(clock, rows), console(keys, clock, printer, rows) {}
 
 bool Session::run(const BankStore::Allocate& allocate) {
   return start(allocate) && loop();
@@ -58,7 +58,7 @@ std::string rowWith(int column, std::string_view text) {
 }
 
 CommandHarness::CommandHarness()
-    : keys(clock), console(keys, clock, 43), librarian(BankStore::createStore()) {
+    : keys(clock), console(keys, clock, printer, 43), librarian(BankStore::createStore()) {
   console.switchTo43Rows();
   console.setColours(Colour::Cyan, Colour::Black);
   console.setTextWindow(37, 42);

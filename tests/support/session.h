@@ -8,6 +8,7 @@
 #include "console/failure.h"
 #include "library/librarian.h"
 #include "testing/fake_platform.h"
+#include "testing/fake_printer.h"
 
 namespace zem::test {
 
@@ -46,6 +47,7 @@ class Session {
 
   FakeClock clock;
   ScriptedTerminal keys;
+  FakePrinter printer{clock};
   Console console;
   std::unique_ptr<Librarian> librarian;  ///< set once start-up has finished
 };
@@ -89,6 +91,7 @@ class CommandHarness {
 
   FakeClock clock;
   ScriptedTerminal keys;
+  FakePrinter printer{clock};
   Console console;
   Librarian librarian;
 };

@@ -143,7 +143,8 @@ std::vector<Cell> cellsOutside(const Screen& screen, const Layout& layout) {
 void checkLineEditor(const Setup& setup, std::span<const std::uint8_t> keys) {
   test::FakeClock clock;
   test::ScriptedTerminal terminal(clock, setup.layout.rows);
-  Console console(terminal, clock, setup.layout.rows);
+  test::FakePrinter printer(clock);
+  Console console(terminal, clock, printer, setup.layout.rows);
   for (std::uint8_t byte : keys) terminal.press(keyOf(byte));
   // Something to lose on every row, so that a stray write shows.
   for (int row = 1; row <= setup.layout.rows; ++row) {

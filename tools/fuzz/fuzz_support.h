@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "testing/fake_platform.h"
+#include "testing/fake_printer.h"
 
 // What every fuzz target needs around the code it drives: the console a command gets from
 // the menu, a folder of its own, and a way to report a broken promise as a crash.
@@ -16,7 +17,8 @@ struct CommandConsole {
 
   test::FakeClock clock;
   test::ScriptedTerminal keys{clock};
-  Console console{keys, clock, 43};
+  test::FakePrinter printer{clock};
+  Console console{keys, clock, printer, 43};
 };
 
 /// A temporary folder for the whole run, made at the first call and removed when the fuzzer

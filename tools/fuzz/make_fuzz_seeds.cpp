@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/settings_text.h"
+#include "library/voice_file_format.h"
 #include "shell/start_up.h"
 #include "storage/settings_file.h"
 #include "system/file_bytes.h"
@@ -67,7 +68,7 @@ void writeConfigSeeds(const fs::path& folder) {
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
   const auto written = [] {
-    const FileBytes file = readWholeFile(kConfigFileName);
+    const FileBytes file = readWholeFile(kConfigFileName, kLargestFileSize);
     fs::remove(kConfigFileName);
     return file.bytes;
   };
