@@ -6,9 +6,10 @@ PACKAGE_BUILD ?= build-deb
 PREFIX        ?= /usr/local
 JOBS          ?= $(shell nproc)
 FUZZ_SECONDS  ?= 60
-FUZZ_TARGETS  := loader_fuzz config_fuzz answer_fuzz
+FUZZ_TARGETS  := loader_fuzz config_fuzz answer_fuzz image_fuzz
 PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev \
-                 file lintian cups cups-client python3 strace
+                 file lintian cups cups-client python3 strace dosfstools mtools \
+                 libbenchmark-dev
 
 .PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 

@@ -25,11 +25,10 @@ SearchPlace searchPlace(std::string_view pattern) {
   if (slash == std::string_view::npos) return {".", std::string(pattern)};
   // The slash stays with the folder, so that "/x*" searches the root folder.
   const std::string_view folder = pattern.substr(0, slash + 1);
-  SearchPlace place{findExistingFile(folder).value_or(fs::path(cp437ToUtf8(folder))),
-                    std::string(pattern.substr(slash + 1))};
+  const std::string_view name = pattern.substr(slash + 1);
   // A folder alone lists everything in it.
-  if (place.namePattern.empty()) place.namePattern.push_back('*');
-  return place;
+  return {findExistingFile(folder).value_or(fs::path(cp437ToUtf8(folder))),
+          std::string(name.empty() ? "*" : name)};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets, made by the same builders as the tests'
 // fixtures: make_fuzz_seeds DIR gives DIR/<target>/ for each target, afresh on every run.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "shell/start_up.h"
 #include "storage/settings_file.h"
 #include "system/file_bytes.h"
+#include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
 namespace zem {
@@ -126,6 +128,47 @@ void writeAnswerSeeds(const fs::path& folder) {
   }
 }
 
+// Small floppies built from the layout: whole ones that pass the check, and larger ones cut
+// after their last file, which read as far as they go. libFuzzer keeps its inputs to the
+// size of the largest seed.
+void writeImageSeeds(const fs::path& folder) {
+  using fixtures::FloppyEntry;
+  using fixtures::FloppyLayout;
+  const auto pattern = [](std::size_t size, std::uint32_t seed) {
+    Bytes bytes(size);
+    fixtures::fillPattern(bytes, seed);
+    return bytes;
+  };
+  const std::vector<FloppyEntry> files = {
+      {"", "SUB", u"", {}, true},
+      {"", "LEAD.A1V", u"", pattern(1500, 1)},
+      {"", "ALONGV~1.A1V", u"A long voice name.a1v", pattern(600, 2)},
+      {"", "EMPTY.A1V", u"", {}},
+      {"SUB", "STRING~1.A1V", u"Strings and Pads.A1V", pattern(700, 3)},
+  };
+  // Only what lies before the last byte in use, to a whole sector.
+  const auto cut = [](Bytes image) {
+    constexpr std::size_t kSector = 512;
+    const auto last =
+        std::find_if(image.rbegin(), image.rend(), [](std::uint8_t b) { return b != 0; });
+    const auto used = static_cast<std::size_t>(image.rend() - last);
+    image.resize((used + kSector - 1) / kSector * kSector);
+    return image;
+  };
+  // Both tiny ones are full to their last cluster.
+  constexpr FloppyLayout kTiny{512, 1, 1, 2, 16, 12, 1, 0xF8};
+  constexpr FloppyLayout kTinyBigSectors{1024, 1, 1, 1, 16, 8, 1, 0xF0};
+  // The fewest clusters FAT16 has, behind the smallest FAT that holds them.
+  constexpr FloppyLayout kSmallestFat16{512, 1, 1, 1, 16, 1 + 16 + 1 + 4085, 16, 0xF8};
+  const std::array<std::pair<std::string_view, Bytes>, 4> seeds = {{
+      {"tiny", fixtures::buildFloppy(kTiny, files)},
+      {"big-sectors-one-fat", fixtures::buildFloppy(kTinyBigSectors, files)},
+      {"fat16-cut", cut(fixtures::buildFloppy(kSmallestFat16, files))},
+      {"floppy720k-cut", cut(fixtures::buildFloppy(fixtures::kFloppy720K, files))},
+  }};
+  for (const auto& [name, bytes] : seeds) writeSeed(folder / name, bytes);
+}
+
 }  // namespace
 }  // namespace zem
 
@@ -136,10 +179,11 @@ int main(int argc, char** argv) {
   }
   namespace fs = std::filesystem;
   const fs::path root = fs::absolute(argv[1]);
-  const std::array<std::pair<const char*, void (*)(const fs::path&)>, 3> targets = {{
+  const std::array<std::pair<const char*, void (*)(const fs::path&)>, 4> targets = {{
       {"loader_fuzz", zem::writeLoaderSeeds},
       {"config_fuzz", zem::writeConfigSeeds},
       {"answer_fuzz", zem::writeAnswerSeeds},
+      {"image_fuzz", zem::writeImageSeeds},
   }};
   try {
     fs::remove_all(root);
