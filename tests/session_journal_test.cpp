@@ -134,6 +134,15 @@ TEST_F(SessionJournalTest, OnlyYRestoresAndEveryOtherAnswerSetsTheJournalAside) 
   }
 }
 
+TEST_F(SessionJournalTest, EscAtTheQuestionSetsTheJournalAsideLikeN) {
+  leaveUnsavedWork();
+  Session next;
+  next.keys.press(Key{Key::Kind::Escape, 0});
+  startWith(next, {});
+  EXPECT_EQ(voiceName(next.librarian->store.voice(0, 5)), kOriginalName);
+  EXPECT_TRUE(fs::exists(kSetAsideFileName));
+}
+
 TEST_F(SessionJournalTest, AJournalWithEveryBankSavedGoesWithoutAQuestion) {
   {
     Session saved;

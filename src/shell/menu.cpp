@@ -71,7 +71,12 @@ void runMainMenu(Librarian& librarian, Console& console) {
     console.writeLine();
     for (std::string_view line : kMenuLines) console.writeLine(line);
     console.writeLine();
-    const MenuEntry* entry = findEntry(upperCase(console.readText(kPrompt, false)));
+    const MenuEntry* entry = nullptr;
+    try {
+      entry = findEntry(upperCase(console.readText(kPrompt, false)));
+    } catch (const Cancelled&) {
+      continue;  // Esc at the menu itself: the menu again
+    }
     if (entry == nullptr) continue;
     if (entry->command == nullptr) {
       librarian.exitState = ExitState::Asked;

@@ -34,7 +34,11 @@ bool askToRestore(Console& console, int unsavedBanks, std::string_view lastChang
                       (unsavedBanks == 1 ? " bank" : " banks") + " not saved, last change " +
                       std::string(lastChange) + ").");
   console.moveCursor(kQuestionRow, 1);
-  return upperCase(console.askText("Restore it? (Y/N)")) == "Y";
+  try {
+    return upperCase(console.askText("Restore it? (Y/N)")) == "Y";
+  } catch (const Cancelled&) {
+    return false;  // Esc leaves the question unanswered: like every answer but Y
+  }
 }
 
 void reportJournalNotRestored(Console& console, std::string_view why,

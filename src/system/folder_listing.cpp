@@ -25,23 +25,22 @@ SearchPlace searchPlace(std::string_view pattern) {
   if (slash == std::string_view::npos) return {".", std::string(pattern)};
   // The slash stays with the folder, so that "/x*" searches the root folder.
   const std::string_view folder = pattern.substr(0, slash + 1);
-  SearchPlace place{findExistingFile(folder).value_or(fs::path(cp437ToUtf8(folder))),
-                    std::string(pattern.substr(slash + 1))};
+  const std::string_view name = pattern.substr(slash + 1);
   // A folder alone lists everything in it.
-  if (place.namePattern.empty()) place.namePattern = "*";
-  return place;
+  return {findExistingFile(folder).value_or(fs::path(cp437ToUtf8(folder))),
+          std::string(name.empty() ? "*" : name)};
 }
 
 }  // namespace
 
-std::optional<FolderContents> listMatching(std::string_view pattern) {
+FolderContents listMatching(std::string_view pattern) {
   const SearchPlace place = searchPlace(pattern);
   std::error_code error;
   fs::directory_iterator entry(place.folder, error);
-  if (error) return std::nullopt;
+  if (error) return {{}, std::nullopt, error};
   FolderContents contents;
   for (; entry != fs::directory_iterator(); entry.increment(error)) {
-    if (error) return std::nullopt;
+    if (error) return {{}, std::nullopt, error};
     std::string name = utf8ToCp437(entry->path().filename().string());
     if (!wildcardMatch(place.namePattern, name)) continue;
     contents.entries.push_back({std::move(name), entry->is_directory(error)});

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets, made by the same builders as the tests'
 // fixtures: make_fuzz_seeds DIR gives DIR/<target>/ for each target, afresh on every run.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "shell/start_up.h"
 #include "storage/settings_file.h"
 #include "system/file_bytes.h"
+#include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
 namespace zem {
@@ -103,14 +105,15 @@ void writeConfigSeeds(const fs::path& folder) {
 }
 
 // Four bytes choose the screen, the kind of reading, the cursor and the prompt (see
-// answer_fuzz.cpp); the keys follow, Enter as a carriage return, Backspace as 8, Ctrl-C as 3.
+// answer_fuzz.cpp); the keys follow, Enter as a carriage return, Backspace as 8, Ctrl-C as 3,
+// Esc as 27.
 void writeAnswerSeeds(const fs::path& folder) {
   struct Seed {
     std::string_view name;
     std::array<std::uint8_t, 4> setup;
     std::string keys;
   };
-  const std::array<Seed, 8> seeds = {{
+  const std::array<Seed, 9> seeds = {{
       {"menu", {0x00, 5, 0, 47}, "l\r"},
       {"quoted", {0x08, 2, 20, 38}, "  \"a,b\"  \r"},
       {"number", {0x15, 1, 0, 0}, "1.5e3\r"},
@@ -118,6 +121,7 @@ void writeAnswerSeeds(const fs::path& folder) {
       {"backspace", {0x01, 5, 60, 30}, "12\b\b\b3\r"},
       {"long", {0x12, 24, 70, 78}, std::string(300, 'w') + std::string(90, '\b') + "\r"},
       {"interrupt", {0x0c, 3, 0, 10}, "ab\3"},
+      {"escape", {0x09, 4, 0, 20}, "ab\x1b"},
       {"centred", {0x0d, 5, 0, 38}, " -2.5 \r"},
   }};
   for (const Seed& seed : seeds) {
@@ -153,6 +157,47 @@ void writeJournalSeeds(const fs::path& folder) {
   }
 }
 
+// Small floppies built from the layout: whole ones that pass the check, and larger ones cut
+// after their last file, which read as far as they go. libFuzzer keeps its inputs to the
+// size of the largest seed.
+void writeImageSeeds(const fs::path& folder) {
+  using fixtures::FloppyEntry;
+  using fixtures::FloppyLayout;
+  const auto pattern = [](std::size_t size, std::uint32_t seed) {
+    Bytes bytes(size);
+    fixtures::fillPattern(bytes, seed);
+    return bytes;
+  };
+  const std::vector<FloppyEntry> files = {
+      {"", "SUB", u"", {}, true},
+      {"", "LEAD.A1V", u"", pattern(1500, 1)},
+      {"", "ALONGV~1.A1V", u"A long voice name.a1v", pattern(600, 2)},
+      {"", "EMPTY.A1V", u"", {}},
+      {"SUB", "STRING~1.A1V", u"Strings and Pads.A1V", pattern(700, 3)},
+  };
+  // Only what lies before the last byte in use, to a whole sector.
+  const auto cut = [](Bytes image) {
+    constexpr std::size_t kSector = 512;
+    const auto last =
+        std::find_if(image.rbegin(), image.rend(), [](std::uint8_t b) { return b != 0; });
+    const auto used = static_cast<std::size_t>(image.rend() - last);
+    image.resize((used + kSector - 1) / kSector * kSector);
+    return image;
+  };
+  // Both tiny ones are full to their last cluster.
+  constexpr FloppyLayout kTiny{512, 1, 1, 2, 16, 12, 1, 0xF8};
+  constexpr FloppyLayout kTinyBigSectors{1024, 1, 1, 1, 16, 8, 1, 0xF0};
+  // The fewest clusters FAT16 has, behind the smallest FAT that holds them.
+  constexpr FloppyLayout kSmallestFat16{512, 1, 1, 1, 16, 1 + 16 + 1 + 4085, 16, 0xF8};
+  const std::array<std::pair<std::string_view, Bytes>, 4> seeds = {{
+      {"tiny", fixtures::buildFloppy(kTiny, files)},
+      {"big-sectors-one-fat", fixtures::buildFloppy(kTinyBigSectors, files)},
+      {"fat16-cut", cut(fixtures::buildFloppy(kSmallestFat16, files))},
+      {"floppy720k-cut", cut(fixtures::buildFloppy(fixtures::kFloppy720K, files))},
+  }};
+  for (const auto& [name, bytes] : seeds) writeSeed(folder / name, bytes);
+}
+
 }  // namespace
 }  // namespace zem
 
@@ -163,10 +208,11 @@ int main(int argc, char** argv) {
   }
   namespace fs = std::filesystem;
   const fs::path root = fs::absolute(argv[1]);
-  const std::array<std::pair<const char*, void (*)(const fs::path&)>, 4> targets = {{
+  const std::array<std::pair<const char*, void (*)(const fs::path&)>, 5> targets = {{
       {"loader_fuzz", zem::writeLoaderSeeds},
       {"config_fuzz", zem::writeConfigSeeds},
       {"answer_fuzz", zem::writeAnswerSeeds},
+      {"image_fuzz", zem::writeImageSeeds},
       {"journal_fuzz", zem::writeJournalSeeds},
   }};
   try {
