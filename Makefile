@@ -7,11 +7,13 @@ PREFIX        ?= /usr/local
 JOBS          ?= $(shell nproc)
 FUZZ_SECONDS  ?= 60
 FUZZ_TARGETS  := loader_fuzz config_fuzz answer_fuzz image_fuzz
+FUZZ_TARGETS  += journal_fuzz
 FUZZ_TARGETS  += voice_file_fuzz voice_set_fuzz settings_text_fuzz
 FUZZ_TARGETS  += number_answer_fuzz text_answer_fuzz
 PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev \
                  file lintian cups cups-client python3 strace dosfstools mtools \
                  libbenchmark-dev
+PACKAGES      += zlib1g-dev
 
 .PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 
@@ -32,8 +34,11 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The demo folder has a configuration file too (the librarian's default one, kept once made), so
+# that a first run opens on the welcome screen rather than on the note about a missing file.
 run: build
 	$(BUILD)/make_demo_files $(BUILD)/demo
+	@test -e $(BUILD)/demo/ZEMBRAVA.ACF || printf 'ZEMBRAVA.A1V\r\n 2 \r\n 7 \r\n 3 \r\n' >$(BUILD)/demo/ZEMBRAVA.ACF
 	cd $(BUILD)/demo && ../zembrava
 
 test: test-plain test-asan test-fuzz

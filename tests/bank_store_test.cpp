@@ -73,17 +73,18 @@ TEST(BankStore, UnsavedCheckCoversUserBanksOnly) {
 TEST(BankStore, AllVoicesOfABankAreItsNumberedVoices) {
   BankStore store = BankStore::createStore(fitting(5));
   for (int b = 0; b <= store.scratchBank(); ++b) {
-    store.voices(b)[0][0] = static_cast<std::uint8_t>(b + 1);
-    store.voices(b)[127][255] = static_cast<std::uint8_t>(b + 10);
+    BankVoices voices{};
+    voices[0][0] = static_cast<std::uint8_t>(b + 1);
+    voices[127][255] = static_cast<std::uint8_t>(b + 10);
+    store.setVoices(b, voices);
   }
-  const BankStore& shown = store;
   for (int b = 0; b <= store.scratchBank(); ++b) {
-    EXPECT_EQ(shown.voice(b, 1)[0], b + 1);
-    EXPECT_EQ(shown.voice(b, 128)[255], b + 10);
-    EXPECT_EQ(&shown.voices(b)[4], &shown.voice(b, 5));
+    EXPECT_EQ(store.voice(b, 1)[0], b + 1);
+    EXPECT_EQ(store.voice(b, 128)[255], b + 10);
+    EXPECT_EQ(&store.voices(b)[4], &store.voice(b, 5));
   }
   EXPECT_THROW(store.voices(store.scratchBank() + 1), std::out_of_range);
-  EXPECT_THROW(shown.voices(-1), std::out_of_range);
+  EXPECT_THROW(store.setVoices(-1, BankVoices{}), std::out_of_range);
 }
 
 TEST(BankStore, FileNamesArePaddedAndCut) {

@@ -10,6 +10,8 @@
 #include "console/failure.h"
 #include "library/librarian.h"
 #include "library/voice_file_bytes.h"
+#include "system/file_errors.h"
+#include "system/folder_names.h"
 #include "system/safe_write.h"
 #include "text/text_forms.h"
 
@@ -63,7 +65,7 @@ WriteChoice askFullPath(Console& console) {
   console.writeLine("         Enter full Path and File Name (Include Extension .A1V)");
   console.setColours(Colour::White, Colour::Black);
   console.writeLine("                  Example : C:\\W5FILES\\NEWFILE.A1V");
-  return {console.readText(std::string(22, ' '), false)};
+  return {console.readText(std::string(22, ' '), false, completeFileName)};
 }
 
 }  // namespace
@@ -97,11 +99,12 @@ void loadFileCommand(Librarian& librarian, Console& console) {
   console.showCentred("enter the Path and File Name (Example: C:\\W5FILES\\MYFILE.A1V).");
   console.writeLine();
   console.setColours(Colour::Pink, Colour::Black);
-  const std::string name = withVoiceExtension(
-      upperCase(console.readText("                    Which file to Load? ", false)));
-  switch (loadFile(librarian, console, name, bank)) {
+  const std::string name = withVoiceExtension(upperCase(
+      console.readText("                    Which file to Load? ", false, completeFileName)));
+  const LoadOutcome outcome = loadFile(librarian, console, name, bank);
+  switch (outcome.result) {
     case LoadResult::CannotOpen:
-      reportFileNotFound(console);
+      reportFileNotFound(console, failureReason(name, outcome.error));
     case LoadResult::NotRecognised:
       return;
     case LoadResult::Loaded:
@@ -134,8 +137,9 @@ void writeFileCommand(Librarian& librarian, Console& console) {
   const WriteChoice choice =
       answer.empty() ? askFullPath(console) : askShortName(librarian, console, answer);
   const int bank = librarian.currentBank;
-  if (replaceTypedFile(choice.path, voiceFileBytes(librarian, bank, choice.withElements))) {
-    reportWriteFailed(console);
+  if (const std::error_code error =
+          replaceTypedFile(choice.path, voiceFileBytes(librarian, bank, choice.withElements))) {
+    reportWriteFailed(console, failureReason(choice.path, error));
   }
   // The file is written whatever happens at the pause, Ctrl-C included.
   librarian.store.setFileName(bank, fileNameFromPath(choice.path));

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zem {
 
@@ -12,8 +13,9 @@ std::string directoryHeading(std::string_view pattern);
 
 /// Shows, from column 1 of firstRow in the current colours, the entries whose names match a
 /// typed pattern (an optional folder, then a name with * and ?), folders in brackets, then the
-/// free space of the disk. False, with nothing shown, when nothing matches or the folder cannot
-/// be read.
-bool showDirectoryListing(Console& console, std::string_view pattern, int firstRow, int lastRow);
+/// free space of the disk. Nothing is shown when nothing matches or the folder cannot be read,
+/// and the error says which; none when the listing was shown.
+std::error_code showDirectoryListing(Console& console, std::string_view pattern, int firstRow,
+                                     int lastRow);
 
 }  // namespace zem

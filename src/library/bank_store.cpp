@@ -41,19 +41,11 @@ BankStore BankStore::createStore(const Allocate& allocate) {
 }
 
 VoiceRecord& BankStore::voice(int bank, int number) {
-  return voices(bank).at(static_cast<std::size_t>(number - 1));
+  return voices_.at(static_cast<std::size_t>(bank)).at(static_cast<std::size_t>(number - 1));
 }
 
 const VoiceRecord& BankStore::voice(int bank, int number) const {
-  return voices(bank).at(static_cast<std::size_t>(number - 1));
-}
-
-std::array<VoiceRecord, kVoicesPerBank>& BankStore::voices(int bank) {
-  return voices_.at(static_cast<std::size_t>(bank));
-}
-
-const std::array<VoiceRecord, kVoicesPerBank>& BankStore::voices(int bank) const {
-  return voices_.at(static_cast<std::size_t>(bank));
+  return voices_.at(static_cast<std::size_t>(bank)).at(static_cast<std::size_t>(number - 1));
 }
 
 void BankStore::setFileName(int bank, std::string_view text) {

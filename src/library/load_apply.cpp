@@ -7,7 +7,7 @@ namespace zem {
 
 void applyVoiceSet(Librarian& librarian, int bank, const VoiceSetContents& set,
                    std::string_view path) {
-  librarian.store.voices(bank) = set.voices;
+  librarian.store.setVoices(bank, set.voices);
   librarian.drumKits = set.drumKits;
   librarian.store.setFileName(bank, fileNameFromPath(path));
   librarian.store.markSaved(bank);

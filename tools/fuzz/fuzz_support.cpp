@@ -74,7 +74,7 @@ BankStore smallStore(int topBank) {
 
 void makeAfresh(Librarian& librarian) {
   BankStore& store = librarian.store;
-  for (int b = 0; b <= store.scratchBank(); ++b) store.voices(b) = {};
+  for (int b = 0; b <= store.scratchBank(); ++b) store.setVoices(b, {});
   for (int b = 0; b <= store.topBank(); ++b) {
     store.setFileName(b, Bank{}.fileName);
     store.markSaved(b);

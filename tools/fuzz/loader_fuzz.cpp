@@ -82,8 +82,9 @@ void checkLoad(Librarian& librarian, CommandConsole& harness, const std::filesys
   try {
     result = loadFile(librarian, harness.console, path.string(), kAskedBank,
                       [&file](const std::filesystem::path&) {
-                        return FileBytes{FileBytes::Status::Read, file};
-                      });
+                        return FileBytes{FileBytes::Status::Read, file, {}};
+                      })
+                 .result;
   } catch (const test::ScriptEnded&) {
     fail("the loader waited for more keys than any load needs");
   }

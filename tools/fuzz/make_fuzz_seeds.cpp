@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "config/settings_text.h"
+#include "library/journal_format.h"
+#include "library/librarian.h"
+#include "library/load_apply.h"
 #include "library/voice_file_format.h"
 #include "shell/start_up.h"
 #include "storage/settings_file.h"
@@ -108,14 +111,15 @@ void writeConfigSeeds(const fs::path& folder) {
 }
 
 // Four bytes choose the screen, the kind of reading, the cursor and the prompt (see
-// answer_fuzz.cpp); the keys follow, Enter as a carriage return, Backspace as 8, Ctrl-C as 3.
+// answer_fuzz.cpp); the keys follow, Enter as a carriage return, Backspace as 8, Ctrl-C as 3,
+// Esc as 27.
 void writeAnswerSeeds(const fs::path& folder) {
   struct Seed {
     std::string_view name;
     std::array<std::uint8_t, 4> setup;
     std::string keys;
   };
-  const std::array<Seed, 8> seeds = {{
+  const std::array<Seed, 9> seeds = {{
       {"menu", {0x00, 5, 0, 47}, "l\r"},
       {"quoted", {0x08, 2, 20, 38}, "  \"a,b\"  \r"},
       {"number", {0x15, 1, 0, 0}, "1.5e3\r"},
@@ -123,12 +127,39 @@ void writeAnswerSeeds(const fs::path& folder) {
       {"backspace", {0x01, 5, 60, 30}, "12\b\b\b3\r"},
       {"long", {0x12, 24, 70, 78}, std::string(300, 'w') + std::string(90, '\b') + "\r"},
       {"interrupt", {0x0c, 3, 0, 10}, "ab\3"},
+      {"escape", {0x09, 4, 0, 20}, "ab\x1b"},
       {"centred", {0x0d, 5, 0, 38}, " -2.5 \r"},
   }};
   for (const Seed& seed : seeds) {
     Bytes bytes(seed.setup.begin(), seed.setup.end());
     bytes.insert(bytes.end(), seed.keys.begin(), seed.keys.end());
     writeSeed(folder / seed.name, bytes);
+  }
+}
+
+// Journals of a new session and of one with changes, elements and saved contents, whole and
+// without their checksum (the target puts a right one behind its input too).
+void writeJournalSeeds(const fs::path& folder) {
+  Librarian fresh(BankStore::createStore());
+  fresh.store.fillBlankBanks();
+  fresh.history.start(fresh);
+  Librarian changed(BankStore::createStore());
+  applyVoiceFile(changed, 0, fixtures::makeVoiceFile("J", 7, true), "J.A1V");
+  changed.history.start(changed);
+  changed.history.beginCommand("Change Name");
+  setVoiceName(changed.store.voice(0, 3), "Renamed");
+  changed.store.markChanged(0);
+  changed.currentBank = 0;
+  changed.history.endCommand(changed);
+  const std::array<std::pair<std::string_view, Bytes>, 2> seeds = {{
+      {"fresh", encodeJournal(sessionOf(fresh, 0))},
+      {"changed", encodeJournal(sessionOf(changed, 1798639500))},
+  }};
+  for (const auto& [name, bytes] : seeds) {
+    writeSeed(folder / name, bytes);
+    const std::span<const std::uint8_t> body(bytes);
+    writeSeed(folder / (std::string(name) + "-body"),
+              body.first(body.size() - journal::kChecksumSize));
   }
 }
 
@@ -298,6 +329,7 @@ int main(int argc, char** argv) {
       {"config_fuzz", zem::writeConfigSeeds},
       {"answer_fuzz", zem::writeAnswerSeeds},
       {"image_fuzz", zem::writeImageSeeds},
+      {"journal_fuzz", zem::writeJournalSeeds},
       {"voice_file_fuzz", zem::writeVoiceFileSeeds},
       {"voice_set_fuzz", zem::writeVoiceSetSeeds},
       {"settings_text_fuzz", zem::writeConfigSeeds},
