@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "commands/file_listing.h"
 #include "commands/load_dialogue.h"
@@ -10,7 +11,8 @@
 #include "console/failure.h"
 #include "library/librarian.h"
 #include "library/voice_file_bytes.h"
-#include "system/safe_write.h"
+#include "storage/typed_files.h"
+#include "text/cp437.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -88,7 +90,10 @@ void loadFileCommand(Librarian& librarian, Console& console) {
   console.moveCursor(kFirstListingRow, 1);
   console.setColours(Colour::Pink, Colour::Black);
   // With nothing to list the question still comes: the file may be in another folder.
-  showDirectoryListing(console, kListingPattern, kFirstListingRow, kLastListingRow);
+  // The disk images of the folder are listed too, whatever their names: each can be loaded
+  // from as a folder.
+  showDirectoryListing(console, kListingPattern, kFirstListingRow, kLastListingRow,
+                       ImagesListed::All);
   console.setColours(Colour::Cyan, Colour::Black);
   console.writeLine();
   console.showCentred("Enter File Name to load a file Listed above.");
@@ -134,7 +139,10 @@ void writeFileCommand(Librarian& librarian, Console& console) {
   const WriteChoice choice =
       answer.empty() ? askFullPath(console) : askShortName(librarian, console, answer);
   const int bank = librarian.currentBank;
-  if (replaceTypedFile(choice.path, voiceFileBytes(librarian, bank, choice.withElements))) {
+  if (const std::error_code error =
+          writeTypedFile(choice.path, voiceFileBytes(librarian, bank, choice.withElements))) {
+    // Why, on row 43 below the report: above all, what to install when mtools is missing.
+    console.writeStatusLine(utf8ToCp437(error.message()));
     reportWriteFailed(console);
   }
   // The file is written whatever happens at the pause, Ctrl-C included.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/directory_listing.h"
-#include "system/folder_listing.h"
+#include "storage/typed_listing.h"
 
 namespace zem {
 namespace {
@@ -14,11 +14,12 @@ constexpr std::size_t kHeadingWidth = 80;
 }  // namespace
 
 std::string directoryHeading(std::string_view pattern) {
-  return (" Directory of " + searchedFolder(pattern)).substr(0, kHeadingWidth);
+  return (" Directory of " + typedSearchedFolder(pattern)).substr(0, kHeadingWidth);
 }
 
-bool showDirectoryListing(Console& console, std::string_view pattern, int firstRow, int lastRow) {
-  const std::optional<FolderContents> contents = listMatching(pattern);
+bool showDirectoryListing(Console& console, std::string_view pattern, int firstRow, int lastRow,
+                          ImagesListed images) {
+  const std::optional<FolderContents> contents = listTypedPattern(pattern, images);
   if (!contents || contents->entries.empty()) return false;
   std::vector<std::string> names;
   for (const FolderEntry& entry : contents->entries) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "storage/typed_listing.h"
+
 namespace zem {
 
 class Console;
@@ -11,9 +13,10 @@ class Console;
 std::string directoryHeading(std::string_view pattern);
 
 /// Shows, from column 1 of firstRow in the current colours, the entries whose names match a
-/// typed pattern (an optional folder, then a name with * and ?), folders in brackets, then the
-/// free space of the disk. False, with nothing shown, when nothing matches or the folder cannot
-/// be read.
-bool showDirectoryListing(Console& console, std::string_view pattern, int firstRow, int lastRow);
+/// typed pattern (an optional folder, then a name with * and ?), folders and disk images in
+/// brackets, then the free space of the disk (or of the image the pattern leads into). False,
+/// with nothing shown, when nothing matches or the folder cannot be read.
+bool showDirectoryListing(Console& console, std::string_view pattern, int firstRow, int lastRow,
+                          ImagesListed images = ImagesListed::Matching);
 
 }  // namespace zem

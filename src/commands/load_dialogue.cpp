@@ -1,6 +1,5 @@
 #include "commands/load_dialogue.h"
 
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,7 +9,7 @@
 #include "library/librarian.h"
 #include "library/load_apply.h"
 #include "library/voice_file_format.h"
-#include "system/file_lookup.h"
+#include "storage/typed_files.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -100,18 +99,16 @@ LoadResult loadAllFile(Librarian& librarian, Console& console, Bytes bytes, std:
 }  // namespace
 
 LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank) {
-  return loadFile(librarian, console, path, bank, [](const std::filesystem::path& found) {
-    return readWholeFile(found, kLargestFileSize);
+  return loadFile(librarian, console, path, bank, [](std::string_view typedPath) {
+    return readTypedFile(typedPath, kLargestFileSize);
   });
 }
 
 LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank,
                     const ReadWholeFile& read) {
-  const std::optional<std::filesystem::path> found = findExistingFile(path);
-  if (!found) return LoadResult::CannotOpen;
   // The whole file is read before anything changes, so a read that fails part-way leaves
   // every bank, name and kept piece as it was.
-  const FileBytes file = read(*found);
+  const FileBytes file = read(path);
   if (file.status == FileBytes::Status::CannotOpen) return LoadResult::CannotOpen;
   if (file.status == FileBytes::Status::ReadFailed) reportAborted(console);
   if (file.status == FileBytes::Status::TooLarge) return notRecognised(console);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -18,12 +17,13 @@ enum class LoadResult {
   CannotOpen,     ///< the file cannot be opened for reading; nothing shown, nothing changed
 };
 
-/// Loads a voice, song or all file into a bank (an all file asks for its first bank). A file
-/// larger than any of the keyboard's is not recognised, and is not read whole.
+/// Loads a voice, song or all file into a bank (an all file asks for its first bank); the path
+/// may lead into a disk image (see readTypedFile). A file larger than any of the keyboard's is
+/// not recognised, and is not read whole.
 LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank);
 
-/// How the loader reads a whole file; tests put one in that fails.
-using ReadWholeFile = std::function<FileBytes(const std::filesystem::path&)>;
+/// How the loader reads a whole file, given the path as typed; tests put one in that fails.
+using ReadWholeFile = std::function<FileBytes(std::string_view typedPath)>;
 
 /// loadFile reading the file through `read`. A read that fails shows "Operation aborted!"
 /// with its pause and throws CommandAbandoned; nothing has changed then.

@@ -17,6 +17,9 @@ namespace zem {
 
 /// The bytes of a file read from an image.
 using ImageBytes = std::vector<std::uint8_t>;
+/// The largest image file read or written whole: a floppy holds at most 2.88 MB, and this
+/// leaves room for FAT16 images of memory cards and small hard disks.
+inline constexpr std::size_t kLargestImageSize = std::size_t{64} * 1024 * 1024;
 /// A folder's entries in directory order.
 using ImageListing = std::vector<DirEntry>;
 
