@@ -26,6 +26,8 @@ bool isDiskImage(const std::filesystem::path& path) {
 }
 
 Expected<FatImage, FileBytes::Status> openDiskImage(const std::filesystem::path& path) {
+  // A large file that is no image is not read at all.
+  if (!isDiskImage(path)) return FileBytes::Status::CannotOpen;
   FileBytes file = readWholeFile(path, kLargestImageSize);
   if (file.status == FileBytes::Status::ReadFailed) return file.status;
   if (file.status != FileBytes::Status::Read) return FileBytes::Status::CannotOpen;

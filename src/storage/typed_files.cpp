@@ -20,9 +20,11 @@ FileBytes readTypedFile(std::string_view typedPath, std::size_t limit) {
   if (!image) return {image.error(), {}};
   const auto entry = findInImage(*image, *place->insideImage);
   if (!entry || entry->isFolder()) return {};
-  if (entry->size > limit) return {FileBytes::Status::TooLarge, {}};
+  // Read before the size is judged, so that a size no chain of the disk can have is damage
+  // (a file that cannot be opened) rather than a large file.
   auto contents = image->read(*entry);
   if (!contents) return {};
+  if (contents->size() > limit) return {FileBytes::Status::TooLarge, {}};
   return {FileBytes::Status::Read, *std::move(contents)};
 }
 
