@@ -30,8 +30,11 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The demo folder has a configuration file too (the librarian's default one, kept once made), so
+# that a first run opens on the welcome screen rather than on the note about a missing file.
 run: build
 	$(BUILD)/make_demo_files $(BUILD)/demo
+	@test -e $(BUILD)/demo/ZEMBRAVA.ACF || printf 'ZEMBRAVA.A1V\r\n 2 \r\n 7 \r\n 3 \r\n' >$(BUILD)/demo/ZEMBRAVA.ACF
 	cd $(BUILD)/demo && ../zembrava
 
 test: test-plain test-asan test-fuzz

@@ -202,6 +202,16 @@ TEST_F(ConfigEditorTest, FileThatCannotBeCreatedIsAnErrorAfterSaving) {
   EXPECT_EQ(row(14), std::string(80, ' ')) << "no SAVED!!! for a file not written";
 }
 
+TEST_F(ConfigEditorTest, NameCompletesWithTab) {
+  std::ofstream("INTVOICE.A1V") << "x";
+  keys.type("int\t");
+  keys.pressEnter();
+  keys.typeLine("Y");
+  answerColours("2", "7", "3");
+  EXPECT_FALSE(run());
+  EXPECT_EQ(written(), "INTVOICE.A1V\r\n 2\r\n 7\r\n 3\r\n");
+}
+
 TEST_F(ConfigEditorTest, FileThatCannotBeReplacedKeepsItsOldBytes) {
   {
     std::ofstream old("ZEMBRAVA.ACF", std::ios::binary);

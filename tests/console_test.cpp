@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "support/session.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_printer.h"
 
@@ -169,6 +173,128 @@ TEST_F(ConsoleTest, CtrlCInterruptsAPrompt) {
   keys.type("ab");
   keys.press(Key{Key::Kind::Interrupt, 0});
   EXPECT_THROW(console.readText("", false), Interrupted);
+}
+
+TEST_F(ConsoleTest, EscAtAnyAnswerCancelsIt) {
+  const std::function<void(Console&)> readings[] = {
+      [](Console& c) { c.readText("Name", true); },
+      [](Console& c) { c.readNumber("Number", true); },
+      [](Console& c) { c.askText("Are you sure you want to exit? (Y/N): "); },
+      [](Console& c) { c.askNumber("Enter Voice Number to edit:"); },
+      [](Console& c) {
+        c.readText("File", false, [](std::string_view t) -> Completion {
+          return {std::string(t), {}};
+        });
+      },
+  };
+  for (const auto& reading : readings) {
+    keys.type("12");
+    keys.press(Key{Key::Kind::Escape, 0});
+    keys.typeLine("never read");
+    EXPECT_THROW(reading(console), Cancelled);
+    EXPECT_EQ(console.readText("", false), "never read") << "the keys after Esc stay waiting";
+  }
+}
+
+TEST_F(ConsoleTest, EscIsAnOrdinaryKeyAtWaits) {
+  keys.press(Key{Key::Kind::Escape, 0});
+  console.pressAnyKey();
+  EXPECT_TRUE(keys.scriptEmpty());
+  // A key wait leaves its key waiting, Esc included, for the reading that follows.
+  keys.press(Key{Key::Kind::Escape, 0});
+  console.waitForKey();
+  EXPECT_THROW(console.readText("", false), Cancelled);
+}
+
+TEST_F(ConsoleTest, WaitForKeyAndTakeLeavesNothingForTheNextReader) {
+  keys.press(Key::character('L'));
+  console.waitForKeyAndTake();
+  EXPECT_THROW(console.pressAnyKey(), test::ScriptEnded) << "the pause waits for a key of its own";
+  keys.press(Key::character('a'), /*duringDelay=*/true);  // typed ahead: stays for the reader
+  keys.press(Key::character('b'));
+  keys.pressEnter();
+  console.waitForKeyAndTake();
+  EXPECT_EQ(console.readText("", false), "a");
+}
+
+TEST_F(ConsoleTest, TabTypesATabWhereNothingCompletes) {
+  console.moveCursor(37, 1);
+  keys.type("a\tb");
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false), "a\tb");
+  EXPECT_EQ(console.screen().cell(37, 2).ch, '\t');
+}
+
+// A completer that answers from a table and remembers what it was given.
+struct TableCompleter {
+  std::map<std::string, Completion> answers;
+  std::vector<std::string> asked;
+  Completer function() {
+    return [this](std::string_view typed) {
+      asked.emplace_back(typed);
+      const auto found = answers.find(std::string(typed));
+      return found == answers.end() ? Completion{std::string(typed), {}} : found->second;
+    };
+  }
+};
+
+TEST_F(ConsoleTest, TabCompletesTheAnswerAndEnterReturnsItAsCompleted) {
+  TableCompleter completer{{{"my", {"MYBANK.A1V", {}}}}, {}};
+  console.moveCursor(38, 1);
+  keys.type("my");
+  keys.type("\t");
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("File? ", false, completer.function()), "MYBANK.A1V");
+  EXPECT_EQ(completer.asked, std::vector<std::string>{"my"});
+  EXPECT_EQ(row(38), test::rowWith(1, "File? MYBANK.A1V"));
+  EXPECT_EQ(row(43), std::string(80, ' ')) << "one match lists nothing";
+}
+
+TEST_F(ConsoleTest, SeveralCandidatesAreListedOnRow43) {
+  TableCompleter completer{{{"b", {"Bank", {"Bank1.a1v", "BANK2.A1V"}}}}, {}};
+  console.moveCursor(38, 1);
+  keys.type("b\t1");
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false, completer.function()), "Bank1");
+  EXPECT_EQ(row(38), test::rowWith(1, "Bank1"));
+  EXPECT_EQ(row(43), test::rowWith(1, "Bank1.a1v  BANK2.A1V"));
+  EXPECT_EQ(console.screen().fg(43, 1), static_cast<int>(Colour::Grey));
+  EXPECT_EQ(console.cursorRow(), 39);
+}
+
+TEST_F(ConsoleTest, CompletedAnswerErasesAcrossItsWrapAndKeepsItsLimit) {
+  const std::string longName(20, 'n');
+  TableCompleter completer{{{"x", {"x" + longName, {}}}, {"y", {std::string(300, 'y'), {}}}}, {}};
+  console.moveCursor(40, 70);
+  keys.type("x\t");
+  for (int i = 0; i < 15; ++i) keys.press(Key{Key::Kind::Backspace, 0});
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false, completer.function()), "x" + std::string(5, 'n'));
+  EXPECT_EQ(console.screen().text(40, 70, 11), "x" + std::string(5, 'n') + std::string(5, ' '));
+  EXPECT_EQ(row(41), std::string(80, ' '));
+
+  console.moveCursor(37, 1);
+  keys.type("y\t");
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false, completer.function()).size(), Console::kMaxAnswerLength);
+}
+
+TEST_F(ConsoleTest, CandidatesScrollingWithTheAnswersAreTakenAwayAfterThem) {
+  const Completion several{"B", {"B1", "B2"}};
+  TableCompleter completer{{{"", several}}, {}};
+  // A whole-screen window, as the configuration editor has: row 43 moves with the answers.
+  console.setWholeScreenWindow();
+  console.moveCursor(20, 1);
+  keys.type("\t");
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false, completer.function()), "B");
+  EXPECT_EQ(row(43), std::string(80, ' '));
+  // The answer typed on row 43 itself: nothing is listed over it.
+  console.moveCursor(43, 1);
+  keys.type("\t");
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false, completer.function()), "B");
+  EXPECT_EQ(row(42), test::rowWith(1, "B"));
 }
 
 TEST_F(ConsoleTest, RandomInRangeGivesEveryValueAndNothingElse) {

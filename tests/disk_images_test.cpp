@@ -86,7 +86,7 @@ TEST(DiskImages, ToldByTheirFirstSectorWhateverTheirName) {
     const auto image = openDiskImage(candidate.name);
     EXPECT_EQ(static_cast<bool>(image), candidate.image);
     if (!image) {
-      EXPECT_EQ(image.error(), FileBytes::Status::CannotOpen);
+      EXPECT_EQ(image.error().status, FileBytes::Status::CannotOpen);
     }
   }
 }
@@ -104,7 +104,7 @@ TEST(DiskImages, OnlyPlainFilesOfAnImagesSizeAreImages) {
   ASSERT_NO_THROW(fs::create_symlink("JUST SO.IMG", "LINK.IMG"));
   for (const char* name : {"FOLDER.IMG", "PIPE.IMG", "HUGE.IMG", "MISSING.IMG", "/dev/zero"}) {
     EXPECT_FALSE(isDiskImage(name)) << name;
-    EXPECT_EQ(openDiskImage(name).error(), FileBytes::Status::CannotOpen) << name;
+    EXPECT_EQ(openDiskImage(name).error().status, FileBytes::Status::CannotOpen) << name;
   }
   EXPECT_TRUE(isDiskImage("JUST SO.IMG"));
   EXPECT_TRUE(isDiskImage("LINK.IMG"));

@@ -146,6 +146,25 @@ TEST_F(FileCommandsTest, LoadNameKeepsItsExtensionOrGetsA1V) {
   }
 }
 
+TEST_F(FileCommandsTest, FileNameAnswersCompleteWithTab) {
+  fs::create_directory("Disk");
+  putFile("Disk/other.a1v", fixtures::voiceFileBytes(withElements));
+  h.keys.typeLine("3");
+  h.keys.type("myb\t");
+  h.keys.pressEnter();
+  EXPECT_EQ(h.run(loadFileCommand), Outcome::Waiting);
+  EXPECT_EQ(h.row(10), rowWith(1, kFileQuestion + "mybank.a1v"));
+  EXPECT_EQ(h.librarian.store.voice(3, 1), plain.set.voices[0]);
+
+  CommandHarness full;
+  full.keys.pressEnter();
+  full.keys.type("d\to\t");
+  full.keys.pressEnter();
+  full.keys.pressOther();
+  EXPECT_EQ(full.run(writeFileCommand), Outcome::Returned);
+  EXPECT_EQ(fs::file_size("Disk/other.a1v"), 36864u) << "written over the completed path";
+}
+
 TEST_F(FileCommandsTest, LoadEmptyOrMissingNameIsFileNotFound) {
   for (const char* typed : {"", "nosuch"}) {
     CommandHarness run;

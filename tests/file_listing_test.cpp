@@ -66,7 +66,10 @@ class DirectoryListingTest : public ::testing::Test {
       touch(name + suffix);
     }
   }
-  bool list(std::string_view pattern, int first, int last) {
+  /// Whether the listing was shown.
+  bool list(std::string_view pattern, int first, int last) { return !why(pattern, first, last); }
+  /// Why nothing was shown; none when the listing was.
+  std::error_code why(std::string_view pattern, int first, int last) {
     h.console.setWholeScreenWindow();
     h.console.clearScreen();
     return showDirectoryListing(h.console, pattern, first, last);
@@ -144,9 +147,9 @@ TEST_F(DirectoryListingTest, LongNameTakesTheColumnsItNeeds) {
 
 TEST_F(DirectoryListingTest, NothingMatchingOrNoFolderShowsNothing) {
   touch("notes.txt");
-  EXPECT_FALSE(list("*.a1?", 2, 30));
-  EXPECT_FALSE(list("missing/*.a1?", 2, 30));
-  EXPECT_FALSE(list("notes.txt/*", 2, 30));
+  EXPECT_EQ(why("*.a1?", 2, 30), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(why("missing/*.a1?", 2, 30), std::errc::no_such_file_or_directory);
+  EXPECT_EQ(why("notes.txt/*", 2, 30), std::errc::not_a_directory);
   for (int r = 1; r <= 43; ++r) ASSERT_EQ(h.row(r), std::string(80, ' ')) << r;
 }
 

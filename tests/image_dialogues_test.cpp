@@ -18,6 +18,7 @@
 #include "support/scoped_variable.h"
 #include "support/session.h"
 #include "system/file_bytes.h"
+#include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
 namespace zem::test {
@@ -111,18 +112,35 @@ TEST_F(ImageDialoguesTest, LoadsSongAndAllFilesAndLongNamesFromImages) {
   }
 }
 
-TEST_F(ImageDialoguesTest, ADamagedImageOrAFileNotInItIsNotFound) {
+TEST_F(ImageDialoguesTest, ADamagedImageOrAFileNotInItIsNotFoundAndRow43SaysWhy) {
   Bytes broken = fileBytes("DSKA0001.IMG");
   std::fill_n(broken.begin(), 512, 0);
   putFile("DSKA0001.IMG", broken);
-  for (const char* typed : {"DSKA0000.IMG/NOPE", "DSKA0001.IMG/LEAD", "DSKA0000.IMG/SUB"}) {
+  // LEAD.A1V's chain comes back to its start.
+  Bytes looping = fileBytes("DSKA0000.IMG");
+  const auto image = FatImage::parse(looping);
+  ASSERT_TRUE(image);
+  const std::uint32_t lead = image->find("LEAD.A1V")->firstCluster;
+  fixtures::setFatEntry(looping, image->geometry(), lead + 5, lead);
+  putFile("DSKA0000.IMG", looping);
+  const struct {
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {"dska0000.img/lead", "DSKA0000.IMG/LEAD.A1V: cluster chain loops"},
+      {"DSKA0000.IMG/NOPE", "DSKA0000.IMG/NOPE.A1V: No such file or directory"},
+      {"DSKA0000.IMG/SUB/.", "DSKA0000.IMG/SUB/.: No such file or directory"},
+      {"DSKA0001.IMG/LEAD", "DSKA0001.IMG/LEAD.A1V: No such file or directory"},
+  };
+  for (const auto& c : cases) {
     CommandHarness run;
     run.keys.typeLine("1");
-    run.keys.typeLine(typed);
+    run.keys.typeLine(c.typed);
     run.keys.pressOther();
-    EXPECT_EQ(run.run(loadFileCommand), Outcome::Abandoned) << typed;
-    EXPECT_EQ(run.row(12), rowWith(32, "File Not Found!")) << typed;
-    EXPECT_EQ(run.librarian.store.voice(1, 1), VoiceRecord{}) << typed;
+    EXPECT_EQ(run.run(loadFileCommand), Outcome::Abandoned) << c.typed;
+    EXPECT_EQ(run.row(12), rowWith(32, "File Not Found!")) << c.typed;
+    EXPECT_EQ(run.row(43), rowWith(1, c.reason)) << c.typed;
+    EXPECT_EQ(run.librarian.store.voice(1, 1), VoiceRecord{}) << c.typed;
   }
   // The broken one is no image now: the listing shows it as the file it is, if at all.
   CommandHarness listing;
@@ -152,8 +170,8 @@ TEST_F(ImageDialoguesTest, AFailedWriteIntoAnImageSaysWhyOnRow43AndChangesNothin
     const char* reason;
   } cases[] = {
       {"DSKA0000.IMG/A long name.a1v",
-       "not an 8.3 name (up to 8 letters or digits, a point, up to 3)"},
-      {"DSKA0000.IMG/NOPE/X.A1V", "No such file or directory"},
+       "DSKA0000.IMG/A long name.a1v: not an 8.3 name (8 characters, a point, 3 more)"},
+      {"DSKA0000.IMG/NOPE/X.A1V", "DSKA0000.IMG/NOPE/X.A1V: No such file or directory"},
   };
   for (const auto& c : cases) {
     CommandHarness run;
@@ -178,7 +196,8 @@ TEST_F(ImageDialoguesTest, WithoutMtoolsOnlyWritesIntoImagesFail) {
   const Bytes before = fileBytes("DSKA0000.IMG");
   EXPECT_EQ(writeTo("DSKA0000.IMG/MINE.A1V"), Outcome::Abandoned);
   EXPECT_EQ(h.row(38), rowWith(8, kWriteError));
-  EXPECT_EQ(h.row(43), rowWith(1, "mtools is not installed (apt install mtools)"));
+  EXPECT_EQ(h.row(43),
+            rowWith(1, "DSKA0000.IMG/MINE.A1V: mtools is not installed (apt install mtools)"));
   EXPECT_EQ(fileBytes("DSKA0000.IMG"), before);
 
   CommandHarness beside;

@@ -7,8 +7,8 @@
 #include "commands/load_dialogue.h"
 #include "library/librarian.h"
 #include "library/voice_file_format.h"
+#include "support/librarian_state.h"
 #include "support/session.h"
-#include "support/voice_fixture.h"
 #include "system/file_bytes.h"
 #include "testing/fixture_builders.h"
 
@@ -21,36 +21,8 @@ using test::Outcome;
 
 constexpr const char* kNotRecognised = "Not a Voice, Song/Voice, or All File.  Can't Load...";
 
-// Everything a load may change.
-struct State {
-  std::vector<VoiceRecord> voices;
-  std::vector<std::string> fileNames;
-  std::string savedFlags;
-  std::array<DrumKit, 2> drumKits;
-  VoiceFileHeader header;
-  ElementsHead elementsHead;
-  InternalElements elements;
-  bool elementsLoaded;
-  int currentBank;
-  bool operator==(const State&) const = default;
-};
-
-State stateOf(const Librarian& librarian) {
-  State state{test::allVoices(librarian.store),
-              {},
-              {},
-              librarian.drumKits,
-              librarian.kept.header,
-              librarian.kept.elementsHead,
-              librarian.kept.elements,
-              librarian.kept.elementsLoaded,
-              librarian.currentBank};
-  for (int b = 0; b <= librarian.store.topBank(); ++b) {
-    state.fileNames.push_back(librarian.store.fileName(b));
-    state.savedFlags += librarian.store.savedFlag(b) ? 'Y' : 'N';
-  }
-  return state;
-}
+using test::stateOf;
+using State = test::LibrarianState;
 
 void putFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   ASSERT_FALSE(writeWholeFile(path, bytes));
@@ -64,23 +36,11 @@ std::vector<std::uint8_t> textBytes(std::string_view text) {
 // brings, so that any change shows.
 class LoaderTest : public ::testing::Test {
  protected:
-  LoaderTest() {
-    Librarian& l = h.librarian;
-    test::fillDistinctVoices(l.store);
-    for (int b = 0; b <= l.store.topBank(); ++b) l.store.setFileName(b, "OLD" + std::to_string(b));
-    l.store.markChanged(2);
-    l.store.markChanged(17);
-    fillPattern(l.drumKits[0], 101);
-    fillPattern(l.drumKits[1], 102);
-    fillPattern(l.kept.header, 103);
-    fillPattern(l.kept.elementsHead, 104);
-    fillPattern(l.kept.elements, 105);
-    l.currentBank = 4;
-  }
+  LoaderTest() { test::makeEveryPieceDistinct(h.librarian); }
 
   LoadResult load(std::string_view path, int bank, Outcome expected = Outcome::Returned) {
     LoadResult result = LoadResult::CannotOpen;
-    EXPECT_EQ(h.run([&](Librarian& l, Console& c) { result = loadFile(l, c, path, bank); }),
+    EXPECT_EQ(h.run([&](Librarian& l, Console& c) { result = loadFile(l, c, path, bank).result; }),
               expected);
     return result;
   }
@@ -391,7 +351,8 @@ TEST_F(LoaderTest, ReadErrorPartWayChangesNothing) {
   putFile("ALL.A1A", fixtures::allFileBytes(std::vector{fixtures::makeVoiceSet("R", 14)}));
   putFile("TEST.A1V", fixtures::voiceFileBytes(fixtures::makeVoiceFile("R", 14, true)));
   const auto failing = [](const fs::path&) {
-    return FileBytes{FileBytes::Status::ReadFailed, std::vector<std::uint8_t>(5000, 1)};
+    return FileBytes{FileBytes::Status::ReadFailed, std::vector<std::uint8_t>(5000, 1),
+                     std::make_error_code(std::errc::io_error)};
   };
   const State before = stateOf(h.librarian);
   for (const char* path : {"ALL.A1A", "TEST.A1V"}) {
@@ -400,6 +361,8 @@ TEST_F(LoaderTest, ReadErrorPartWayChangesNothing) {
     EXPECT_EQ(h.run([&](Librarian& l, Console& c) { loadFile(l, c, path, 3, failing); }),
               Outcome::Abandoned);
     EXPECT_EQ(h.screen().text(41, 31, 18), "Operation aborted!");
+    EXPECT_EQ(h.row(43), test::rowWith(1, std::string(path) + ": Input/output error"));
+    EXPECT_EQ(h.screen().fg(43, 1), static_cast<int>(Colour::Grey));
     EXPECT_TRUE(h.keys.scriptEmpty()) << "after the pause";
     EXPECT_EQ(stateOf(h.librarian), before);
   }

@@ -98,11 +98,24 @@ TEST(StartUp, MissingDefaultVoiceFileIsReportedAndTheBanksStayEmpty) {
   EXPECT_EQ(waiting.screen().text(5, 1, 10), std::string(10, ' '));
   EXPECT_EQ(waiting.screen().text(5, 11, 58), kVoiceFileReport);
   EXPECT_EQ(waiting.screen().text(8, 26, 28), "Press Any Key to Continue...");
+  EXPECT_EQ(waiting.row(43), test::rowWith(1, "NOSUCH.A1V: No such file or directory"));
+  EXPECT_EQ(waiting.screen().fg(43, 1), static_cast<int>(Colour::Grey));
 
   test::Session session;
   session.passStartUp();
   ASSERT_TRUE(session.start());
   EXPECT_TRUE(allBanksZero(*session.librarian)) << "no blank banks are made";
+}
+
+TEST(StartUp, FirstStartInAnEmptyFolderShowsTheDefaultVoiceFileNoteUntilAKeyOfItsOwn) {
+  test::ScopedWorkDir dir;
+  test::Session session;
+  session.keys.pressOther();  // ends the configuration note
+  EXPECT_FALSE(session.start()) << "the next note waits for a key of its own";
+  EXPECT_EQ(session.screen().text(5, 11, 58), kVoiceFileReport);
+  EXPECT_EQ(session.screen().text(8, 26, 28), "Press Any Key to Continue...");
+  EXPECT_EQ(session.row(43), test::rowWith(1, "ZEMBRAVA.A1V: No such file or directory"));
+  EXPECT_EQ(fileText("ZEMBRAVA.ACF"), "ZEMBRAVA.A1V\r\n 2 \r\n 7 \r\n 3 \r\n");
 }
 
 TEST(StartUp, ReadErrorInTheDefaultVoiceFileIsAbortedWithoutTheMissingFileReport) {
@@ -113,6 +126,7 @@ TEST(StartUp, ReadErrorInTheDefaultVoiceFileIsAbortedWithoutTheMissingFileReport
   EXPECT_FALSE(waiting.start());
   EXPECT_EQ(waiting.screen().text(1, 31, 18), "Operation aborted!");
   EXPECT_EQ(waiting.screen().text(2, 26, 28), "Press Any Key to Continue...");
+  EXPECT_TRUE(waiting.row(43).starts_with("/proc/self/mem: ")) << waiting.row(43);
 
   test::Session oneKey;
   oneKey.keys.pressOther();

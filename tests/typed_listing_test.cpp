@@ -24,10 +24,10 @@ void putFile(const fs::path& path, const Bytes& bytes) {
 }
 
 // Each entry as a listing shows it: folders and images in brackets.
-std::vector<std::string> shown(const std::optional<FolderContents>& contents) {
+std::vector<std::string> shown(const FolderContents& contents) {
   std::vector<std::string> names;
-  if (!contents) return {"(cannot be read)"};
-  for (const FolderEntry& entry : contents->entries) {
+  if (contents.error) return {"(" + contents.error.message() + ")"};
+  for (const FolderEntry& entry : contents.entries) {
     names.push_back(entry.folder ? "[" + entry.name + "]" : entry.name);
   }
   return names;
@@ -63,12 +63,12 @@ TEST_F(TypedListingTest, ImagesStandAsFolders) {
 
 TEST_F(TypedListingTest, APatternIntoAnImageListsItsFilesAndItsFreeSpace) {
   const test::ToolImage tool(readWholeFile("DSKA0000.IMG", kLargestImageSize).bytes);
-  const std::optional<FolderContents> voices = listTypedPattern("DSKA0000.IMG/*.A1*");
+  const FolderContents voices = listTypedPattern("DSKA0000.IMG/*.A1*");
   EXPECT_EQ(shown(voices), (std::vector<std::string>{"ALL.A1A", "LEAD.A1V", "SONG1.A1S",
                                                      "Strings and Pads.A1V"}));
-  ASSERT_TRUE(voices);
-  EXPECT_EQ(voices->freeBytes, tool.bytesFree());
-  EXPECT_TRUE(voices->entries.front().path.empty()) << "no path on the file system";
+  EXPECT_EQ(voices.freeBytes, tool.bytesFree());
+  ASSERT_FALSE(voices.entries.empty());
+  EXPECT_TRUE(voices.entries.front().path.empty()) << "no path on the file system";
   const struct {
     const char* pattern;
     std::vector<std::string> names;
@@ -82,9 +82,9 @@ TEST_F(TypedListingTest, APatternIntoAnImageListsItsFilesAndItsFreeSpace) {
       {"DSKA0000.IMG/sub/", {"DEEP.A1V"}},
       {"./dska0001.IMG/SUB/*.a1v", {"DEEP.A1V"}},
       {"DSKA0000.IMG/*.XYZ", {}},
-      {"DSKA0000.IMG/NOPE/", {"(cannot be read)"}},
-      {"DSKA0000.IMG/LEAD.A1V/", {"(cannot be read)"}},
-      {"DSKA0002.IMG/*", {"(cannot be read)"}},
+      {"DSKA0000.IMG/NOPE/", {"(No such file or directory)"}},
+      {"DSKA0000.IMG/LEAD.A1V/", {"(Not a directory)"}},
+      {"DSKA0002.IMG/*", {"(Not a directory)"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shown(listTypedPattern(c.pattern)), c.names) << c.pattern;

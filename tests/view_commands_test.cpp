@@ -74,7 +74,8 @@ TEST(ColourTest, EachQuestionOnAFreshTable) {
             "   11-Lt Cyan     12-Pink       13-Lt.Purple   14-Yellow     15-White ");
   EXPECT_EQ(h.row(41), std::string(80, ' '));
   EXPECT_EQ(h.row(42).substr(0, 40), "Select Color for Voice Number (1-15) -? ");
-  EXPECT_EQ(h.librarian.settings.nameColour, 5);
+  // The three colours change together after the last answer.
+  EXPECT_EQ(h.librarian.settings.nameColour, 2);
 }
 
 TEST(ColourTest, ColoursOutsideTheListBecomeCyan) {

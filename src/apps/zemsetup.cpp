@@ -1,11 +1,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "cli/program_arguments.h"
 #include "console/ncurses_terminal.h"
 #include "setup/config_editor.h"
 #include "system/signal_cleanup.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Answered before the terminal is taken over, so that --help leaves the screen as it is.
+  if (const auto status = zem::answerCommandLine(zem::kSetupUsage, argc, argv)) return *status;
   zem::NcursesTerminal::setSignalHook(zem::cleanUpOnSignal);
   try {
     zem::NcursesTerminal terminal;

@@ -24,13 +24,17 @@ constexpr std::array kColourQuestions = {
 }  // namespace
 
 void colourCommand(Librarian& librarian, Console& console) {
+  // The colours change together after the last answer, so that Esc at any of the questions
+  // leaves all three as they were.
+  Settings chosen = librarian.settings;
   for (const ColourQuestion& question : kColourQuestions) {
     console.clearTextWindow();
     console.writeLine();
     for (std::string_view row : kColourList) console.writeLine(row);
     console.writeLine();
-    librarian.settings.*question.colour = chosenColour(console.readNumber(question.prompt, true));
+    chosen.*question.colour = chosenColour(console.readNumber(question.prompt, true));
   }
+  librarian.settings = chosen;
 }
 
 }  // namespace zem

@@ -6,6 +6,8 @@
 #include "commands/file_listing.h"
 #include "console/console.h"
 #include "console/failure.h"
+#include "system/file_errors.h"
+#include "storage/folder_names.h"
 
 namespace zem {
 namespace {
@@ -22,14 +24,15 @@ void directoryCommand(Librarian&, Console& console) {
   console.clearTextWindow();
   console.writeLine("                          View Current Directory");
   console.writeLine();
-  std::string pattern =
-      console.readText("          Enter search string or path (Example: *.a1*)? ", true);
+  std::string pattern = console.readText("          Enter search string or path (Example: *.a1*)? ",
+                                         true, completeFileName);
   if (pattern.empty()) pattern = kDefaultPattern;
   console.setWholeScreenWindow();
   console.clearScreen();
   console.writeLine(directoryHeading(pattern));
-  if (!showDirectoryListing(console, pattern, kFirstNameRow, kLastNameRow)) {
-    reportFileNotFound(console);
+  if (const std::error_code error =
+          showDirectoryListing(console, pattern, kFirstNameRow, kLastNameRow)) {
+    reportFileNotFound(console, failureReason(pattern, error));
   }
   // A long pattern is cut at the row's end rather than wrapping over the first names.
   console.moveCursor(1, 1);

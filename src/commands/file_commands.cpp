@@ -12,7 +12,8 @@
 #include "library/librarian.h"
 #include "library/voice_file_bytes.h"
 #include "storage/typed_files.h"
-#include "text/cp437.h"
+#include "system/file_errors.h"
+#include "storage/folder_names.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -65,7 +66,7 @@ WriteChoice askFullPath(Console& console) {
   console.writeLine("         Enter full Path and File Name (Include Extension .A1V)");
   console.setColours(Colour::White, Colour::Black);
   console.writeLine("                  Example : C:\\W5FILES\\NEWFILE.A1V");
-  return {console.readText(std::string(22, ' '), false)};
+  return {console.readText(std::string(22, ' '), false, completeFileName)};
 }
 
 }  // namespace
@@ -102,11 +103,12 @@ void loadFileCommand(Librarian& librarian, Console& console) {
   console.showCentred("enter the Path and File Name (Example: C:\\W5FILES\\MYFILE.A1V).");
   console.writeLine();
   console.setColours(Colour::Pink, Colour::Black);
-  const std::string name = withVoiceExtension(
-      upperCase(console.readText("                    Which file to Load? ", false)));
-  switch (loadFile(librarian, console, name, bank)) {
+  const std::string name = withVoiceExtension(upperCase(
+      console.readText("                    Which file to Load? ", false, completeFileName)));
+  const LoadOutcome outcome = loadFile(librarian, console, name, bank);
+  switch (outcome.result) {
     case LoadResult::CannotOpen:
-      reportFileNotFound(console);
+      reportFileNotFound(console, failureReason(name, outcome.error));
     case LoadResult::NotRecognised:
       return;
     case LoadResult::Loaded:
@@ -141,9 +143,7 @@ void writeFileCommand(Librarian& librarian, Console& console) {
   const int bank = librarian.currentBank;
   if (const std::error_code error =
           writeTypedFile(choice.path, voiceFileBytes(librarian, bank, choice.withElements))) {
-    // Why, on row 43 below the report: above all, what to install when mtools is missing.
-    console.writeStatusLine(utf8ToCp437(error.message()));
-    reportWriteFailed(console);
+    reportWriteFailed(console, failureReason(choice.path, error));
   }
   // The file is written whatever happens at the pause, Ctrl-C included.
   librarian.store.setFileName(bank, fileNameFromPath(choice.path));

@@ -10,6 +10,7 @@
 #include "library/load_apply.h"
 #include "library/voice_file_format.h"
 #include "storage/typed_files.h"
+#include "system/file_errors.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -98,33 +99,35 @@ LoadResult loadAllFile(Librarian& librarian, Console& console, Bytes bytes, std:
 
 }  // namespace
 
-LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank) {
+LoadOutcome loadFile(Librarian& librarian, Console& console, std::string_view path, int bank) {
   return loadFile(librarian, console, path, bank, [](std::string_view typedPath) {
     return readTypedFile(typedPath, kLargestFileSize);
   });
 }
 
-LoadResult loadFile(Librarian& librarian, Console& console, std::string_view path, int bank,
-                    const ReadWholeFile& read) {
+LoadOutcome loadFile(Librarian& librarian, Console& console, std::string_view path, int bank,
+                     const ReadWholeFile& read) {
   // The whole file is read before anything changes, so a read that fails part-way leaves
   // every bank, name and kept piece as it was.
   const FileBytes file = read(path);
-  if (file.status == FileBytes::Status::CannotOpen) return LoadResult::CannotOpen;
-  if (file.status == FileBytes::Status::ReadFailed) reportAborted(console);
-  if (file.status == FileBytes::Status::TooLarge) return notRecognised(console);
+  if (file.status == FileBytes::Status::CannotOpen) return {LoadResult::CannotOpen, file.error};
+  if (file.status == FileBytes::Status::ReadFailed) {
+    reportAborted(console, failureReason(path, file.error));
+  }
+  if (file.status == FileBytes::Status::TooLarge) return {notRecognised(console), {}};
   const Bytes bytes(file.bytes);
   switch (fileKindOf(bytes)) {
     case FileKind::Voice:
       applyVoiceFile(librarian, bank, parseVoiceFile(bytes), path);
-      return LoadResult::Loaded;
+      return {LoadResult::Loaded, {}};
     case FileKind::Song:
-      return loadSongFile(librarian, console, bytes, path, bank);
+      return {loadSongFile(librarian, console, bytes, path, bank), {}};
     case FileKind::All:
-      return loadAllFile(librarian, console, bytes, path);
+      return {loadAllFile(librarian, console, bytes, path), {}};
     case FileKind::Unknown:
       break;
   }
-  return notRecognised(console);
+  return {notRecognised(console), {}};
 }
 
 }  // namespace zem

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
-#include <vector>
 
+#include "console/line_editor.h"
 #include "text/answer_rules.h"
 #include "text/text_forms.h"
 
@@ -73,53 +73,52 @@ std::optional<Key> Console::pollKey() {
   return nextKey();
 }
 
-std::string Console::readLine() {
-  struct Echoed {
-    int row;
-    int column;
-    std::uint64_t scrolls;
-  };
-  std::string answer;
-  std::vector<Echoed> echoed;
+std::string Console::readLine(const Completer& complete) {
+  LineEditor editor(screen_, kMaxAnswerLength);
+  bool listed = false;
   while (true) {
     const Key key = nextKey();
     if (key.kind == Key::Kind::Enter) break;
-    if (key.kind == Key::Kind::Backspace && !answer.empty()) {
-      const Echoed last = echoed.back();
-      const int row = last.row - static_cast<int>(screen_.scrollCount() - last.scrolls);
-      answer.pop_back();
-      echoed.pop_back();
-      if (row >= 1) {
-        screen_.moveCursor(row, last.column);
-        screen_.writeChar(' ');
-        screen_.moveCursor(row, last.column);
+    if (key.kind == Key::Kind::Escape) throw Cancelled{};
+    if (key.kind == Key::Kind::Backspace) {
+      editor.erase();
+    } else if (complete && key == Key::character('\t')) {
+      const Completion completion = complete(editor.text());
+      editor.replaceWith(completion.text);
+      if (!completion.candidates.empty() && screen_.cursorRow() < kStatusRow) {
+        writeStatusLine(candidateLine(completion.candidates, Screen::kColumns));
+        listed = true;
       }
-    } else if (key.kind == Key::Kind::Char && answer.size() < kMaxAnswerLength) {
-      screen_.writeChar(key.ch);
-      answer += static_cast<char>(key.ch);
-      echoed.push_back({screen_.cursorRow(), screen_.cursorColumn() - 1, screen_.scrollCount()});
+    } else if (key.kind == Key::Kind::Char) {
+      editor.type(key.ch);
     }
   }
+  // Where row 43 scrolls with the answers, the list would travel up with them.
+  if (listed && screen_.windowBottom() >= kStatusRow && screen_.cursorRow() < kStatusRow) {
+    writeStatusLine("");
+  }
   screen_.lineEnd();
-  return answer;
+  return editor.text();
 }
 
 template <typename Parse>
-auto Console::readAnswer(std::string_view prompt, bool questionMark, Parse parse) {
+auto Console::readAnswer(std::string_view prompt, bool questionMark, Parse parse,
+                         const Completer& complete) {
   while (true) {
     screen_.writeText(prompt);
     if (questionMark) screen_.writeText("? ");
-    if (auto accepted = parse(readLine())) return *accepted;
+    if (auto accepted = parse(readLine(complete))) return *accepted;
     screen_.writeLine(kRedo);
   }
 }
 
-std::string Console::readText(std::string_view prompt, bool questionMark) {
-  return readAnswer(prompt, questionMark, parseTextAnswer);
+std::string Console::readText(std::string_view prompt, bool questionMark,
+                              const Completer& complete) {
+  return readAnswer(prompt, questionMark, parseTextAnswer, complete);
 }
 
 float Console::readNumber(std::string_view prompt, bool questionMark) {
-  return readAnswer(prompt, questionMark, parseNumberAnswer);
+  return readAnswer(prompt, questionMark, parseNumberAnswer, nullptr);
 }
 
 void Console::showCentred(std::string_view text) {
@@ -153,7 +152,7 @@ void Console::pressAnyKey() {
   screen_.writeText(std::string(kPressAnyKey.size(), ' '));
 }
 
-void Console::waitForKey() {
+Key Console::nextFreshKey() {
   // Keys typed ahead while the program was busy are already waiting: they join the queue
   // and leave the wait to a key pressed from now on.
   if (interruptTyped()) throw Interrupted{};
@@ -161,10 +160,17 @@ void Console::waitForKey() {
   while (true) {
     if (auto typed = terminal_.readKey(std::nullopt)) {
       if (typed->kind == Key::Kind::Interrupt) throw Interrupted{};
-      waiting_.push_back(*typed);
-      return;
+      return *typed;
     }
   }
+}
+
+void Console::waitForKey() {
+  waiting_.push_back(nextFreshKey());
+}
+
+void Console::waitForKeyAndTake() {
+  nextFreshKey();
 }
 
 bool Console::interruptTyped() {

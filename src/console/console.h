@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,11 +11,18 @@
 #include "console/printer.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "text/name_completion.h"
 
 namespace zem {
 
 /// Ctrl-C at a prompt or key wait: the command at hand is abandoned.
 struct Interrupted {};
+
+/// Esc at an answer: the question is left unanswered and the command at hand abandoned.
+struct Cancelled {};
+
+/// Completes the text typed so far when Tab is pressed at an answer.
+using Completer = std::function<Completion(std::string_view typed)>;
 
 /// The screen, the keyboard, the clock and the printer together, with the prompt and message
 /// primitives that every dialogue is written in.
@@ -51,8 +59,10 @@ class Console {
   /// Clears, resets the colours and makes the screen 80 by 43, all of it the text window.
   void switchTo43Rows();
 
-  /// Writes the prompt (and "? " when asked), then reads one accepted text answer.
-  std::string readText(std::string_view prompt, bool questionMark);
+  /// Writes the prompt (and "? " when asked), then reads one accepted text answer; with a
+  /// completer, Tab completes what is typed and shows the candidates on row 43.
+  std::string readText(std::string_view prompt, bool questionMark,
+                       const Completer& complete = nullptr);
   /// Writes the prompt (and "? " when asked), then reads one accepted number answer.
   float readNumber(std::string_view prompt, bool questionMark);
 
@@ -66,6 +76,8 @@ class Console {
   void pressAnyKey();
   /// Waits for a key pressed from now on, and leaves that key waiting.
   void waitForKey();
+  /// Waits for a key pressed from now on, and takes it: the next reading never sees it.
+  void waitForKeyAndTake();
   /// Takes a waiting key, if any, without waiting.
   std::optional<Key> pollKey();
   /// Takes the keys typed so far without waiting: true at a Ctrl-C; the others wait for the
@@ -81,9 +93,11 @@ class Console {
 
  private:
   Key nextKey();
-  std::string readLine();
+  Key nextFreshKey();
+  std::string readLine(const Completer& complete);
   template <typename Parse>
-  auto readAnswer(std::string_view prompt, bool questionMark, Parse parse);
+  auto readAnswer(std::string_view prompt, bool questionMark, Parse parse,
+                  const Completer& complete);
   void moveToAnswerField(std::string_view prompt);
 
   Terminal& terminal_;

@@ -19,7 +19,7 @@ class WriteFaultCategory : public std::error_category {
       case ImageWriteFault::ImageFull:
         return "the image is full";
       case ImageWriteFault::NotShortName:
-        return "not an 8.3 name (up to 8 letters or digits, a point, up to 3)";
+        return "not an 8.3 name (8 characters, a point, 3 more)";
       case ImageWriteFault::Damaged:
         return "the image is damaged";
       case ImageWriteFault::WrittenBadly:

@@ -24,20 +24,6 @@ namespace fs = std::filesystem;
 using Bytes = std::span<const std::uint8_t>;
 using BootSector = std::array<std::uint8_t, fat::boot::kSize>;
 
-std::error_code readError(FileBytes::Status status) {
-  switch (status) {
-    case FileBytes::Status::Read:
-      return {};
-    case FileBytes::Status::CannotOpen:
-      return std::make_error_code(std::errc::no_such_file_or_directory);
-    case FileBytes::Status::ReadFailed:
-      return std::make_error_code(std::errc::io_error);
-    case FileBytes::Status::TooLarge:
-      return std::make_error_code(std::errc::file_too_large);
-  }
-  return std::make_error_code(std::errc::io_error);
-}
-
 BootSector bootSectorOf(Bytes image) {
   BootSector sector{};
   std::copy_n(image.begin(), sector.size(), sector.begin());
@@ -129,7 +115,7 @@ Expected<ImageBytes, std::error_code> copyWrittenByMtools(const fs::path& image,
   const ProgramResult run = runner.run(mcopyRequest(copyPath, mtoolsPath, bytes, configPath));
   if (const std::error_code failed = mtoolsError(run)) return failed;
   FileBytes written = readWholeFile(copy.path(), kLargestImageSize);
-  if (const std::error_code failed = readError(written.status)) return failed;
+  if (written.status != FileBytes::Status::Read) return written.error;
   // mcopy has no business with the boot sector or the image's size.
   if (written.bytes.size() != original.size() || bootSectorOf(written.bytes) != bootSectorOf(given)) {
     return makeImageError(ImageWriteFault::WrittenBadly);
@@ -148,7 +134,7 @@ std::error_code writeIntoImage(const ImageTarget& target, Bytes bytes, ProgramRu
   // A write-protected image is refused before mtools does any work for nothing.
   if (files.mayWrite(target.image.c_str()) != 0) return {errno, std::generic_category()};
   FileBytes original = readWholeFile(target.image, kLargestImageSize);
-  if (const std::error_code error = readError(original.status)) return error;
+  if (original.status != FileBytes::Status::Read) return original.error;
   const auto image = FatImage::parse(std::move(original.bytes));
   if (!image || checkImage(*image)) return makeImageError(ImageWriteFault::Damaged);
   const auto folderPath = mtoolsFolderPath(*image, target.folder);

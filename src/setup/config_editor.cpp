@@ -7,6 +7,7 @@
 #include "config/colour_choice.h"
 #include "console/console.h"
 #include "storage/settings_file.h"
+#include "storage/folder_names.h"
 #include "system/lp_printer.h"
 #include "system/spawn_runner.h"
 #include "system/system_clock.h"
@@ -41,8 +42,8 @@ std::string askFileName(Console& console) {
     for (std::string_view line : kExplanation) console.writeLine(line);
     console.writeLine();
     console.setColours(Colour::White, Colour::Black);
-    std::string name =
-        console.readText("Enter the entire file name, including the .A1V extension - ", true);
+    std::string name = console.readText(
+        "Enter the entire file name, including the .A1V extension - ", true, completeFileName);
     console.writeLine();
     console.writeText("You entered " + name + " .   Is this correct? (Y/N)");
     if (upperCase(console.readText("", true)) == "Y") return name;
@@ -62,6 +63,8 @@ int runSetup(Terminal& terminal) {
     runConfigEditor(console);
   } catch (const Interrupted&) {
     // Ctrl-C leaves at once; nothing has been written.
+  } catch (const Cancelled&) {
+    // So does Esc at an answer.
   }
   return 0;
 }

@@ -22,6 +22,9 @@ void runGuarded(Librarian& librarian, Console& console, Command command) {
   try {
     command(librarian, console);
   } catch (const CommandAbandoned&) {
+  } catch (const Cancelled&) {
+    // Esc at a command's answer: every command changes the store only after its last answer,
+    // so nothing has changed.
   } catch (const Interrupted&) {
     librarian.exitState = ExitState::Asked;
   } catch (const std::bad_alloc&) {
@@ -79,6 +82,8 @@ void confirmExit(Librarian& librarian, Console& console) {
     librarian.exitState = upperCase(answer) == "Y" ? ExitState::Leaving : ExitState::Running;
   } catch (const Interrupted&) {
     librarian.exitState = ExitState::Leaving;  // a second Ctrl-C means it
+  } catch (const Cancelled&) {
+    librarian.exitState = ExitState::Running;  // Esc means "No"
   }
 }
 

@@ -58,7 +58,12 @@ void runMainMenu(Librarian& librarian, Console& console) {
     console.writeLine();
     for (std::string_view line : kMenuLines) console.writeLine(line);
     console.writeLine();
-    const std::string selection = upperCase(console.readText(kPrompt, false));
+    std::string selection;
+    try {
+      selection = upperCase(console.readText(kPrompt, false));
+    } catch (const Cancelled&) {
+      continue;  // Esc at the menu itself: the menu again
+    }
     for (const MenuEntry& entry : kDispatch) {
       if (entry.selection != selection) continue;
       if (entry.command == nullptr) {

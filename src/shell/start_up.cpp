@@ -12,6 +12,7 @@
 #include "library/librarian.h"
 #include "shell/title_screens.h"
 #include "storage/settings_file.h"
+#include "system/file_errors.h"
 #include "system/temporary_file.h"
 
 namespace zem {
@@ -19,10 +20,11 @@ namespace {
 
 constexpr std::string_view kMissingMessage = "Configuration File Missing...Writing New File...";
 
-void reportDefaultVoiceFileMissing(Console& console) {
+void reportDefaultVoiceFileMissing(Console& console, std::string_view reason) {
   console.clearScreen();
   console.moveCursor(5, 1);
   console.showCentred("Default Voice File Not found - run installation program...");
+  console.writeStatusLine(reason);
   console.moveCursor(8, 1);
   console.pressAnyKey();
 }
@@ -30,16 +32,22 @@ void reportDefaultVoiceFileMissing(Console& console) {
 // Loads the default voice file into bank 0; false when it could not be opened or read, and
 // then the blank banks are not made either.
 bool loadDefaultVoiceFile(Librarian& librarian, Console& console) {
+  const std::string& name = librarian.settings.defaultVoiceFile;
+  LoadOutcome outcome;
   try {
-    if (loadFile(librarian, console, librarian.settings.defaultVoiceFile, 0) !=
-        LoadResult::CannotOpen) {
-      return true;
-    }
+    outcome = loadFile(librarian, console, name, 0);
   } catch (const CommandAbandoned&) {
     // A read error part-way: "Operation aborted!" has been shown and nothing was loaded.
     return false;
+  } catch (const Cancelled&) {
+    // Esc at an all file's start-bank question: the file stays unloaded, as if it could not
+    // be read, and the first main screen says so (after any note about the settings).
+    if (!librarian.statusNote.empty()) librarian.statusNote += "; ";
+    librarian.statusNote += name + ": not loaded";
+    return false;
   }
-  reportDefaultVoiceFileMissing(console);
+  if (outcome.result != LoadResult::CannotOpen) return true;
+  reportDefaultVoiceFileMissing(console, failureReason(name, outcome.error));
   return false;
 }
 
@@ -56,17 +64,19 @@ std::optional<std::string> readSettings(Settings& settings, Console& console,
     }
     console.clearScreen();
     console.writeLine(kMissingMessage);
+    // The key that ends the note is taken, unlike other key waits: left waiting, it would end
+    // the next note at once, and that note is the one that says why the banks are empty.
     try {
       writeDefaultSettings(settings, files);
     } catch (const std::system_error& error) {
       // A read-only folder or a full disk need not stop the librarian: it goes on with what
       // the new file would have held, and says so on the main screen.
       readSettingsText(defaultSettingsText(settings.defaultVoiceFile), settings);
-      console.waitForKey();
+      console.waitForKeyAndTake();
       return "Settings not saved (" + std::string(kConfigFileName) + ": " + error.code().message() +
              "); using the defaults";
     }
-    console.waitForKey();
+    console.waitForKeyAndTake();
   }
 }
 

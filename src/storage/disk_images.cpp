@@ -25,14 +25,16 @@ bool isDiskImage(const std::filesystem::path& path) {
   return read && readBootSector(sector, static_cast<std::uint64_t>(info.st_size));
 }
 
-Expected<FatImage, FileBytes::Status> openDiskImage(const std::filesystem::path& path) {
+Expected<FatImage, ImageOpenFailure> openDiskImage(const std::filesystem::path& path) {
+  const ImageOpenFailure notAnImage{FileBytes::Status::CannotOpen,
+                                    std::make_error_code(std::errc::not_a_directory)};
   // A large file that is no image is not read at all.
-  if (!isDiskImage(path)) return FileBytes::Status::CannotOpen;
+  if (!isDiskImage(path)) return notAnImage;
   FileBytes file = readWholeFile(path, kLargestImageSize);
-  if (file.status == FileBytes::Status::ReadFailed) return file.status;
-  if (file.status != FileBytes::Status::Read) return FileBytes::Status::CannotOpen;
+  if (file.status == FileBytes::Status::ReadFailed) return ImageOpenFailure{file.status, file.error};
+  if (file.status != FileBytes::Status::Read) return notAnImage;
   auto image = FatImage::parse(std::move(file.bytes));
-  if (!image) return FileBytes::Status::CannotOpen;
+  if (!image) return notAnImage;
   return *std::move(image);
 }
 

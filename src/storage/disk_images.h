@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 #include "images/expected.h"
 #include "images/fat_image.h"
@@ -14,8 +15,15 @@ namespace zem {
 /// file, whatever the files hold.
 bool isDiskImage(const std::filesystem::path& path);
 
-/// The disk image in a file, read whole. CannotOpen when the file cannot be opened or is no
-/// image (a damaged boot sector makes an ordinary file), ReadFailed when reading it failed.
-Expected<FatImage, FileBytes::Status> openDiskImage(const std::filesystem::path& path);
+/// Why an image file could not be opened, as readWholeFile says it.
+struct ImageOpenFailure {
+  /// CannotOpen when the file cannot be opened or is no image (a damaged boot sector makes an
+  /// ordinary file), ReadFailed when reading it failed.
+  FileBytes::Status status = FileBytes::Status::CannotOpen;
+  std::error_code error;
+};
+
+/// The disk image in a file, read whole.
+Expected<FatImage, ImageOpenFailure> openDiskImage(const std::filesystem::path& path);
 
 }  // namespace zem

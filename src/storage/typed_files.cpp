@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "images/image_errors.h"
 #include "images/image_writer.h"
 #include "storage/disk_images.h"
 #include "storage/typed_places.h"
@@ -12,20 +13,31 @@
 
 namespace zem {
 
+namespace {
+
+FileBytes cannotOpen(std::error_code error) {
+  return {FileBytes::Status::CannotOpen, {}, error};
+}
+
+}  // namespace
+
 FileBytes readTypedFile(std::string_view typedPath, std::size_t limit) {
   const std::optional<TypedPlace> place = findTypedPlace(typedPath);
-  if (!place) return {};
+  if (!place) return cannotOpen(std::make_error_code(std::errc::no_such_file_or_directory));
   if (!place->insideImage) return readWholeFile(place->file, limit);
   auto image = openDiskImage(place->file);
-  if (!image) return {image.error(), {}};
+  if (!image) return {image.error().status, {}, image.error().error};
   const auto entry = findInImage(*image, *place->insideImage);
-  if (!entry || entry->isFolder()) return {};
+  if (!entry) return cannotOpen(makeImageError(entry.error()));
+  if (entry->isFolder()) return cannotOpen(makeImageError(ReadFault::NotAFile));
   // Read before the size is judged, so that a size no chain of the disk can have is damage
   // (a file that cannot be opened) rather than a large file.
   auto contents = image->read(*entry);
-  if (!contents) return {};
-  if (contents->size() > limit) return {FileBytes::Status::TooLarge, {}};
-  return {FileBytes::Status::Read, *std::move(contents)};
+  if (!contents) return cannotOpen(makeImageError(contents.error()));
+  if (contents->size() > limit) {
+    return {FileBytes::Status::TooLarge, {}, std::make_error_code(std::errc::file_too_large)};
+  }
+  return {FileBytes::Status::Read, *std::move(contents), {}};
 }
 
 std::error_code writeTypedFile(std::string_view typedPath, std::span<const std::uint8_t> bytes,

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "images/image_errors.h"
 #include "images/image_paths.h"
 #include "storage/disk_images.h"
 #include "storage/typed_places.h"
@@ -25,12 +26,12 @@ PatternParts partsOf(std::string_view pattern) {
   return {pattern.substr(0, nameStart), name.empty() ? std::string_view("*") : name};
 }
 
-std::optional<FolderContents> listImageFolder(const std::filesystem::path& imageFile,
-                                              std::string_view inside, std::string_view name) {
+FolderContents listImageFolder(const std::filesystem::path& imageFile, std::string_view inside,
+                               std::string_view name) {
   const auto image = openDiskImage(imageFile);
-  if (!image) return std::nullopt;
+  if (!image) return {{}, std::nullopt, image.error().error};
   const auto entries = listInImage(*image, inside);
-  if (!entries) return std::nullopt;
+  if (!entries) return {{}, std::nullopt, makeImageError(entries.error())};
   FolderContents contents;
   for (const DirEntry& entry : *entries) {
     std::string shown = shownName(entry);
@@ -45,12 +46,11 @@ std::optional<FolderContents> listImageFolder(const std::filesystem::path& image
 
 // The folder's listing with images shown as folders: those that match, and with All the
 // others too. Only the files the listing could show are looked into, one sector each.
-std::optional<FolderContents> listFolder(std::string_view folder, std::string_view name,
-                                         ImagesListed images) {
-  std::optional<FolderContents> all = listMatching(std::string(folder) + "*");
-  if (!all) return std::nullopt;
-  FolderContents contents{{}, all->freeBytes};
-  for (FolderEntry& entry : all->entries) {
+FolderContents listFolder(std::string_view folder, std::string_view name, ImagesListed images) {
+  FolderContents all = listMatching(std::string(folder) + "*");
+  if (all.error) return all;
+  FolderContents contents{{}, all.freeBytes, {}};
+  for (FolderEntry& entry : all.entries) {
     const bool matches = wildcardMatch(name, entry.name);
     if (!matches && images == ImagesListed::Matching) continue;
     const bool image = !entry.folder && isDiskImage(entry.path);
@@ -63,7 +63,7 @@ std::optional<FolderContents> listFolder(std::string_view folder, std::string_vi
 
 }  // namespace
 
-std::optional<FolderContents> listTypedPattern(std::string_view pattern, ImagesListed images) {
+FolderContents listTypedPattern(std::string_view pattern, ImagesListed images) {
   const PatternParts parts = partsOf(pattern);
   const std::optional<TypedPlace> folder = findTypedFolder(parts.folder);
   if (folder && folder->insideImage) {

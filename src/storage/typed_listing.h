@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,10 +17,10 @@ enum class ImagesListed {
 /// page 437 text) and the free space where they are, as listMatching gives them, with each disk
 /// image shown as a folder. When the folder part leads into an image (see findTypedFolder),
 /// the entries of that folder of the image (long names where they have them, matched by long or
-/// short name) and the image's free space. A folder alone lists everything in it. Nothing when
-/// the folder cannot be read.
-std::optional<FolderContents> listTypedPattern(std::string_view pattern,
-                                               ImagesListed images = ImagesListed::Matching);
+/// short name) and the image's free space. A folder alone lists everything in it. With the
+/// error when the folder cannot be read.
+FolderContents listTypedPattern(std::string_view pattern,
+                                ImagesListed images = ImagesListed::Matching);
 
 /// The folder a typed pattern searches, as an absolute path in code page 437 text; inside an
 /// image, the image's path followed by the folder inside it.

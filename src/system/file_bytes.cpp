@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "system/file_errors.h"
+
 namespace zem {
 namespace {
 
@@ -41,11 +43,16 @@ FileBytes readWholeFile(const std::filesystem::path& path, std::size_t limit) {
   // Without O_NONBLOCK a pipe would hold the program at the open; only plain files are read,
   // because a device such as /dev/zero never ends.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) return {FileBytes::Status::CannotOpen, {}, lastError()};
   struct stat info {};
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  if (::fstat(file.get(), &info) != 0) return {FileBytes::Status::CannotOpen, {}, lastError()};
+  if (S_ISDIR(info.st_mode)) {
+    return {FileBytes::Status::CannotOpen, {}, std::make_error_code(std::errc::is_a_directory)};
+  }
+  if (!S_ISREG(info.st_mode)) return {FileBytes::Status::CannotOpen, {}, notRegularFileError()};
   constexpr std::size_t kChunk = 65536;
   const std::size_t most = limit + 1;
-  FileBytes result{FileBytes::Status::Read, {}};
+  FileBytes result{FileBytes::Status::Read, {}, {}};
   // Room for the whole file at once: a disk image of megabytes is then never moved as the
   // buffer grows. One that grows while it is read still reads whole.
   result.bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), most));
@@ -55,11 +62,11 @@ FileBytes readWholeFile(const std::filesystem::path& path, std::size_t limit) {
     result.bytes.resize(had + wanted);
     const ssize_t got = ::read(file.get(), result.bytes.data() + had, wanted);
     const bool interrupted = got < 0 && errno == EINTR;
-    if (got < 0 && !interrupted) return {FileBytes::Status::ReadFailed, {}};
+    if (got < 0 && !interrupted) return {FileBytes::Status::ReadFailed, {}, lastError()};
     result.bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got == 0) return result;
   }
-  return {FileBytes::Status::TooLarge, {}};
+  return {FileBytes::Status::TooLarge, {}, std::make_error_code(std::errc::file_too_large)};
 }
 
 std::error_code writeWholeFile(const std::filesystem::path& path,

@@ -19,6 +19,7 @@ struct FileBytes {
   };
   Status status = Status::CannotOpen;
   std::vector<std::uint8_t> bytes;
+  std::error_code error;  ///< why it could not be opened or read
 };
 
 /// Reads a whole plain file in one go, if it is no longer than the limit. A longer one is read

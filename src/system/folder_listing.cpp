@@ -33,14 +33,14 @@ SearchPlace searchPlace(std::string_view pattern) {
 
 }  // namespace
 
-std::optional<FolderContents> listMatching(std::string_view pattern) {
+FolderContents listMatching(std::string_view pattern) {
   const SearchPlace place = searchPlace(pattern);
   std::error_code error;
   fs::directory_iterator entry(place.folder, error);
-  if (error) return std::nullopt;
+  if (error) return {{}, std::nullopt, error};
   FolderContents contents;
   for (; entry != fs::directory_iterator(); entry.increment(error)) {
-    if (error) return std::nullopt;
+    if (error) return {{}, std::nullopt, error};
     std::string name = utf8ToCp437(entry->path().filename().string());
     if (!wildcardMatch(place.namePattern, name)) continue;
     contents.entries.push_back({std::move(name), entry->is_directory(error), entry->path()});

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace zem {
@@ -21,12 +22,13 @@ struct FolderEntry {
 struct FolderContents {
   std::vector<FolderEntry> entries;  ///< sorted without regard to case
   std::optional<std::uintmax_t> freeBytes;
+  std::error_code error;  ///< why the folder could not be read; no entries then
 };
 
 /// The entries matching a typed pattern (an optional folder, then a name with * and ?, code
-/// page 437 text); a folder alone lists everything in it. Nothing when the folder cannot be
-/// read.
-std::optional<FolderContents> listMatching(std::string_view pattern);
+/// page 437 text); a folder alone lists everything in it. With the error when the folder
+/// cannot be read.
+FolderContents listMatching(std::string_view pattern);
 
 /// Sorts entries by name without regard to case, as listings show them.
 void sortEntries(std::vector<FolderEntry>& entries);

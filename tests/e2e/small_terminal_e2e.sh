@@ -12,9 +12,11 @@ size_line() {
 start_app zembrava 80 30
 wait_for_row 1 "$(size_line 80 30)"
 tmux_do resize-window -t "$E2E_SESSION" -x 80 -y 43
-# The key that ends the configuration message stays waiting and so also ends the report of
-# the missing default voice file at once.
+# The key that ends the configuration message is taken, so the report of the missing default
+# voice file waits for a key of its own.
 wait_for_row 1 '^Configuration File Missing'
+send Escape
+wait_for_row 5 'Default Voice File Not found'
 send Escape
 
 # Too narrow while the welcome animation runs: it waits, then finishes its whole picture.

@@ -60,6 +60,7 @@ enum class Outcome {
   Returned,     ///< the command returned normally
   Abandoned,    ///< a failure report ended it
   Interrupted,  ///< Ctrl-C
+  Cancelled,    ///< Esc at an answer
   Waiting,      ///< it waits for a key the script does not have
 };
 
@@ -78,6 +79,8 @@ class CommandHarness {
       return Outcome::Abandoned;
     } catch (const Interrupted&) {
       return Outcome::Interrupted;
+    } catch (const Cancelled&) {
+      return Outcome::Cancelled;
     } catch (const ScriptEnded&) {
       return Outcome::Waiting;
     }

@@ -96,7 +96,7 @@ void list(benchmark::State& state, std::string_view pattern, zem::ImagesListed i
   const std::string typed = scene().path(pattern);
   for (auto _ : state) {
     const auto contents = zem::listTypedPattern(typed, images);
-    if (!contents || contents->entries.empty()) throw std::logic_error("nothing listed");
+    if (contents.error || contents.entries.empty()) throw std::logic_error("nothing listed");
     benchmark::DoNotOptimize(contents);
   }
 }

@@ -1,6 +1,6 @@
 // Typed answers: the reading rules on any text, and the line editor fed any keys at any
-// place the program reads an answer. The editor must hand over exactly what the keys typed,
-// and nothing may be written outside the text window.
+// place the program reads an answer. The editor must hand over exactly what the keys typed
+// (or give the answer up at Ctrl-C or Esc), and nothing may be written outside the text window.
 
 #include <array>
 #include <bit>
@@ -65,6 +65,8 @@ Key keyOf(std::uint8_t byte) {
       return Key{Key::Kind::Backspace, 0};
     case 3:
       return Key{Key::Kind::Interrupt, 0};
+    case 27:
+      return Key{Key::Kind::Escape, 0};
     case 0:
       return Key{};
     default:
@@ -72,7 +74,8 @@ Key keyOf(std::uint8_t byte) {
   }
 }
 
-// How a reading ended, as text: "=" and the answer, "^C", or "end" when the keys ran out.
+// How a reading ended, as text: "=" and the answer, "^C", "esc", or "end" when the keys ran
+// out.
 using Outcome = std::string;
 
 std::string answerText(const std::string& text) {
@@ -91,6 +94,7 @@ Outcome expectedOutcome(std::span<const std::uint8_t> keys, Parse parse) {
   for (std::uint8_t byte : keys) {
     const Key key = keyOf(byte);
     if (key.kind == Key::Kind::Interrupt) return "^C";
+    if (key.kind == Key::Kind::Escape) return "esc";
     if (key.kind == Key::Kind::Backspace && !line.empty()) line.pop_back();
     if (key.kind == Key::Kind::Char && line.size() < Console::kMaxAnswerLength) {
       line += static_cast<char>(key.ch);
@@ -117,6 +121,8 @@ Outcome actualOutcome(Console& console, const Setup& setup) {
     }
   } catch (const Interrupted&) {
     return "^C";
+  } catch (const Cancelled&) {
+    return "esc";
   } catch (const test::ScriptEnded&) {
     return "end";
   }

@@ -64,7 +64,7 @@ void checkLoad(Librarian& librarian, const std::string& path, const Bytes& file)
   harness.keys.typeLine(std::to_string(kStartBank));
   LoadResult result{};
   try {
-    result = loadFile(librarian, harness.console, path, kAskedBank);
+    result = loadFile(librarian, harness.console, path, kAskedBank).result;
   } catch (const test::ScriptEnded&) {
     fail("the loader waited for more keys than any load needs");
   }

@@ -102,14 +102,15 @@ void writeConfigSeeds(const fs::path& folder) {
 }
 
 // Four bytes choose the screen, the kind of reading, the cursor and the prompt (see
-// answer_fuzz.cpp); the keys follow, Enter as a carriage return, Backspace as 8, Ctrl-C as 3.
+// answer_fuzz.cpp); the keys follow, Enter as a carriage return, Backspace as 8, Ctrl-C as 3,
+// Esc as 27.
 void writeAnswerSeeds(const fs::path& folder) {
   struct Seed {
     std::string_view name;
     std::array<std::uint8_t, 4> setup;
     std::string keys;
   };
-  const std::array<Seed, 8> seeds = {{
+  const std::array<Seed, 9> seeds = {{
       {"menu", {0x00, 5, 0, 47}, "l\r"},
       {"quoted", {0x08, 2, 20, 38}, "  \"a,b\"  \r"},
       {"number", {0x15, 1, 0, 0}, "1.5e3\r"},
@@ -117,6 +118,7 @@ void writeAnswerSeeds(const fs::path& folder) {
       {"backspace", {0x01, 5, 60, 30}, "12\b\b\b3\r"},
       {"long", {0x12, 24, 70, 78}, std::string(300, 'w') + std::string(90, '\b') + "\r"},
       {"interrupt", {0x0c, 3, 0, 10}, "ab\3"},
+      {"escape", {0x09, 4, 0, 20}, "ab\x1b"},
       {"centred", {0x0d, 5, 0, 38}, " -2.5 \r"},
   }};
   for (const Seed& seed : seeds) {
