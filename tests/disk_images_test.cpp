@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes floppy(const fixtures::FloppyLayout& layout) {
-  return fixtures::buildFloppy(layout, std::vector<fixtures::FloppyEntry>{
-                                           {"", "LEAD.A1V", u"", Bytes(36864, 7)}});
+  return fixtures::buildFloppy(
+      layout, std::vector<fixtures::FloppyEntry>{{"", "LEAD.A1V", u"", Bytes(36864, 7)}});
 }
 
 void putFile(const fs::path& path, const Bytes& bytes) {
@@ -41,15 +41,15 @@ const Candidate kCandidates[] = {
     {"DSKA0000.IMG", [] { return floppy(fixtures::kFloppy1440K); }, true},
     {"DSKA0001.IMA", [] { return floppy(fixtures::kFloppy720K); }, true},
     {"no name at all", [] { return floppy(fixtures::kFloppy720K); }, true},
-    {"LEAD.A1V",
-     [] { return fixtures::voiceFileBytes(fixtures::makeVoiceFile("L", 1, false)); }, false},
+    {"LEAD.A1V", [] { return fixtures::voiceFileBytes(fixtures::makeVoiceFile("L", 1, false)); },
+     false},
     {"EMPTY.IMG", [] { return Bytes(); }, false},
     {"HALF.IMG", [] { return Bytes(300, 0xF0); }, false},
     {"ZEROS.IMG", [] { return Bytes(1474560, 0); }, false},
     {"CUT IN THE FAT.IMG",
      [] {
        Bytes image = floppy(fixtures::kFloppy1440K);
-       image.resize(3 * 512);
+       image.resize(std::size_t{3} * 512);
        return image;
      },
      false},
@@ -57,7 +57,7 @@ const Candidate kCandidates[] = {
     {"CUT AFTER ITS FILES.IMG",
      [] {
        Bytes image = floppy(fixtures::kFloppy1440K);
-       image.resize(33 * 512 + 36864);
+       image.resize(std::size_t{33} * 512 + 36864);
        return image;
      },
      true},

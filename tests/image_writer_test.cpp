@@ -38,6 +38,7 @@ using test::ScopedVariable;
 using test::ToolImage;
 
 constexpr const char* kImage = "DSKA0000.IMG";
+constexpr std::size_t kKilobyte = 1024;
 
 Bytes fileBytes(const fs::path& path) {
   return readWholeFile(path, kLargestImageSize).bytes;
@@ -80,7 +81,7 @@ struct Disk {
   std::vector<std::string> mkfsOptions;
 };
 
-void PrintTo(const Disk& disk, std::ostream* out) {
+void PrintTo(const Disk& disk, std::ostream* out) {  // NOLINT(readability-identifier-naming)
   *out << disk.name;
 }
 
@@ -260,7 +261,8 @@ struct Failure {
   std::error_code expected;
 };
 
-void PrintTo(const Failure& failure, std::ostream* out) {
+void PrintTo(const Failure& failure,  // NOLINT(readability-identifier-naming)
+             std::ostream* out) {
   *out << failure.name;
 }
 
@@ -277,28 +279,66 @@ const Failure kFailures[] = {
     {"NineLetters", "", "ABCDEFGHI.A1V", {}, {}, makeImageError(ImageWriteFault::NotShortName)},
     {"Wildcard", "", "*.A1V", {}, {}, makeImageError(ImageWriteFault::NotShortName)},
     {"NoName", "SUB", "", {}, {}, makeImageError(ImageWriteFault::NotShortName)},
-    {"NoSuchFolder", "NOPE", "X.A1V", {}, {},
+    {"NoSuchFolder",
+     "NOPE",
+     "X.A1V",
+     {},
+     {},
      std::make_error_code(std::errc::no_such_file_or_directory)},
-    {"FolderIsAFile", "LEAD.A1V", "X.A1V", {}, {},
+    {"FolderIsAFile",
+     "LEAD.A1V",
+     "X.A1V",
+     {},
+     {},
      std::make_error_code(std::errc::not_a_directory)},
     {"NameIsAFolder", "", "sub", {}, {}, std::make_error_code(std::errc::is_a_directory)},
-    {"FatCopiesDiffer", "", "X.A1V",
+    {"FatCopiesDiffer",
+     "",
+     "X.A1V",
      [](Bytes& bytes, const FatGeometry& g) { fixtures::setFatEntry(bytes, g, 2000, 0xFF7, 1); },
-     {}, makeImageError(ImageWriteFault::Damaged)},
-    {"LostCluster", "", "X.A1V",
-     [](Bytes& bytes, const FatGeometry& g) { fixtures::setFatEntry(bytes, g, 2000, 0xFFF); }, {},
+     {},
      makeImageError(ImageWriteFault::Damaged)},
-    {"Truncated", "", "X.A1V", [](Bytes& bytes, const FatGeometry&) { bytes.resize(400000); }, {},
+    {"LostCluster",
+     "",
+     "X.A1V",
+     [](Bytes& bytes, const FatGeometry& g) { fixtures::setFatEntry(bytes, g, 2000, 0xFFF); },
+     {},
      makeImageError(ImageWriteFault::Damaged)},
-    {"MtoolsMissing", "", "X.A1V", {}, ran(RunFailure::NotFound, {}),
+    {"Truncated",
+     "",
+     "X.A1V",
+     [](Bytes& bytes, const FatGeometry&) { bytes.resize(400000); },
+     {},
+     makeImageError(ImageWriteFault::Damaged)},
+    {"MtoolsMissing",
+     "",
+     "X.A1V",
+     {},
+     ran(RunFailure::NotFound, {}),
      makeImageError(ImageWriteFault::ToolsMissing)},
-    {"MtoolsRefuses", "", "X.A1V", {}, ran(RunFailure::None, 1, "something odd\n"),
+    {"MtoolsRefuses",
+     "",
+     "X.A1V",
+     {},
+     ran(RunFailure::None, 1, "something odd\n"),
      makeImageError(ImageWriteFault::ToolFailed)},
-    {"MtoolsSaysDiskFull", "", "X.A1V", {}, ran(RunFailure::None, 1, "Disk full\n"),
+    {"MtoolsSaysDiskFull",
+     "",
+     "X.A1V",
+     {},
+     ran(RunFailure::None, 1, "Disk full\n"),
      makeImageError(ImageWriteFault::ImageFull)},
-    {"MtoolsTooSlow", "", "X.A1V", {}, ran(RunFailure::TimedOut, {}),
+    {"MtoolsTooSlow",
+     "",
+     "X.A1V",
+     {},
+     ran(RunFailure::TimedOut, {}),
      makeImageError(ImageWriteFault::ToolTimedOut)},
-    {"MtoolsLeftTheImageAsItWas", "", "X.A1V", {}, ran(RunFailure::None, 0),
+    {"MtoolsLeftTheImageAsItWas",
+     "",
+     "X.A1V",
+     {},
+     ran(RunFailure::None, 0),
      makeImageError(ImageWriteFault::WrittenBadly)},
 };
 
@@ -330,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, ImageWriteFailureTest, testing::ValuesIn(kFai
 TEST_F(ImageWriterTest, AFullImageIsRefusedBeforeMtoolsRuns) {
   ToolImage tool(720);
   // 720 KB less a few clusters: a voice file no longer fits.
-  std::vector<std::uint8_t> filler(tool.bytesFree() - 20 * 1024, 0x55);
+  std::vector<std::uint8_t> filler(tool.bytesFree() - kKilobyte * 20, 0x55);
   tool.copyIn("FILLER.BIN", filler);
   putFile(kImage, tool.bytes());
   const Bytes before = fileBytes(kImage);
@@ -340,8 +380,8 @@ TEST_F(ImageWriterTest, AFullImageIsRefusedBeforeMtoolsRuns) {
   EXPECT_TRUE(fake.requests().empty());
   EXPECT_EQ(fileBytes(kImage), before);
   // The clusters of the file it replaces count as free.
-  const Bytes small(18 * 1024, 1);
-  tool.copyIn("SMALL.BIN", std::vector<std::uint8_t>(16 * 1024, 2));
+  const Bytes small(kKilobyte * 18, 1);
+  tool.copyIn("SMALL.BIN", std::vector<std::uint8_t>(kKilobyte * 16, 2));
   putFile(kImage, tool.bytes());
   EXPECT_FALSE(writeIntoImage({kImage, "", "small.bin"}, small, runner));
   EXPECT_EQ(seenByMtools().copyOut("SMALL.BIN"), small);

@@ -36,7 +36,9 @@ constexpr Case kCases[] = {
     {"SUB/LEAD.A1V", nullptr},
     {"C:LEAD.A1V", nullptr},
     {"LEAD\\X.A1V", nullptr},
-    {"\x8e" "RGER.A1V", nullptr},  // code page 437 capital A with diaeresis
+    {"\x8e"
+     "RGER.A1V",
+     nullptr},  // code page 437 capital A with diaeresis
     {"L\"EAD.A1V", nullptr},
     {"LEAD+.A1V", nullptr},
     {"LEAD=,;[].A1V", nullptr},

@@ -94,10 +94,10 @@ TEST_F(TypedFilesTest, ReadsEveryKindOfFileFromEveryKindOfImage) {
 }
 
 TEST_F(TypedFilesTest, WhatIsNotAFileInsideCannotBeOpened) {
-  for (const char* typed : {"DSKA0000.IMG/NOPE.A1V", "DSKA0000.IMG/SUB", "DSKA0000.IMG/",
-                            "DSKA0000.IMG/LEAD.A1V/X", "DSKA0000.IMG/../PLAIN.A1V",
-                            "DSKA0000.IMG/SUB/../LEAD.A1V", "PLAIN.A1V/X", "NOPE.IMG/LEAD.A1V",
-                            "DISKS/NOPE/LEAD.A1V", "Disks/"}) {
+  for (const char* typed :
+       {"DSKA0000.IMG/NOPE.A1V", "DSKA0000.IMG/SUB", "DSKA0000.IMG/", "DSKA0000.IMG/LEAD.A1V/X",
+        "DSKA0000.IMG/../PLAIN.A1V", "DSKA0000.IMG/SUB/../LEAD.A1V", "PLAIN.A1V/X",
+        "NOPE.IMG/LEAD.A1V", "DISKS/NOPE/LEAD.A1V", "Disks/"}) {
     EXPECT_EQ(readTypedFile(typed, kLargestFileSize).status, FileBytes::Status::CannotOpen)
         << typed;
   }
@@ -136,10 +136,10 @@ TEST(TypedFiles, DamageInsideAnImageMakesAFileThatCannotBeOpened) {
   const std::string_view leadName = "LEAD    A1V";
   const auto root = good.begin() + static_cast<std::ptrdiff_t>(g.rootOffset());
   const std::size_t leadEntry =
-      g.rootOffset() + static_cast<std::size_t>(
-                           std::search(root, root + static_cast<std::ptrdiff_t>(g.rootBytes()),
-                                       leadName.begin(), leadName.end()) -
-                           root);
+      g.rootOffset() +
+      static_cast<std::size_t>(std::search(root, root + static_cast<std::ptrdiff_t>(g.rootBytes()),
+                                           leadName.begin(), leadName.end()) -
+                               root);
   const struct {
     const char* name;
     std::function<void(Bytes&)> damage;

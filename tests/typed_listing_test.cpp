@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "storage/typed_places.h"
 #include "support/image_tools.h"
 #include "support/keyboard_disks.h"
 #include "support/session.h"
-#include "storage/typed_places.h"
 #include "system/file_bytes.h"
 #include "text/cp437.h"
 
@@ -64,8 +64,8 @@ TEST_F(TypedListingTest, ImagesStandAsFolders) {
 TEST_F(TypedListingTest, APatternIntoAnImageListsItsFilesAndItsFreeSpace) {
   const test::ToolImage tool(readWholeFile("DSKA0000.IMG", kLargestImageSize).bytes);
   const FolderContents voices = listTypedPattern("DSKA0000.IMG/*.A1*");
-  EXPECT_EQ(shown(voices), (std::vector<std::string>{"ALL.A1A", "LEAD.A1V", "SONG1.A1S",
-                                                     "Strings and Pads.A1V"}));
+  EXPECT_EQ(shown(voices),
+            (std::vector<std::string>{"ALL.A1A", "LEAD.A1V", "SONG1.A1S", "Strings and Pads.A1V"}));
   EXPECT_EQ(voices.freeBytes, tool.bytesFree());
   ASSERT_FALSE(voices.entries.empty());
   EXPECT_TRUE(voices.entries.front().path.empty()) << "no path on the file system";
@@ -73,8 +73,8 @@ TEST_F(TypedListingTest, APatternIntoAnImageListsItsFilesAndItsFreeSpace) {
     const char* pattern;
     std::vector<std::string> names;
   } cases[] = {
-      {"dska0000.img/", {"ALL.A1A", "LEAD.A1V", "readme.txt", "SONG1.A1S", "Strings and Pads.A1V",
-                         "[SUB]"}},
+      {"dska0000.img/",
+       {"ALL.A1A", "LEAD.A1V", "readme.txt", "SONG1.A1S", "Strings and Pads.A1V", "[SUB]"}},
       {"DSKA0000.IMG", {"[DSKA0000.IMG]"}},
       {"DSKA0000.IMG/s*", {"SONG1.A1S", "Strings and Pads.A1V", "[SUB]"}},
       // Matched by the short name too.
@@ -101,8 +101,8 @@ TEST_F(TypedListingTest, TheHeadingNamesTheImageAndTheFolderInsideIt) {
 TEST_F(TypedListingTest, PlacesOfTypedPaths) {
   const struct {
     const char* typed;
-    const char* file;       // nullptr: leads nowhere
-    const char* inside;     // nullptr: on the file system
+    const char* file;    // nullptr: leads nowhere
+    const char* inside;  // nullptr: on the file system
   } cases[] = {
       {"DSKA0000.IMG", "DSKA0000.IMG", nullptr},
       {"dska0000.img/", "DSKA0000.IMG", ""},

@@ -11,9 +11,9 @@
 #include "console/failure.h"
 #include "library/librarian.h"
 #include "library/voice_file_bytes.h"
+#include "storage/folder_names.h"
 #include "storage/typed_files.h"
 #include "system/file_errors.h"
-#include "storage/folder_names.h"
 #include "text/text_forms.h"
 
 namespace zem {

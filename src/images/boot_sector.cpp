@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t kSmallestSector = 512;
 constexpr std::uint32_t kLargestSector = 4096;
-constexpr std::size_t kLargestCluster = 64 * 1024;
+constexpr std::size_t kLargestCluster = std::size_t{64} * 1024;
 constexpr std::uint8_t kOnlyLowMedia = 0xF0;
 constexpr std::uint8_t kLowestMedia = 0xF8;
 constexpr std::size_t kFat12BitsPerEntry = 12;

@@ -46,7 +46,7 @@ class FatImage {
 
   const FatGeometry& geometry() const { return geometry_; }
   /// The FATs and clusters, valid while the image lives.
-  FatVolume volume() const { return FatVolume(bytes_, geometry_); }
+  FatVolume volume() const { return {bytes_, geometry_}; }
   /// The image's bytes, valid while it lives.
   std::span<const std::uint8_t> bytes() const { return bytes_; }
   /// True when the bytes end before the disk the boot sector describes: the clusters beyond

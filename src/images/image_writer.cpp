@@ -1,8 +1,8 @@
 #include "images/image_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -117,7 +117,8 @@ Expected<ImageBytes, std::error_code> copyWrittenByMtools(const fs::path& image,
   FileBytes written = readWholeFile(copy.path(), kLargestImageSize);
   if (written.status != FileBytes::Status::Read) return written.error;
   // mcopy has no business with the boot sector or the image's size.
-  if (written.bytes.size() != original.size() || bootSectorOf(written.bytes) != bootSectorOf(given)) {
+  if (written.bytes.size() != original.size() ||
+      bootSectorOf(written.bytes) != bootSectorOf(given)) {
     return makeImageError(ImageWriteFault::WrittenBadly);
   }
   const BootSector real = bootSectorOf(original);

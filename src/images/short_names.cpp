@@ -27,8 +27,7 @@ std::optional<std::string> keyboardShortName(std::string_view name) {
   const std::string_view whole(upper);
   const std::string_view base = whole.substr(0, point);
   if (!fits(base, kMostNameCharacters)) return std::nullopt;
-  if (point != std::string_view::npos &&
-      !fits(whole.substr(point + 1), kMostExtensionCharacters)) {
+  if (point != std::string_view::npos && !fits(whole.substr(point + 1), kMostExtensionCharacters)) {
     return std::nullopt;
   }
   return upper;

@@ -31,7 +31,8 @@ Expected<FatImage, ImageOpenFailure> openDiskImage(const std::filesystem::path& 
   // A large file that is no image is not read at all.
   if (!isDiskImage(path)) return notAnImage;
   FileBytes file = readWholeFile(path, kLargestImageSize);
-  if (file.status == FileBytes::Status::ReadFailed) return ImageOpenFailure{file.status, file.error};
+  if (file.status == FileBytes::Status::ReadFailed)
+    return ImageOpenFailure{file.status, file.error};
   if (file.status != FileBytes::Status::Read) return notAnImage;
   auto image = FatImage::parse(std::move(file.bytes));
   if (!image) return notAnImage;

@@ -57,8 +57,7 @@ Expected<DirEntry, ReadFault> findInImage(const FatImage& image, std::string_vie
   return byTypedName(typedPath, [&image](std::string_view path) { return image.find(path); });
 }
 
-Expected<ImageListing, ReadFault> listInImage(const FatImage& image,
-                                              std::string_view typedFolder) {
+Expected<ImageListing, ReadFault> listInImage(const FatImage& image, std::string_view typedFolder) {
   return byTypedName(typedFolder, [&image](std::string_view path) { return image.list(path); });
 }
 

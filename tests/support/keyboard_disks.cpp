@@ -11,14 +11,14 @@ namespace zem::test {
 KeyboardDisk makeKeyboardDisk(const std::filesystem::path& where, std::uint32_t kilobytes,
                               std::uint32_t seed, const std::vector<std::string>& mkfsOptions) {
   const std::string tag = "D" + std::to_string(seed);
-  KeyboardDisk disk{fixtures::makeVoiceFile(tag, seed, false),
-                    fixtures::makeVoiceFile(tag + "s", seed + 1, true),
-                    fixtures::makeVoiceSet(tag + "n", seed + 2),
-                    {fixtures::makeVoiceSet(tag + "a", seed + 3),
-                     fixtures::makeVoiceSet(tag + "b", seed + 4),
-                     fixtures::makeVoiceSet(tag + "c", seed + 5)},
-                    fixtures::makeVoiceFile(tag + "d", seed + 6, false),
-                    {}};
+  KeyboardDisk disk{
+      fixtures::makeVoiceFile(tag, seed, false),
+      fixtures::makeVoiceFile(tag + "s", seed + 1, true),
+      fixtures::makeVoiceSet(tag + "n", seed + 2),
+      {fixtures::makeVoiceSet(tag + "a", seed + 3), fixtures::makeVoiceSet(tag + "b", seed + 4),
+       fixtures::makeVoiceSet(tag + "c", seed + 5)},
+      fixtures::makeVoiceFile(tag + "d", seed + 6, false),
+      {}};
   disk.files = {
       {"LEAD.A1V", fixtures::voiceFileBytes(disk.lead)},
       {"Strings and Pads.A1V", fixtures::voiceFileBytes(disk.strings)},

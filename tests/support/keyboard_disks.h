@@ -14,12 +14,12 @@ namespace zem::test {
 
 /// What a keyboard disk holds, by path inside the image.
 struct KeyboardDisk {
-  VoiceFileContents lead;       ///< "LEAD.A1V"
-  VoiceFileContents strings;    ///< "Strings and Pads.A1V" (short name STRING~1.A1V), elements
-  VoiceSetContents song;        ///< "SONG1.A1S"
+  VoiceFileContents lead;     ///< "LEAD.A1V"
+  VoiceFileContents strings;  ///< "Strings and Pads.A1V" (short name STRING~1.A1V), elements
+  VoiceSetContents song;      ///< "SONG1.A1S"
   std::vector<VoiceSetContents> all;  ///< "ALL.A1A": three sets
-  VoiceFileContents deep;       ///< "SUB/DEEP.A1V"
-  std::vector<SampleFile> files;  ///< every file with its bytes, "readme.txt" included
+  VoiceFileContents deep;             ///< "SUB/DEEP.A1V"
+  std::vector<SampleFile> files;      ///< every file with its bytes, "readme.txt" included
 };
 
 /// Makes such a floppy with `mkfs.fat -C` of the size (and options) and saves it at the path;
