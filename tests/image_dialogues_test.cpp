@@ -161,6 +161,16 @@ TEST_F(ImageDialoguesTest, WriteFileIntoAnImage) {
   EXPECT_EQ(seen.copyOut("SUB/MINE.A1V"), expected);
   const std::vector<std::string> paths = seen.filePaths();
   EXPECT_NE(std::find(paths.begin(), paths.end(), "SUB/MINE.A1V"), paths.end());
+
+  // The short form too: eight characters are room enough for an image with a short name.
+  fs::rename("DSKA0001.IMG", "dsk");
+  CommandHarness shortForm;
+  shortForm.keys.typeLine("dsk/lead");
+  shortForm.keys.pressOther();
+  EXPECT_EQ(shortForm.run(writeFileCommand), Outcome::Returned);
+  EXPECT_EQ(shortForm.librarian.store.fileName(0), "DSK/LEAD.A1V");
+  EXPECT_EQ(ToolImage(fileBytes("dsk")).copyOut("LEAD.A1V"),
+            voiceFileBytes(shortForm.librarian, 0, false));
 }
 
 TEST_F(ImageDialoguesTest, AFailedWriteIntoAnImageSaysWhyOnRow43AndChangesNothing) {

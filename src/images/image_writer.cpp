@@ -30,10 +30,10 @@ BootSector bootSectorOf(Bytes image) {
   return sector;
 }
 
-// mtools refuses a disk whose boot sector gives no heads or no sectors per track, though an
-// image file has no use for either (the keyboard's and some Atari formatters leave them 0).
-// The copy mtools works on gets mtools' own stand-in, 1, for each that is missing; the real
-// boot sector is put back afterwards.
+// mtools refuses a disk whose boot sector gives no heads or no sectors per track (some
+// formatters, older Atari ones among them, leave them 0), though an image file has no use for
+// either, and no configuration of it changes that. The copy mtools works on gets mtools' own
+// stand-in, 1, for each that is missing; the real boot sector is put back afterwards.
 void standInForMissingGeometry(std::span<std::uint8_t> image) {
   for (const fat::Field field : {fat::boot::kSectorsPerTrack, fat::boot::kHeads}) {
     if (fat::readField(image, field) == 0) image[field.offset] = 1;

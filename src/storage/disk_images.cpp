@@ -11,16 +11,28 @@
 
 namespace zem {
 
+namespace {
+
+// A plain file no larger than any image we read.
+bool plainFileOfAnImagesSize(const struct stat& info) {
+  return S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= kLargestImageSize;
+}
+
+}  // namespace
+
 bool isDiskImage(const std::filesystem::path& path) {
-  // As readWholeFile opens: a pipe would hold the program at the open.
+  // Listings ask this of every file in a folder: anything but a plain file is never opened,
+  // since opening a device may do something (a tape rewinds, a watchdog is armed).
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !plainFileOfAnImagesSize(info)) return false;
+  // As readWholeFile opens: should a pipe take the file's place meanwhile, the open does not
+  // wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat info {};
   std::array<std::uint8_t, fat::boot::kSize> sector{};
-  const bool plainFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                         static_cast<std::uint64_t>(info.st_size) <= kLargestImageSize;
-  const bool read = plainFile && ::pread(fd, sector.data(), sector.size(), 0) ==
-                                     static_cast<ssize_t>(sector.size());
+  const bool read =
+      ::fstat(fd, &info) == 0 && plainFileOfAnImagesSize(info) &&
+      ::pread(fd, sector.data(), sector.size(), 0) == static_cast<ssize_t>(sector.size());
   ::close(fd);
   return read && readBootSector(sector, static_cast<std::uint64_t>(info.st_size));
 }
