@@ -7,9 +7,11 @@ PREFIX        ?= /usr/local
 JOBS          ?= $(shell nproc)
 FUZZ_SECONDS  ?= 60
 FUZZ_TARGETS  := loader_fuzz config_fuzz answer_fuzz image_fuzz
+FUZZ_TARGETS  += journal_fuzz
 PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev \
                  file lintian cups cups-client python3 strace dosfstools mtools \
                  libbenchmark-dev
+PACKAGES      += zlib1g-dev
 
 .PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
 

@@ -114,5 +114,16 @@ TEST_F(MainScreenTest, StatusRowShowsANoteOnceThenTheHint) {
   EXPECT_EQ(h.row(43).substr(0, hint.size()), hint);
 }
 
+TEST_F(MainScreenTest, SeveralNotesTakeOneMainScreenEach) {
+  h.librarian.addStatusNote("Settings not saved");
+  h.librarian.addStatusNote("No session journal");
+  drawStatusRow(h.librarian, h.console);
+  EXPECT_EQ(h.row(43).substr(0, 19), "Settings not saved ");
+  drawStatusRow(h.librarian, h.console);
+  EXPECT_EQ(h.row(43).substr(0, 19), "No session journal ");
+  drawStatusRow(h.librarian, h.console);
+  EXPECT_EQ(h.row(43).substr(0, 6), "U Undo");
+}
+
 }  // namespace
 }  // namespace zem

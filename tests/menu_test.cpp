@@ -70,6 +70,9 @@ TEST_F(MenuTest, SelectionsStartTheirCommands) {
       {"s", "Bank Sort Option"},
       {"p", "Bank Print Option"},
       {"CoLoR", "1-Blue"},
+      {"u", "Nothing to undo."},
+      {"r", "Nothing to redo."},
+      {"?", "More Commands: this list"},
       {"Q", "Enter Your Selection?"},
   };
   for (auto [selection, shown] : cases) {

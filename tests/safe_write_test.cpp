@@ -323,6 +323,13 @@ const Failure kFailures[] = {
          return got;
        };
      }},
+    {"read-back ends early", std::errc::io_error,
+     [](FileLayer& files) {
+       files.read = [](int fd, void* data, std::size_t size) {
+         return ::lseek(fd, 0, SEEK_CUR) > 0 ? 0
+                                             : ::read(fd, data, std::min<std::size_t>(size, 100));
+       };
+     }},
     {"owner cannot be kept", std::errc::io_error,
      [](FileLayer& files) {
        files.chown = [](int, uid_t, gid_t) {

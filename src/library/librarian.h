@@ -6,20 +6,13 @@
 
 #include "config/settings.h"
 #include "library/bank_store.h"
-#include "library/voice_file_format.h"
+#include "library/edit_history.h"
+#include "library/file_pieces.h"
 
 namespace zem {
 
 inline constexpr std::string_view kProgramName = "Zemi-Brava     ";
 inline constexpr std::string_view kVersionLabel = "Version Y2.D";
-
-/// Pieces of the most recent voice file loaded, written into every file written.
-struct KeptPieces {
-  VoiceFileHeader header{};
-  ElementsHead elementsHead{};
-  InternalElements elements{};
-  bool elementsLoaded = false;  ///< once any file with internal elements has been loaded
-};
 
 /// Where the program stands on its way out.
 enum class ExitState {
@@ -39,9 +32,19 @@ struct Librarian {
   KeptPieces kept;
   Settings settings;
   ExitState exitState = ExitState::Running;
+  /// Every change of the banks, for Undo and Redo, and what the banks held when last loaded or
+  /// written.
+  EditHistory history;
   /// A line for row 43 at the next main screen (a setting that could not be saved, a journal
-  /// that cannot be kept); shown once in place of the hint.
+  /// that cannot be kept); shown once in place of the hint. Further lines, one after each line
+  /// end, wait for the main screens after it.
   std::string statusNote;
+
+  /// Adds a line for row 43 behind those still waiting.
+  void addStatusNote(std::string_view line) {
+    if (!statusNote.empty()) statusNote += '\n';
+    statusNote += line;
+  }
 };
 
 }  // namespace zem

@@ -10,6 +10,7 @@
 #include "library/librarian.h"
 #include "shell/main_screen.h"
 #include "shell/menu.h"
+#include "shell/session_journal.h"
 #include "shell/start_up.h"
 #include "system/lp_printer.h"
 #include "system/spawn_runner.h"
@@ -40,22 +41,25 @@ int runLibrarian(Terminal& terminal) {
   LpPrinter printer(runner);
   Console console(terminal, clock, printer, std::max(terminal.rows(), 43));
   try {
-    auto librarian = startUp(console);
-    mainLoop(*librarian, console);
+    SessionJournal journal;
+    auto librarian = startUp(console, journal);
+    mainLoop(*librarian, console, journal);
   } catch (const Interrupted&) {
     // Ctrl-C during start-up or at the farewell ends the program.
   }
   return 0;
 }
 
-void mainLoop(Librarian& librarian, Console& console) {
+void mainLoop(Librarian& librarian, Console& console, SessionJournal& journal) {
   while (true) {
     drawMainScreen(librarian, console);
     drawBankGrid(librarian, console);
     drawStatusRow(librarian, console);
     runGuarded(librarian, console, runMainMenu);
+    journal.afterCommand(librarian);
     if (librarian.exitState == ExitState::Asked) confirmExit(librarian, console);
     if (librarian.exitState == ExitState::Leaving) {
+      journal.end();
       sayFarewell(console);
       return;
     }

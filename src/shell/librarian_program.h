@@ -5,6 +5,7 @@
 namespace zem {
 
 class Console;
+class SessionJournal;
 class Terminal;
 struct Librarian;
 
@@ -16,8 +17,9 @@ int runLibrarian(Terminal& terminal);
 /// of the program and goes on to end it, with the terminal given back on the way.
 void runGuarded(Librarian& librarian, Console& console, Command command);
 
-/// Draws the main screen and runs one menu selection after another until the user leaves.
-void mainLoop(Librarian& librarian, Console& console);
+/// Draws the main screen and runs one menu selection after another until the user leaves; the
+/// journal follows every change and goes at the farewell.
+void mainLoop(Librarian& librarian, Console& console, SessionJournal& journal);
 
 /// Draws the main screen again and asks in its text window before leaving while any bank is
 /// unsaved; the exit state becomes leaving or running.

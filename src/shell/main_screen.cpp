@@ -62,8 +62,10 @@ void drawMainScreen(const Librarian& librarian, Console& console) {
 }
 
 void drawStatusRow(Librarian& librarian, Console& console) {
-  console.writeStatusLine(librarian.statusNote.empty() ? kHint : librarian.statusNote);
-  librarian.statusNote.clear();
+  std::string& notes = librarian.statusNote;
+  const std::size_t end = notes.find('\n');
+  console.writeStatusLine(notes.empty() ? kHint : std::string_view(notes).substr(0, end));
+  notes.erase(0, end == std::string::npos ? end : end + 1);
 }
 
 void drawBankGrid(const Librarian& librarian, Console& console) {

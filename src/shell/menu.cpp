@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "commands/colour_command.h"
 #include "commands/command.h"
 #include "commands/compare_command.h"
 #include "commands/copy_commands.h"
@@ -16,27 +15,31 @@
 #include "commands/view_commands.h"
 #include "console/console.h"
 #include "library/librarian.h"
+#include "shell/menu_entry.h"
 #include "text/text_forms.h"
 
 namespace zem {
 namespace {
 
-struct MenuEntry {
-  std::string_view selection;
-  Command command;  ///< none for "E"
-};
-
-// Tested in this order; every selection is a whole word, so the order never decides.
+// The words of the four menu lines, tested in this order; every selection is a whole word, so
+// the order never decides. Files are not undone, so Write File makes no step.
 constexpr std::array kDispatch = {
-    MenuEntry{"L", loadFileCommand},      MenuEntry{"D", directoryCommand},
-    MenuEntry{"W", writeFileCommand},     MenuEntry{"T", thinDupesCommand},
-    MenuEntry{"CN", changeNameCommand},   MenuEntry{"CC", changeCategoryCommand},
-    MenuEntry{"CV", compareVoiceCommand}, MenuEntry{"K", killVoiceCommand},
-    MenuEntry{"C", voiceCopyCommand},     MenuEntry{"CB", bankCopyCommand},
-    MenuEntry{"CR", rangeCopyCommand},    MenuEntry{"DK", drumKitsCommand},
-    MenuEntry{"V", viewBankCommand},      MenuEntry{"P", printBankCommand},
-    MenuEntry{"S", sortBankCommand},      MenuEntry{"E", nullptr},
-    MenuEntry{"COLOR", colourCommand},
+    MenuEntry{"L", "Load File", loadFileCommand},
+    MenuEntry{"D", "Directory", directoryCommand},
+    MenuEntry{"W", "Write File", writeFileCommand, false},
+    MenuEntry{"T", "Thin Dupes", thinDupesCommand},
+    MenuEntry{"CN", "Change Name", changeNameCommand},
+    MenuEntry{"CC", "Change Cat.", changeCategoryCommand},
+    MenuEntry{"CV", "Compare Voice", compareVoiceCommand},
+    MenuEntry{"K", "Kill Voice", killVoiceCommand},
+    MenuEntry{"C", "Copy Voice", voiceCopyCommand},
+    MenuEntry{"CB", "Copy Bank", bankCopyCommand},
+    MenuEntry{"CR", "Copy Range", rangeCopyCommand},
+    MenuEntry{"DK", "Drum Kits", drumKitsCommand},
+    MenuEntry{"V", "View Bank", viewBankCommand},
+    MenuEntry{"P", "Print Bank", printBankCommand},
+    MenuEntry{"S", "Sort Bank", sortBankCommand},
+    MenuEntry{"E", "Exit", nullptr},
 };
 
 constexpr std::array<std::string_view, 4> kMenuLines = {
@@ -48,6 +51,16 @@ constexpr std::array<std::string_view, 4> kMenuLines = {
 
 constexpr std::string_view kPrompt = "                         Enter Your Selection? ";
 
+const MenuEntry* findEntry(std::string_view selection) {
+  for (const MenuEntry& entry : kDispatch) {
+    if (entry.selection == selection) return &entry;
+  }
+  for (const ExtraCommand& extra : extraCommands()) {
+    if (extra.entry.selection == selection) return &extra.entry;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void runMainMenu(Librarian& librarian, Console& console) {
@@ -58,21 +71,21 @@ void runMainMenu(Librarian& librarian, Console& console) {
     console.writeLine();
     for (std::string_view line : kMenuLines) console.writeLine(line);
     console.writeLine();
-    std::string selection;
+    const MenuEntry* entry = nullptr;
     try {
-      selection = upperCase(console.readText(kPrompt, false));
+      entry = findEntry(upperCase(console.readText(kPrompt, false)));
     } catch (const Cancelled&) {
       continue;  // Esc at the menu itself: the menu again
     }
-    for (const MenuEntry& entry : kDispatch) {
-      if (entry.selection != selection) continue;
-      if (entry.command == nullptr) {
-        librarian.exitState = ExitState::Asked;
-      } else {
-        entry.command(librarian, console);
-      }
-      return;
+    if (entry == nullptr) continue;
+    if (entry->command == nullptr) {
+      librarian.exitState = ExitState::Asked;
+    } else {
+      // Named before it runs, so that a command abandoned part-way is still a step of its own.
+      librarian.history.beginCommand(entry->name, entry->undoable);
+      entry->command(librarian, console);
     }
+    return;
   }
 }
 

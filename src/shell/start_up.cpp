@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "library/librarian.h"
+#include "shell/session_journal.h"
 #include "shell/title_screens.h"
 #include "storage/settings_file.h"
 #include "system/file_errors.h"
@@ -80,11 +81,13 @@ std::optional<std::string> readSettings(Settings& settings, Console& console,
   }
 }
 
-std::unique_ptr<Librarian> startUp(Console& console, const BankStore::Allocate& allocate) {
+std::unique_ptr<Librarian> startUp(Console& console, SessionJournal& journal,
+                                   const BankStore::Allocate& allocate) {
   auto librarian = std::make_unique<Librarian>(BankStore::createStore(allocate));
   removeStaleTemporaryFiles(".");
   if (auto note = readSettings(librarian->settings, console)) librarian->statusNote = *note;
   if (loadDefaultVoiceFile(*librarian, console)) librarian->store.fillBlankBanks();
+  journal.start(*librarian, console);
   showWelcomeScreen(console);
   showTitleScreen(console);
   console.clearScreen();

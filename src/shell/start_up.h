@@ -11,6 +11,7 @@
 namespace zem {
 
 class Console;
+class SessionJournal;
 struct Librarian;
 
 /// Fills the settings from the configuration file. When it is missing, unreadable or short,
@@ -22,8 +23,9 @@ std::optional<std::string> readSettings(Settings& settings, Console& console,
                                         const FileLayer& files = FileLayer::system());
 
 /// Start-up: the store, the temporary files that runs ended by force left behind swept away,
-/// the settings, the default voice file in bank 0, the blank banks, the title screens and the
-/// switch to 43 rows.
-std::unique_ptr<Librarian> startUp(Console& console, const BankStore::Allocate& allocate = {});
+/// the settings, the default voice file in bank 0, the blank banks, the session journal (with
+/// the question about one left behind), the title screens and the switch to 43 rows.
+std::unique_ptr<Librarian> startUp(Console& console, SessionJournal& journal,
+                                   const BankStore::Allocate& allocate = {});
 
 }  // namespace zem

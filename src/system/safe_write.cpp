@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
-#include <vector>
 
 #include "system/file_lookup.h"
 #include "system/symbolic_links.h"
@@ -40,21 +39,24 @@ std::error_code writeAll(const FileLayer& files, int fd, std::span<const std::ui
   return {};
 }
 
-/// Whether the file holds exactly the bytes, read from its start.
+/// Whether the file holds exactly the bytes, read from its start. Each piece read is compared
+/// where it stands, so that checking a large file never holds a second copy of it.
 std::error_code readsBack(const FileLayer& files, int fd, std::span<const std::uint8_t> bytes) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return lastError();
-  std::vector<std::uint8_t> back;
   std::uint8_t buffer[65536];
+  std::size_t at = 0;
   while (true) {
     const ssize_t got = files.read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return lastError();
     if (got == 0) break;
-    back.insert(back.end(), buffer, buffer + got);
+    const auto size = static_cast<std::size_t>(got);
+    if (size > bytes.size() - at || !std::equal(buffer, buffer + size, bytes.begin() + at)) {
+      return std::make_error_code(std::errc::io_error);
+    }
+    at += size;
   }
-  if (!std::equal(back.begin(), back.end(), bytes.begin(), bytes.end())) {
-    return std::make_error_code(std::errc::io_error);
-  }
+  if (at != bytes.size()) return std::make_error_code(std::errc::io_error);
   return {};
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "console/clock.h"
 
 namespace zem {
@@ -10,5 +13,12 @@ class RealClock : public Clock {
   double monotonicSeconds() override;
   double secondsSinceMidnight() override;
 };
+
+/// Seconds since 1970-01-01 UTC, now.
+std::int64_t secondsSinceEpoch();
+
+/// A moment as local date and time to the minute, "2026-12-30 14:05"; "?" when the system
+/// cannot say.
+std::string localDateAndTime(std::int64_t secondsSinceEpoch);
 
 }  // namespace zem

@@ -22,7 +22,8 @@ ScopedWorkDir::~ScopedWorkDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Session::Session(int rows) : keys(clock, rows), console(keys, clock, printer, rows) {}
+Session::Session(int rows, FileLayer files)
+    : keys(clock, rows), console(keys, clock, printer, rows), journal(std::move(files)) {}
 
 bool Session::run(const BankStore::Allocate& allocate) {
   return start(allocate) && loop();
@@ -30,7 +31,7 @@ bool Session::run(const BankStore::Allocate& allocate) {
 
 bool Session::start(const BankStore::Allocate& allocate) {
   try {
-    librarian = startUp(console, allocate);
+    librarian = startUp(console, journal, allocate);
     return true;
   } catch (const ScriptEnded&) {
     return false;
@@ -39,9 +40,12 @@ bool Session::start(const BankStore::Allocate& allocate) {
 
 bool Session::loop() {
   try {
-    mainLoop(*librarian, console);
+    mainLoop(*librarian, console, journal);
     return true;
   } catch (const ScriptEnded&) {
+    // The program waits for a key now, and its journal is on the disk by the time a user reads
+    // the screen; the test reads it.
+    journal.waitForWrite();
     return false;
   }
 }

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "library/librarian.h"
+#include "shell/session_journal.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_printer.h"
 
@@ -29,7 +30,8 @@ class ScopedWorkDir {
 /// The whole librarian on the virtual screen with scripted keys and the fake clock.
 class Session {
  public:
-  explicit Session(int rows = 43);
+  /// A journal that writes through `files` (a failing layer for a full disk).
+  explicit Session(int rows = 43, FileLayer files = FileLayer::system());
 
   /// Start-up and the main loop until the script runs out (false) or the program ends (true).
   bool run(const BankStore::Allocate& allocate = {});
@@ -49,6 +51,9 @@ class Session {
   ScriptedTerminal keys;
   FakePrinter printer{clock};
   Console console;
+  /// The journal of the working folder; a Session that is dropped before its farewell leaves
+  /// it behind, as a session that did not end normally does.
+  SessionJournal journal;
   std::unique_ptr<Librarian> librarian;  ///< set once start-up has finished
 };
 

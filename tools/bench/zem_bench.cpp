@@ -3,6 +3,7 @@
 // the goals of the release. Usage: zem_bench [--runs N] [--idle SECONDS] [--silence MS]
 // [--program PATH] [--demo-maker PATH] [--dump FOLDER]; --dump keeps the raw output of the
 // last run, step by step.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -158,6 +159,11 @@ fs::path prepareFolder(const Options& options) {
                                                static_cast<std::uint32_t>(100 + i)));
   }
   writeFile(folder / kAllFileName, zem::fixtures::allFileBytes(sets));
+  // On the disk before the runs: the librarian syncs its session journal, and the first sync
+  // would otherwise wait for these files too, which a user's folder has long had written.
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || syncfs(fd) != 0) throw std::runtime_error("cannot sync " + folder.string());
+  close(fd);
   return folder;
 }
 

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "config/settings_text.h"
+#include "library/journal_format.h"
+#include "library/librarian.h"
+#include "library/load_apply.h"
 #include "library/voice_file_format.h"
 #include "shell/start_up.h"
 #include "storage/settings_file.h"
@@ -128,6 +131,32 @@ void writeAnswerSeeds(const fs::path& folder) {
   }
 }
 
+// Journals of a new session and of one with changes, elements and saved contents, whole and
+// without their checksum (the target puts a right one behind its input too).
+void writeJournalSeeds(const fs::path& folder) {
+  Librarian fresh(BankStore::createStore());
+  fresh.store.fillBlankBanks();
+  fresh.history.start(fresh);
+  Librarian changed(BankStore::createStore());
+  applyVoiceFile(changed, 0, fixtures::makeVoiceFile("J", 7, true), "J.A1V");
+  changed.history.start(changed);
+  changed.history.beginCommand("Change Name");
+  setVoiceName(changed.store.voice(0, 3), "Renamed");
+  changed.store.markChanged(0);
+  changed.currentBank = 0;
+  changed.history.endCommand(changed);
+  const std::array<std::pair<std::string_view, Bytes>, 2> seeds = {{
+      {"fresh", encodeJournal(sessionOf(fresh, 0))},
+      {"changed", encodeJournal(sessionOf(changed, 1798639500))},
+  }};
+  for (const auto& [name, bytes] : seeds) {
+    writeSeed(folder / name, bytes);
+    const std::span<const std::uint8_t> body(bytes);
+    writeSeed(folder / (std::string(name) + "-body"),
+              body.first(body.size() - journal::kChecksumSize));
+  }
+}
+
 // Small floppies built from the layout: whole ones that pass the check, and larger ones cut
 // after their last file, which read as far as they go. libFuzzer keeps its inputs to the
 // size of the largest seed.
@@ -179,11 +208,12 @@ int main(int argc, char** argv) {
   }
   namespace fs = std::filesystem;
   const fs::path root = fs::absolute(argv[1]);
-  const std::array<std::pair<const char*, void (*)(const fs::path&)>, 4> targets = {{
+  const std::array<std::pair<const char*, void (*)(const fs::path&)>, 5> targets = {{
       {"loader_fuzz", zem::writeLoaderSeeds},
       {"config_fuzz", zem::writeConfigSeeds},
       {"answer_fuzz", zem::writeAnswerSeeds},
       {"image_fuzz", zem::writeImageSeeds},
+      {"journal_fuzz", zem::writeJournalSeeds},
   }};
   try {
     fs::remove_all(root);

@@ -1,0 +1,43 @@
+#include <array>
+#include <string>
+
+#include "commands/colour_command.h"
+#include "commands/undo_commands.h"
+#include "console/console.h"
+#include "shell/menu_entry.h"
+
+namespace zem {
+namespace {
+
+constexpr std::array kExtraCommands = {
+    ExtraCommand{{"U", "Undo", undoCommand}, "Undo: takes back the last change to any bank"},
+    ExtraCommand{{"R", "Redo", redoCommand}, "Redo: makes the change Undo took back again"},
+    ExtraCommand{{"?", "More Commands", moreCommandsCommand}, "More Commands: this list"},
+    ExtraCommand{{"COLOR", "Colours", colourCommand}, "Colours: the screen colours for this run"},
+};
+
+constexpr int kFirstRow = 37;
+// The text window and the row below it: one line for each of up to six words, and the pause
+// on the last row.
+constexpr int kLastRow = 43;
+constexpr std::size_t kWordWidth = 8;
+
+}  // namespace
+
+std::span<const ExtraCommand> extraCommands() {
+  return kExtraCommands;
+}
+
+void moreCommandsCommand(Librarian&, Console& console) {
+  console.setTextWindow(kFirstRow, kLastRow);
+  console.clearTextWindow();
+  for (const ExtraCommand& extra : kExtraCommands) {
+    std::string word(extra.entry.selection);
+    word.resize(kWordWidth, ' ');
+    console.writeLine("   " + word + std::string(extra.description));
+  }
+  console.moveCursor(kLastRow, 1);
+  console.pressAnyKey();
+}
+
+}  // namespace zem

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/menu_entry.h"
+#include "support/session.h"
+
+namespace zem::test {
+namespace {
+
+TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowThenThePause) {
+  CommandHarness h;
+  EXPECT_EQ(h.run(moreCommandsCommand), Outcome::Waiting);
+  EXPECT_EQ(h.row(37), rowWith(4, "U       Undo: takes back the last change to any bank"));
+  EXPECT_EQ(h.row(38), rowWith(4, "R       Redo: makes the change Undo took back again"));
+  EXPECT_EQ(h.row(39), rowWith(4, "?       More Commands: this list"));
+  EXPECT_EQ(h.row(40), rowWith(4, "COLOR   Colours: the screen colours for this run"));
+  // Room for two more words before the pause, which stands on the row below the window.
+  EXPECT_EQ(h.row(41), std::string(80, ' '));
+  EXPECT_EQ(h.row(42), std::string(80, ' '));
+  EXPECT_EQ(h.row(43), rowWith(26, "Press Any Key to Continue..."));
+  EXPECT_EQ(h.screen().fg(37, 4), 3);
+}
+
+TEST(MoreCommands, EveryListedWordFitsItsRow) {
+  EXPECT_LE(extraCommands().size(), 6u);
+  for (const ExtraCommand& extra : extraCommands()) {
+    EXPECT_LE(3 + 8 + extra.description.size(), 80u) << extra.entry.selection;
+    EXPECT_LE(extra.entry.selection.size(), 7u);
+  }
+}
+
+}  // namespace
+}  // namespace zem::test
