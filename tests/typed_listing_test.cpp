@@ -59,6 +59,10 @@ TEST_F(TypedListingTest, ImagesStandAsFolders) {
   EXPECT_EQ(shown(listTypedPattern("")),
             (std::vector<std::string>{"[BACKUP]", "[DSKA0000.IMG]", "[dska0001.img]",
                                       "DSKA0002.IMG", "MINE.A1V", "old.a1v"}));
+  // The copy an image write works on is none of the user's images.
+  fs::copy_file("DSKA0000.IMG", ".zembrava-123.tmp");
+  EXPECT_EQ(shown(listTypedPattern("*.a1*", ImagesListed::All)),
+            (std::vector<std::string>{"[DSKA0000.IMG]", "[dska0001.img]", "MINE.A1V", "old.a1v"}));
 }
 
 TEST_F(TypedListingTest, APatternIntoAnImageListsItsFilesAndItsFreeSpace) {

@@ -7,6 +7,7 @@
 #include "images/image_paths.h"
 #include "storage/disk_images.h"
 #include "storage/typed_places.h"
+#include "system/temporary_file.h"
 #include "text/cp437.h"
 #include "text/wildcard.h"
 
@@ -52,7 +53,11 @@ FolderContents listFolder(std::string_view folder, std::string_view name, Images
   FolderContents contents{{}, all.freeBytes, {}};
   for (FolderEntry& entry : all.entries) {
     const bool matches = wildcardMatch(name, entry.name);
-    if (!matches && images == ImagesListed::Matching) continue;
+    // The copy of an image that a write works on, or one a run ended by force left, is none
+    // of the user's images.
+    if (!matches && (images == ImagesListed::Matching || isTemporaryFileName(entry.name))) {
+      continue;
+    }
     const bool image = !entry.folder && isDiskImage(entry.path);
     if (!matches && !image) continue;
     entry.folder = entry.folder || image;
