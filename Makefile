@@ -13,9 +13,10 @@ FUZZ_TARGETS  += number_answer_fuzz text_answer_fuzz
 PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev \
                  file lintian cups cups-client python3 strace dosfstools mtools \
                  libbenchmark-dev
-PACKAGES      += zlib1g-dev
+PACKAGES      += zlib1g-dev clang-tidy
 
-.PHONY: all build run test test-plain test-asan test-fuzz fuzz fuzz-build install package deps clean
+.PHONY: all build run test test-plain test-asan test-fuzz test-tidy fuzz fuzz-build install package deps \
+        clean
 
 all: build
 
@@ -41,7 +42,7 @@ run: build
 	@test -e $(BUILD)/demo/ZEMBRAVA.ACF || printf 'ZEMBRAVA.A1V\r\n 2 \r\n 7 \r\n 3 \r\n' >$(BUILD)/demo/ZEMBRAVA.ACF
 	cd $(BUILD)/demo && ../zembrava
 
-test: test-plain test-asan test-fuzz
+test: test-plain test-asan test-fuzz test-tidy
 
 test-plain: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
@@ -51,6 +52,20 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
+
+# clang-tidy with the checks of .clang-tidy over every source of ours, when it is installed: the
+# programs, tests and tools as the plain build compiles them, the fuzz targets as the fuzz build
+# does. Its findings are in $(BUILD)/clang-tidy.log.
+test-tidy: build fuzz-build
+	@if command -v run-clang-tidy >/dev/null; then \
+	  echo "clang-tidy: src tests tools"; \
+	  { run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|tools)/' && \
+	    run-clang-tidy -p $(FUZZ_BUILD) -j $(JOBS) -quiet '$(CURDIR)/tools/fuzz/'; } \
+	    >$(BUILD)/clang-tidy.log 2>&1 || \
+	    { grep -E "(warning|error):" $(BUILD)/clang-tidy.log; exit 1; }; \
+	else \
+	  echo "clang-tidy is not installed: the sources were not checked"; \
+	fi
 
 # The fuzz targets, built with clang, libFuzzer and the sanitizers; seeds in $(FUZZ_BUILD)/fuzz/seeds.
 fuzz-build: deps

@@ -56,15 +56,17 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "voice librarian for the W5/W7 keyboard")
 set(CPACK_PACKAGE_DESCRIPTION
     "zembrava gathers voices from the keyboard's voice, song and all files into
 banks in memory, shows, renames, re-categorises, copies, compares, sorts and
-de-duplicates them, prints bank lists and writes banks back as voice files.
-zemsetup writes its configuration file. Both run in a terminal of 80x43.
+de-duplicates them, prints bank lists and writes banks back as voice files,
+also inside the floppy disk images of a USB floppy emulator. zemsetup writes
+its configuration file. Both run in a terminal of 80x43.
 Demo voice files to try them on are in /usr/share/zembrava/demo.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEMBRAVA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Print Bank hands its page to the CUPS client's lp.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
+# Print Bank hands its page to the CUPS client's lp; Write File writes into disk images with
+# mtools' mcopy.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, mtools")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The debugging information stays in the build; the package gets the programs alone.
 set(CPACK_STRIP_FILES ON)

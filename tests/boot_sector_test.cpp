@@ -28,8 +28,8 @@ TEST(BootSector, GivesTheGeometryOfDosFloppies) {
   };
   // Worked out by hand: reserved sector, FATs, root folder, then the clusters.
   const Case cases[] = {
-      {fixtures::kFloppy720K, (1440 - 14) / 2, 512 * 7, 512 * 14},
-      {fixtures::kFloppy1440K, 2880 - 33, 512 * 19, 512 * 33},
+      {fixtures::kFloppy720K, (1440 - 14) / 2, std::size_t{512} * 7, std::size_t{512} * 14},
+      {fixtures::kFloppy1440K, 2880 - 33, std::size_t{512} * 19, std::size_t{512} * 33},
   };
   for (const Case& c : cases) {
     const Bytes image = fixtures::buildFloppy(c.layout, {});
@@ -161,7 +161,7 @@ TEST(BootSector, TellsFat12FromFat16ByTheClusterCount) {
 // FAT12's reserved marks; as links they are clusters.
 TEST(BootSector, Fat12ChainsReachTheHighestClusters) {
   const fixtures::FloppyLayout layout{512, 1, 1, 1, 16, 2 + 12 + 4084, 12, 0xF8};
-  Bytes contents(4084 * 512);
+  Bytes contents(std::size_t{4084} * 512);
   for (std::size_t i = 0; i < contents.size(); ++i)
     contents[i] = static_cast<std::uint8_t>(i / 512);
   const std::vector<fixtures::FloppyEntry> entries = {{"", "FULL.BIN", u"", contents}};

@@ -50,9 +50,11 @@ TEST(FloppyBuilder, MakesDisksThatMtoolsReads) {
 }
 
 TEST(FloppyBuilder, RefusesWhatDoesNotFit) {
-  const std::vector<FloppyEntry> tooBig = {{"", "HUGE.BIN", u"", patternOf(800 * 1024, 4)}};
+  const std::vector<FloppyEntry> tooBig = {
+      {"", "HUGE.BIN", u"", patternOf(std::size_t{800} * 1024, 4)}};
   EXPECT_THROW(fixtures::buildFloppy(fixtures::kFloppy720K, tooBig), std::length_error);
   std::vector<FloppyEntry> tooMany;
+  tooMany.reserve(113);
   for (int i = 0; i < 113; ++i) tooMany.push_back({"", "F" + std::to_string(i), u"", {}});
   EXPECT_THROW(fixtures::buildFloppy(fixtures::kFloppy720K, tooMany), std::length_error);
   fixtures::FloppyLayout noFats = fixtures::kFloppy720K;

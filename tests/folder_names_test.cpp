@@ -1,4 +1,4 @@
-#include "system/folder_names.h"
+#include "storage/folder_names.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/keyboard_disks.h"
 #include "support/session.h"
 
 namespace zem {
@@ -57,6 +58,29 @@ TEST_F(FolderNamesTest, CompletesAgainstTheFileSystem) {
       {"caf", "caf\x82.a1v", {}},
       {"x", "x", {}},
       {(dir.path() / "my").string(), (dir.path() / "MYBANK.A1V").string(), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const Completion completion = completeFileName(c.typed);
+    EXPECT_EQ(completion.text, c.text);
+    EXPECT_EQ(completion.candidates, c.candidates);
+  }
+}
+
+// A disk image completes as a folder, and names inside it complete like any others.
+TEST_F(FolderNamesTest, CompletesIntoDiskImages) {
+  test::makeKeyboardDisk("Disk/DSKA0007.IMG", 720, 1);
+  const struct {
+    std::string typed;
+    std::string text;
+    std::vector<std::string> candidates;
+  } cases[] = {
+      {"disk/ds", "disk/DSKA0007.IMG/", {}},
+      {"disk/dska0007.img/l", "disk/dska0007.img/LEAD.A1V", {}},
+      {"disk/dska0007.img/s", "disk/dska0007.img/S", {"SONG1.A1S", "Strings and Pads.A1V", "SUB/"}},
+      {"disk/dska0007.img/su", "disk/dska0007.img/SUB/", {}},
+      {"disk/dska0007.img/sub/", "disk/dska0007.img/sub/DEEP.A1V", {}},
+      {"disk/dska0007.img/nope/", "disk/dska0007.img/nope/", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

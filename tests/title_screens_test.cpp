@@ -144,7 +144,9 @@ TEST(TitleArt, BravaFollowsItsConstructionRules) {
 
 TEST(TitleArt, KeyboardPictureHasBlackKeysWhereTheOctavesPutThem) {
   const auto picture = keyboardPicture();
-  auto at = [&](int row, int c) { return int{picture[static_cast<std::size_t>(row * 71 + c)]}; };
+  auto at = [&](int row, int c) {
+    return int{picture[static_cast<std::size_t>(row) * 71 + static_cast<std::size_t>(c)]};
+  };
   // Boundaries 3 and 7 of each octave (columns 6, 14, 20, ...) have no black key.
   const std::set<int> plain = {6, 14, 20, 28, 34, 42, 48, 56, 62};
   for (int c = 0; c <= 70; ++c) {
@@ -245,7 +247,8 @@ TEST_F(TitleScreensTest, TitleScreenLayout) {
 
   const auto picture = keyboardPicture();
   for (int r = 0; r < 6; ++r) {
-    const std::string expected(picture.begin() + r * 71, picture.begin() + (r + 1) * 71);
+    const auto first = picture.begin() + std::ptrdiff_t{71} * r;
+    const std::string expected(first, first + 71);
     EXPECT_EQ(screen().text(14 + r, 3, 71), expected);
     EXPECT_EQ(screen().fg(14 + r, 3), 0);
     EXPECT_EQ(screen().bg(14 + r, 73), 7);

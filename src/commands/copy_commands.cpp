@@ -68,22 +68,21 @@ constexpr std::array kVoiceCopyQuestions = {
     Question{"Voice To Copy To?", voiceAnswer},
 };
 
-enum RangeAnswer : std::size_t { kFromBank, kFirstVoice, kLastVoice, kToBank, kTargetVoice };
+enum RangeAnswer : std::size_t { FromBank, FirstVoice, LastVoice, ToBank, TargetVoice };
 
 bool lastVoiceAnswer(const Answers& answers, const BankStore&) {
-  return answers[kLastVoice] > answers[kFirstVoice] && answers[kLastVoice] <= kVoicesPerBank;
+  return answers[LastVoice] > answers[FirstVoice] && answers[LastVoice] <= kVoicesPerBank;
 }
 
 // The last target voice must exist both for the numbers as typed and for the voices they
 // select, since rounding can push a run that fits as typed past voice 128.
 bool targetVoiceAnswer(const Answers& answers, const BankStore&) {
-  const double first = answers[kFirstVoice];
-  const double last = answers[kLastVoice];
-  const double target = answers[kTargetVoice];
-  const int selectedRun =
-      selectedNumber(answers[kLastVoice]) - selectedNumber(answers[kFirstVoice]);
+  const double first = answers[FirstVoice];
+  const double last = answers[LastVoice];
+  const double target = answers[TargetVoice];
+  const int selectedRun = selectedNumber(answers[LastVoice]) - selectedNumber(answers[FirstVoice]);
   return target >= 1 && target + (last - first) <= kVoicesPerBank &&
-         selectedNumber(answers[kTargetVoice]) + selectedRun <= kVoicesPerBank;
+         selectedNumber(answers[TargetVoice]) + selectedRun <= kVoicesPerBank;
 }
 
 constexpr std::array kRangeCopyQuestions = {
@@ -119,23 +118,23 @@ void voiceCopyCommand(Librarian& librarian, Console& console) {
 void rangeCopyCommand(Librarian& librarian, Console& console) {
   BankStore& store = librarian.store;
   const Answers answers = askInTurn(console, store, {28, "Range Copy Option", kRangeCopyQuestions});
-  if (answers.size() < kTargetVoice) {
+  if (answers.size() < TargetVoice) {
     showMessage(console, {"Unable to Copy - Bank or Voice Out of Range!"});
     return;
   }
-  if (answers.size() == kTargetVoice) {
+  if (answers.size() == TargetVoice) {
     showMessage(console, {"Unable to Copy - Not enough room at end of file!",
                           "Range must be copied to a lower bank position."});
     return;
   }
-  const int fromBank = selectedNumber(answers[kFromBank]);
-  const int first = selectedNumber(answers[kFirstVoice]);
-  const int toBank = selectedNumber(answers[kToBank]);
-  const int target = selectedNumber(answers[kTargetVoice]);
+  const int fromBank = selectedNumber(answers[FromBank]);
+  const int first = selectedNumber(answers[FirstVoice]);
+  const int toBank = selectedNumber(answers[ToBank]);
+  const int target = selectedNumber(answers[TargetVoice]);
   // Read the whole run before writing any of it, so that a target overlapping the source
   // further up still receives the voices as they were.
   std::vector<VoiceRecord> run(
-      static_cast<std::size_t>(selectedNumber(answers[kLastVoice]) - first + 1));
+      static_cast<std::size_t>(selectedNumber(answers[LastVoice]) - first + 1));
   for (std::size_t k = 0; k < run.size(); ++k) {
     copyVoice(store.voice(fromBank, first + static_cast<int>(k)), run[k]);
   }

@@ -6,8 +6,8 @@
 #include "commands/file_listing.h"
 #include "console/console.h"
 #include "console/failure.h"
+#include "storage/folder_names.h"
 #include "system/file_errors.h"
-#include "system/folder_names.h"
 
 namespace zem {
 namespace {

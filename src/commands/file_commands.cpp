@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "commands/file_listing.h"
 #include "commands/load_dialogue.h"
@@ -10,9 +11,9 @@
 #include "console/failure.h"
 #include "library/librarian.h"
 #include "library/voice_file_bytes.h"
+#include "storage/folder_names.h"
+#include "storage/typed_files.h"
 #include "system/file_errors.h"
-#include "system/folder_names.h"
-#include "system/safe_write.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -90,7 +91,10 @@ void loadFileCommand(Librarian& librarian, Console& console) {
   console.moveCursor(kFirstListingRow, 1);
   console.setColours(Colour::Pink, Colour::Black);
   // With nothing to list the question still comes: the file may be in another folder.
-  showDirectoryListing(console, kListingPattern, kFirstListingRow, kLastListingRow);
+  // The disk images of the folder are listed too, whatever their names: each can be loaded
+  // from as a folder.
+  showDirectoryListing(console, kListingPattern, kFirstListingRow, kLastListingRow,
+                       ImagesListed::All);
   console.setColours(Colour::Cyan, Colour::Black);
   console.writeLine();
   console.showCentred("Enter File Name to load a file Listed above.");
@@ -138,7 +142,7 @@ void writeFileCommand(Librarian& librarian, Console& console) {
       answer.empty() ? askFullPath(console) : askShortName(librarian, console, answer);
   const int bank = librarian.currentBank;
   if (const std::error_code error =
-          replaceTypedFile(choice.path, voiceFileBytes(librarian, bank, choice.withElements))) {
+          writeTypedFile(choice.path, voiceFileBytes(librarian, bank, choice.withElements))) {
     reportWriteFailed(console, failureReason(choice.path, error));
   }
   // The file is written whatever happens at the pause, Ctrl-C included.

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console/directory_listing.h"
-#include "system/folder_listing.h"
+#include "storage/typed_listing.h"
 
 namespace zem {
 namespace {
@@ -13,12 +13,12 @@ constexpr std::size_t kHeadingWidth = 80;
 }  // namespace
 
 std::string directoryHeading(std::string_view pattern) {
-  return (" Directory of " + searchedFolder(pattern)).substr(0, kHeadingWidth);
+  return (" Directory of " + typedSearchedFolder(pattern)).substr(0, kHeadingWidth);
 }
 
 std::error_code showDirectoryListing(Console& console, std::string_view pattern, int firstRow,
-                                     int lastRow) {
-  const FolderContents contents = listMatching(pattern);
+                                     int lastRow, ImagesListed images) {
+  const FolderContents contents = listTypedPattern(pattern, images);
   if (contents.error) return contents.error;
   // No file of that name is there, as the system says of a single missing file.
   if (contents.entries.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);

@@ -1,6 +1,5 @@
 #include "commands/load_dialogue.h"
 
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,8 +9,8 @@
 #include "library/librarian.h"
 #include "library/load_apply.h"
 #include "library/voice_file_format.h"
+#include "storage/typed_files.h"
 #include "system/file_errors.h"
-#include "system/file_lookup.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -101,20 +100,16 @@ LoadResult loadAllFile(Librarian& librarian, Console& console, Bytes bytes, std:
 }  // namespace
 
 LoadOutcome loadFile(Librarian& librarian, Console& console, std::string_view path, int bank) {
-  return loadFile(librarian, console, path, bank, [](const std::filesystem::path& found) {
-    return readWholeFile(found, kLargestFileSize);
+  return loadFile(librarian, console, path, bank, [](std::string_view typedPath) {
+    return readTypedFile(typedPath, kLargestFileSize);
   });
 }
 
 LoadOutcome loadFile(Librarian& librarian, Console& console, std::string_view path, int bank,
                      const ReadWholeFile& read) {
-  const std::optional<std::filesystem::path> found = findExistingFile(path);
-  if (!found) {
-    return {LoadResult::CannotOpen, std::make_error_code(std::errc::no_such_file_or_directory)};
-  }
   // The whole file is read before anything changes, so a read that fails part-way leaves
   // every bank, name and kept piece as it was.
-  const FileBytes file = read(*found);
+  const FileBytes file = read(path);
   if (file.status == FileBytes::Status::CannotOpen) return {LoadResult::CannotOpen, file.error};
   if (file.status == FileBytes::Status::ReadFailed) {
     reportAborted(console, failureReason(path, file.error));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <system_error>
@@ -26,12 +25,13 @@ struct LoadOutcome {
 };
 
 /// Loads a voice, song or all file into a bank (an all file asks for its first bank; Esc there
-/// throws Cancelled with nothing changed). A file larger than any of the keyboard's is not
-/// recognised, and is not read whole.
+/// throws Cancelled with nothing changed); the path may lead into a disk image (see
+/// readTypedFile). A file larger than any of the keyboard's is not recognised, and is not read
+/// whole.
 LoadOutcome loadFile(Librarian& librarian, Console& console, std::string_view path, int bank);
 
-/// How the loader reads a whole file; tests put one in that fails.
-using ReadWholeFile = std::function<FileBytes(const std::filesystem::path&)>;
+/// How the loader reads a whole file, given the path as typed; tests put one in that fails.
+using ReadWholeFile = std::function<FileBytes(std::string_view typedPath)>;
 
 /// loadFile reading the file through `read`. A read that fails shows "Operation aborted!"
 /// with its pause and the reason on row 43, and throws CommandAbandoned; nothing has changed

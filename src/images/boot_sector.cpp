@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t kSmallestSector = 512;
 constexpr std::uint32_t kLargestSector = 4096;
-constexpr std::size_t kLargestCluster = 64 * 1024;
+constexpr std::size_t kLargestCluster = std::size_t{64} * 1024;
 constexpr std::uint8_t kOnlyLowMedia = 0xF0;
 constexpr std::uint8_t kLowestMedia = 0xF8;
 constexpr std::size_t kFat12BitsPerEntry = 12;
@@ -38,18 +38,23 @@ std::size_t FatGeometry::dataOffset() const {
 }
 
 Expected<FatGeometry, ImageRefusal> readBootSector(std::span<const std::uint8_t> image) {
+  return readBootSector(image, image.size());
+}
+
+Expected<FatGeometry, ImageRefusal> readBootSector(std::span<const std::uint8_t> firstBytes,
+                                                   std::uint64_t imageSize) {
   using namespace fat::boot;
-  if (image.size() < kSize) return ImageRefusal::TooShort;
+  if (firstBytes.size() < kSize || imageSize < kSize) return ImageRefusal::TooShort;
   FatGeometry g;
-  g.bytesPerSector = fat::readField(image, kBytesPerSector);
-  g.sectorsPerCluster = fat::readField(image, kSectorsPerCluster);
-  g.reservedSectors = fat::readField(image, kReservedSectors);
-  g.fatCount = fat::readField(image, kFatCount);
-  g.rootEntries = fat::readField(image, kRootEntries);
-  g.media = static_cast<std::uint8_t>(fat::readField(image, kMedia));
-  g.sectorsPerFat = fat::readField(image, kSectorsPerFat);
-  g.totalSectors = fat::readField(image, kTotalSectors16);
-  if (g.totalSectors == 0) g.totalSectors = fat::readField(image, kTotalSectors32);
+  g.bytesPerSector = fat::readField(firstBytes, kBytesPerSector);
+  g.sectorsPerCluster = fat::readField(firstBytes, kSectorsPerCluster);
+  g.reservedSectors = fat::readField(firstBytes, kReservedSectors);
+  g.fatCount = fat::readField(firstBytes, kFatCount);
+  g.rootEntries = fat::readField(firstBytes, kRootEntries);
+  g.media = static_cast<std::uint8_t>(fat::readField(firstBytes, kMedia));
+  g.sectorsPerFat = fat::readField(firstBytes, kSectorsPerFat);
+  g.totalSectors = fat::readField(firstBytes, kTotalSectors16);
+  if (g.totalSectors == 0) g.totalSectors = fat::readField(firstBytes, kTotalSectors32);
 
   if (!std::has_single_bit(g.bytesPerSector) || g.bytesPerSector < kSmallestSector ||
       g.bytesPerSector > kLargestSector) {
@@ -71,7 +76,7 @@ Expected<FatGeometry, ImageRefusal> readBootSector(std::span<const std::uint8_t>
   if (g.clusterCount >= fat::cluster::kFat16Limit) return ImageRefusal::TooManyClusters;
   g.type = g.clusterCount < fat::cluster::kFat12Limit ? FatType::Fat12 : FatType::Fat16;
   if (fatEntries(g) < std::size_t{g.lastCluster()} + 1) return ImageRefusal::FatSize;
-  if (image.size() < g.dataOffset()) return ImageRefusal::Truncated;
+  if (imageSize < g.dataOffset()) return ImageRefusal::Truncated;
   return g;
 }
 

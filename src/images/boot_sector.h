@@ -47,4 +47,9 @@ struct FatGeometry {
 /// accepted (see FatImage::truncated).
 Expected<FatGeometry, ImageRefusal> readBootSector(std::span<const std::uint8_t> image);
 
+/// The same rules for an image of imageSize bytes of which only the first ones are at hand
+/// (at least its first 512), so that a file can be told to be an image without reading it.
+Expected<FatGeometry, ImageRefusal> readBootSector(std::span<const std::uint8_t> firstBytes,
+                                                   std::uint64_t imageSize);
+
 }  // namespace zem

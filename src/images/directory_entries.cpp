@@ -44,7 +44,7 @@ std::string shortNameOf(std::span<const std::uint8_t> entry) {
                 (caseBits & kLowerCaseExtension) != 0);
   if (end == dot + 1) end = dot;
   *dot = '.';
-  return std::string(text.data(), end);
+  return {text.data(), end};
 }
 
 }  // namespace

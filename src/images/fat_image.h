@@ -17,6 +17,9 @@ namespace zem {
 
 /// The bytes of a file read from an image.
 using ImageBytes = std::vector<std::uint8_t>;
+/// The largest image file read or written whole: a floppy holds at most 2.88 MB, and this
+/// leaves room for FAT16 images of memory cards and small hard disks.
+inline constexpr std::size_t kLargestImageSize = std::size_t{64} * 1024 * 1024;
 /// A folder's entries in directory order.
 using ImageListing = std::vector<DirEntry>;
 
@@ -43,7 +46,7 @@ class FatImage {
 
   const FatGeometry& geometry() const { return geometry_; }
   /// The FATs and clusters, valid while the image lives.
-  FatVolume volume() const { return FatVolume(bytes_, geometry_); }
+  FatVolume volume() const { return {bytes_, geometry_}; }
   /// The image's bytes, valid while it lives.
   std::span<const std::uint8_t> bytes() const { return bytes_; }
   /// True when the bytes end before the disk the boot sector describes: the clusters beyond

@@ -75,7 +75,7 @@ void FatVolume::forEachEntry(Use&& use) const {
   const std::uint8_t* at = bytes_.data() + geometry_.fatOffset(0);
   const std::uint32_t last = geometry_.lastCluster();
   if (geometry_.type == FatType::Fat16) {
-    at += 2 * fat::cluster::kFirst;
+    at += std::size_t{2} * fat::cluster::kFirst;
     for (std::uint32_t c = fat::cluster::kFirst; c <= last; ++c, at += 2) {
       use(c, at[0] | std::uint32_t{at[1]} << 8);
     }

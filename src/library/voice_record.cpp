@@ -14,7 +14,7 @@ constexpr std::array<const char*, kCategoryCount> kCategoryTable = {
 }  // namespace
 
 std::string voiceName(const VoiceRecord& record) {
-  return std::string(record.begin(), record.begin() + kNameLength);
+  return {record.begin(), record.begin() + kNameLength};
 }
 
 void setVoiceName(VoiceRecord& record, std::string_view text) {

@@ -6,8 +6,8 @@
 
 #include "config/colour_choice.h"
 #include "console/console.h"
+#include "storage/folder_names.h"
 #include "storage/settings_file.h"
-#include "system/folder_names.h"
 #include "system/lp_printer.h"
 #include "system/spawn_runner.h"
 #include "system/system_clock.h"

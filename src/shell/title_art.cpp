@@ -145,8 +145,8 @@ constexpr std::array<PictureCodes, kPictureRows> kPictureRules = {{
     {192, 196, 193, 193, 217},
 }};
 
-constexpr std::array<std::uint8_t, kPictureRows * kPictureColumns> buildKeyboardPicture() {
-  std::array<std::uint8_t, kPictureRows * kPictureColumns> picture{};
+constexpr std::array<std::uint8_t, kPictureCells> buildKeyboardPicture() {
+  std::array<std::uint8_t, kPictureCells> picture{};
   for (int row = 0; row < kPictureRows; ++row) {
     const PictureCodes& codes = kPictureRules[static_cast<std::size_t>(row)];
     for (int c = 0; c < kPictureColumns; ++c) {
@@ -158,7 +158,7 @@ constexpr std::array<std::uint8_t, kPictureRows * kPictureColumns> buildKeyboard
       } else if (c % 2 == 0) {
         code = hasBlackKey(c / 2) ? codes.blackKey : codes.plainBoundary;
       }
-      picture[static_cast<std::size_t>(row * kPictureColumns + c)] = code;
+      picture[static_cast<std::size_t>(row) * kPictureColumns + static_cast<std::size_t>(c)] = code;
     }
   }
   return picture;
@@ -351,7 +351,7 @@ std::vector<std::vector<PanelPiece>> panelRows() {
   return rows;
 }
 
-std::span<const std::uint8_t, kPictureRows * kPictureColumns> keyboardPicture() {
+std::span<const std::uint8_t, kPictureCells> keyboardPicture() {
   return kKeyboardPicture;
 }
 

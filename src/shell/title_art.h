@@ -26,6 +26,7 @@ struct PanelPiece {
 inline constexpr int kWelcomeFrames = 22;
 inline constexpr int kPictureRows = 6;
 inline constexpr int kPictureColumns = 71;
+inline constexpr std::size_t kPictureCells = std::size_t{kPictureRows} * kPictureColumns;
 
 /// Frame 1 to 22 of the welcome text, each at least as wide as the one before.
 std::string welcomeFrame(int frame);
@@ -43,6 +44,6 @@ std::vector<std::string> letteringRows();
 std::vector<std::vector<PanelPiece>> panelRows();
 
 /// The five-octave keyboard, 6 rows of 71 codes in row order.
-std::span<const std::uint8_t, kPictureRows * kPictureColumns> keyboardPicture();
+std::span<const std::uint8_t, kPictureCells> keyboardPicture();
 
 }  // namespace zem

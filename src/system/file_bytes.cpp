@@ -53,6 +53,9 @@ FileBytes readWholeFile(const std::filesystem::path& path, std::size_t limit) {
   constexpr std::size_t kChunk = 65536;
   const std::size_t most = limit + 1;
   FileBytes result{FileBytes::Status::Read, {}, {}};
+  // Room for the whole file at once: a disk image of megabytes is then never moved as the
+  // buffer grows. One that grows while it is read still reads whole.
+  result.bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), most));
   while (result.bytes.size() < most) {
     const std::size_t had = result.bytes.size();
     const std::size_t wanted = std::min(kChunk, most - had);

@@ -43,17 +43,20 @@ FolderContents listMatching(std::string_view pattern) {
     if (error) return {{}, std::nullopt, error};
     std::string name = utf8ToCp437(entry->path().filename().string());
     if (!wildcardMatch(place.namePattern, name)) continue;
-    contents.entries.push_back({std::move(name), entry->is_directory(error)});
+    contents.entries.push_back({std::move(name), entry->is_directory(error), entry->path()});
   }
-  std::sort(contents.entries.begin(), contents.entries.end(),
-            [](const FolderEntry& a, const FolderEntry& b) {
-              const std::string upperA = upperCase(a.name);
-              const std::string upperB = upperCase(b.name);
-              return upperA != upperB ? upperA < upperB : a.name < b.name;
-            });
+  sortEntries(contents.entries);
   const fs::space_info space = fs::space(place.folder, error);
   if (!error) contents.freeBytes = space.available;
   return contents;
+}
+
+void sortEntries(std::vector<FolderEntry>& entries) {
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+    const std::string upperA = upperCase(a.name);
+    const std::string upperB = upperCase(b.name);
+    return upperA != upperB ? upperA < upperB : a.name < b.name;
+  });
 }
 
 std::string searchedFolder(std::string_view pattern) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ namespace zem {
 struct FolderEntry {
   std::string name;
   bool folder = false;
+  /// Where the entry stands on the file system; empty for one inside a disk image.
+  std::filesystem::path path;
 };
 
 /// The entries of a folder that match a pattern, and the free space where they are.
@@ -26,6 +29,9 @@ struct FolderContents {
 /// page 437 text); a folder alone lists everything in it. With the error when the folder
 /// cannot be read.
 FolderContents listMatching(std::string_view pattern);
+
+/// Sorts entries by name without regard to case, as listings show them.
+void sortEntries(std::vector<FolderEntry>& entries);
 
 /// The folder a typed pattern searches, as an absolute path in code page 437 text.
 std::string searchedFolder(std::string_view pattern);

@@ -51,7 +51,7 @@ std::error_code readsBack(const FileLayer& files, int fd, std::span<const std::u
     if (got < 0) return lastError();
     if (got == 0) break;
     const auto size = static_cast<std::size_t>(got);
-    if (size > bytes.size() - at || !std::equal(buffer, buffer + size, bytes.begin() + at)) {
+    if (size > bytes.size() - at || !std::equal(buffer, buffer + size, bytes.subspan(at).begin())) {
       return std::make_error_code(std::errc::io_error);
     }
     at += size;

@@ -29,7 +29,7 @@ std::array<GroupSlot, kSlots> groups;
 
 }  // namespace
 
-RemoveOnSignal::RemoveOnSignal(const std::filesystem::path& path) : slot_(-1) {
+RemoveOnSignal::RemoveOnSignal(const std::filesystem::path& path) {
   const std::string& text = path.native();
   if (text.empty() || text.size() >= kPathBytes) return;
   for (std::size_t i = 0; i < kSlots; ++i) {
@@ -54,7 +54,7 @@ RemoveOnSignal::~RemoveOnSignal() {
   slot.used.store(false);
 }
 
-EndGroupOnSignal::EndGroupOnSignal(pid_t group) : slot_(-1) {
+EndGroupOnSignal::EndGroupOnSignal(pid_t group) {
   for (std::size_t i = 0; i < kSlots; ++i) {
     pid_t expected = 0;
     if (groups[i].group.compare_exchange_strong(expected, group)) {

@@ -16,7 +16,7 @@ class RemoveOnSignal {
   RemoveOnSignal& operator=(const RemoveOnSignal&) = delete;
 
  private:
-  int slot_;
+  int slot_ = -1;
 };
 
 /// While it lives, a signal that ends the program ends this process group (a program started
@@ -29,7 +29,7 @@ class EndGroupOnSignal {
   EndGroupOnSignal& operator=(const EndGroupOnSignal&) = delete;
 
  private:
-  int slot_;
+  int slot_ = -1;
 };
 
 /// Removes the files and ends the process groups registered now. Only async-signal-safe

@@ -35,7 +35,7 @@ fs::path findProgram(std::string_view name) {
   std::istringstream list(folders);
   for (std::string folder; std::getline(list, folder, ':');) {
     if (folder.empty()) continue;
-    const fs::path candidate = fs::path(folder) / name;
+    fs::path candidate = fs::path(folder) / name;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   throw std::runtime_error(std::string(name) + " not found; " + std::string(kPackages));
@@ -43,7 +43,7 @@ fs::path findProgram(std::string_view name) {
 
 std::string readText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void writeBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
@@ -64,8 +64,8 @@ struct SpawnSetup {
 // A folder of its own with the empty mtools configuration every run of mtools gets.
 fs::path newToolFolder() {
   std::random_device seed;
-  const fs::path folder = fs::temp_directory_path() /
-                          ("zembrava-image-" + std::to_string(seed()) + std::to_string(seed()));
+  fs::path folder = fs::temp_directory_path() /
+                    ("zembrava-image-" + std::to_string(seed()) + std::to_string(seed()));
   fs::create_directories(folder);
   std::ofstream(folder / "mtoolsrc").flush();
   return folder;
@@ -85,6 +85,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments,
   const fs::path program = findProgram(arguments.at(0));
   std::vector<std::string> args = arguments;
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& argument : args) argv.push_back(argument.data());
   argv.push_back(nullptr);
   // Ours replace the inherited entries of the same names.
@@ -97,6 +98,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments,
     if (!replaced) environment.emplace_back(inherited);
   }
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
@@ -143,8 +145,7 @@ ProgramRun ToolImage::mtools(std::string_view tool,
                              const std::vector<std::string>& arguments) const {
   std::vector<std::string> command = {std::string(tool), "-i", image_.string()};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  const ProgramRun run =
-      runProgram(command, {"MTOOLSRC=" + (folder_ / "mtoolsrc").string()}, folder_);
+  ProgramRun run = runProgram(command, {"MTOOLSRC=" + (folder_ / "mtoolsrc").string()}, folder_);
   if (run.status != 0) throw std::runtime_error(joined(command) + " failed: " + run.err);
   return run;
 }
@@ -157,6 +158,7 @@ void ToolImage::copyIn(std::string_view imagePath, std::span<const std::uint8_t>
 
 void ToolImage::makeFolders(const std::vector<std::string>& imagePaths) {
   std::vector<std::string> arguments;
+  arguments.reserve(imagePaths.size());
   for (const std::string& path : imagePaths) arguments.push_back(std::string(kImageDrive) + path);
   mtools("mmd", arguments);
 }
@@ -179,7 +181,7 @@ std::vector<std::string> ToolImage::filePaths() const {
 std::vector<std::uint8_t> ToolImage::copyOut(std::string_view imagePath) const {
   const std::string out =
       mtools("mcopy", {std::string(kImageDrive) + std::string(imagePath), "-"}).out;
-  return std::vector<std::uint8_t>(out.begin(), out.end());
+  return {out.begin(), out.end()};
 }
 
 std::uint64_t ToolImage::bytesFree() const {
@@ -198,7 +200,7 @@ std::uint64_t ToolImage::bytesFree() const {
 
 std::vector<std::uint8_t> ToolImage::bytes() const {
   const std::string text = readText(image_);
-  return std::vector<std::uint8_t>(text.begin(), text.end());
+  return {text.begin(), text.end()};
 }
 
 }  // namespace zem::test

@@ -44,6 +44,7 @@ PtySession::PtySession(const std::filesystem::path& program, const std::filesyst
   std::vector<std::string> environment = {"TERM=" + std::string(term), "LANG=" + std::string(lang),
                                           "PATH=/usr/bin:/bin", "HOME=" + folderText};
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::array<char*, 2> argv = {const_cast<char*>(programText.c_str()), nullptr};

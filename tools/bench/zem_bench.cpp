@@ -144,7 +144,7 @@ void runDemoMaker(const fs::path& maker, const fs::path& folder) {
 fs::path prepareFolder(const Options& options) {
   std::string pattern = (fs::temp_directory_path() / "zem-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
-  const fs::path folder = pattern;
+  fs::path folder = pattern;
   const auto* configuration = reinterpret_cast<const std::uint8_t*>(kConfiguration.data());
   writeFile(folder / "ZEMBRAVA.ACF", std::span(configuration, kConfiguration.size()));
   if (fs::exists(options.demoMaker)) {
@@ -154,6 +154,7 @@ fs::path prepareFolder(const Options& options) {
               zem::fixtures::voiceFileBytes(zem::fixtures::makeVoiceFile("V", 1, false)));
   }
   std::vector<zem::VoiceSetContents> sets;
+  sets.reserve(kAllFileSets);
   for (int i = 0; i < kAllFileSets; ++i) {
     sets.push_back(zem::fixtures::makeVoiceSet(std::string(1, static_cast<char>('D' + i)),
                                                static_cast<std::uint32_t>(100 + i)));
@@ -201,6 +202,7 @@ bool printTable(const std::vector<RunFigures>& runs) {
   std::printf("|---|---|---:|---:|---:|---:|---|\n");
   for (const Figure& figure : kFigures) {
     std::vector<double> values;
+    values.reserve(runs.size());
     for (const RunFigures& run : runs) values.push_back(run.*figure.value);
     const std::string goal = goalText(figure);
     if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {

@@ -1,14 +1,14 @@
-#include "system/folder_names.h"
+#include "storage/folder_names.h"
 
 #include <string>
 
-#include "system/folder_listing.h"
+#include "storage/typed_listing.h"
 
 namespace zem {
 
 std::vector<NameCandidate> FolderNames::entries(std::string_view typedFolder) const {
   std::vector<NameCandidate> names;
-  for (FolderEntry& entry : listMatching(std::string(typedFolder) + "*").entries) {
+  for (FolderEntry& entry : listTypedPattern(std::string(typedFolder) + "*").entries) {
     names.push_back({std::move(entry.name), entry.folder});
   }
   return names;
