@@ -179,8 +179,6 @@ void checkLineEditor(const Setup& setup, std::span<const std::uint8_t> keys) {
 }  // namespace
 }  // namespace zem::fuzz
 
-// libFuzzer calls the target by this name.
-// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zem::fuzz;
   if (size < kSetupBytes) return 0;

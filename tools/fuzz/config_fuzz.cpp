@@ -58,8 +58,6 @@ void checkStartUp(std::span<const std::uint8_t> file) {
 }  // namespace
 }  // namespace zem::fuzz
 
-// libFuzzer calls the target by this name.
-// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const zem::fuzz::InWorkFolder inside;
   zem::fuzz::checkStartUp({data, size});

@@ -115,8 +115,6 @@ const std::filesystem::path& placeholderFile() {
 }  // namespace
 }  // namespace zem::fuzz
 
-// libFuzzer calls the target by this name.
-// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zem;
   const std::filesystem::path& path = fuzz::placeholderFile();

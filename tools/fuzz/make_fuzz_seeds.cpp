@@ -36,7 +36,7 @@ void writeSeed(const fs::path& path, std::span<const std::uint8_t> bytes) {
 }
 
 Bytes bytesOf(std::string_view text) {
-  return Bytes(text.begin(), text.end());
+  return {text.begin(), text.end()};
 }
 
 // More markers than there are banks, each inside the set before: the count stops at the last

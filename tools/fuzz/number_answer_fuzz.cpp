@@ -59,8 +59,6 @@ void checkNumberAnswer(std::string_view typed) {
 }  // namespace
 }  // namespace zem::fuzz
 
-// libFuzzer calls the target by this name.
-// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zem::fuzz::checkNumberAnswer({reinterpret_cast<const char*>(data), size});
   return 0;

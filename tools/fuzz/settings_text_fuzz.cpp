@@ -71,8 +71,6 @@ void checkSettingsText(std::string_view text) {
 }  // namespace
 }  // namespace zem::fuzz
 
-// libFuzzer calls the target by this name.
-// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zem::fuzz::checkSettingsText({reinterpret_cast<const char*>(data), size});
   return 0;

@@ -67,8 +67,6 @@ void checkTextAnswer(std::string_view typed) {
 }  // namespace
 }  // namespace zem::fuzz
 
-// libFuzzer calls the target by this name.
-// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zem::fuzz::checkTextAnswer({reinterpret_cast<const char*>(data), size});
   return 0;

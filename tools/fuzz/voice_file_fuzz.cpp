@@ -74,13 +74,11 @@ void checkVoiceFile(Bytes file) {
 // frees far less than a megabyte, so a quarantine of one still catches any such use within a
 // run, and the 53 KB file written each run then lands in memory still in the cache instead of
 // memory not touched for a long while: about a fifth more runs a second.
-// NOLINTNEXTLINE(readability-identifier-naming)
+// NOLINTNEXTLINE(readability-identifier-naming,bugprone-reserved-identifier)
 extern "C" const char* __asan_default_options() {
   return "quarantine_size_mb=1";
 }
 
-// libFuzzer calls the target by this name.
-// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zem::fuzz::checkVoiceFile({data, size});
   return 0;

@@ -102,8 +102,6 @@ void checkVoiceSets(Bytes file) {
 }  // namespace
 }  // namespace zem::fuzz
 
-// libFuzzer calls the target by this name.
-// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zem::fuzz::checkVoiceSets({data, size});
   return 0;
