@@ -120,7 +120,10 @@ void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
 }  // namespace
 
 std::string nameText(const VoiceRow& row) {
-  return cp437Glyphs(std::string_view(reinterpret_cast<const char*>(row.name.data()), row.name.size()));
+  std::string text =
+      cp437Glyphs(std::string_view(reinterpret_cast<const char*>(row.name.data()), row.name.size()));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 std::string placeText(const VoiceRow& row) {

@@ -35,7 +35,8 @@ enum class RowForm {
   Json,   ///< an array of objects, one per row
 };
 
-/// The row's name as UTF-8, each byte as the glyph code page 437 shows for it.
+/// The row's name as UTF-8, each byte as the glyph code page 437 shows for it (so a zero byte
+/// is a blank), without the blanks at its end.
 std::string nameText(const VoiceRow& row);
 
 /// Where the row's voice lives as one line of UTF-8: the file's path, and the path inside the
