@@ -8,17 +8,30 @@
 #include <string>
 #include <vector>
 
+#include "cli/build_command.h"
+#include "cli/list_command.h"
 #include "cli/tool_command.h"
 
 namespace zem {
 namespace {
 
 constexpr std::string_view kDescription =
-    "zemtool, the command-line tool of Zemi-Brava: lists the voices of the keyboard's voice,\n"
-    "song and all files and builds new voice files from picked voices. The manual: man zemtool";
+    "zemtool, the command-line tool of Zemi-Brava: catalogues the voices of the\n"
+    "keyboard's voice, song and all files and disk images, finds voices and\n"
+    "duplicates in the catalogue, lists the voices of one file and builds new voice\n"
+    "files from picked voices. The manual: man zemtool";
+
+constexpr std::string_view kFooter =
+    "The catalogue is $XDG_DATA_HOME/zembrava/catalogue.sqlite, or\n"
+    "~/.local/share/zembrava/catalogue.sqlite without XDG_DATA_HOME. --db and --help\n"
+    "go before or after the subcommand; SUBCOMMAND --help tells more. Exit status:\n"
+    "0 done, 1 nothing found, 2 an error (told in one line on standard error).";
 
 // Every subcommand, in the order --help lists them: one line each.
-constexpr std::array<AddToolCommand, 0> kCommands{};
+constexpr std::array kCommands{
+    &addListCommand,
+    &addBuildCommand,
+};
 
 // A CLI11 message as one line.
 std::string oneLine(std::string text) {
@@ -36,9 +49,9 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   program.fallthrough();
   program.require_subcommand(1);
   program.set_version_flag("--version", "zemtool " ZEMBRAVA_VERSION);
-  program.add_option("--db", context.db, "the catalogue's file (default: "
-                                         "$XDG_DATA_HOME/zembrava/catalogue.sqlite)")
+  program.add_option("--db", context.db, "the catalogue's file, in place of the default one")
       ->type_name("PATH");
+  program.footer(std::string(kFooter));
   std::vector<ToolCommand> commands;
   commands.reserve(kCommands.size());
   for (const AddToolCommand add : kCommands) commands.push_back(add(program, context));
