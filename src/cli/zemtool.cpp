@@ -47,7 +47,6 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   CLI::App program(std::string(kDescription), "zemtool");
   // The program's options are taken after a subcommand's name too.
   program.fallthrough();
-  program.require_subcommand(1);
   program.set_version_flag("--version", "zemtool " ZEMBRAVA_VERSION);
   program.add_option("--db", context.db, "the catalogue's file, in place of the default one")
       ->type_name("PATH");
@@ -74,6 +73,11 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   }
   const auto chosen = std::find_if(commands.begin(), commands.end(),
                                    [](const ToolCommand& c) { return c.command->parsed(); });
+  if (chosen == commands.end()) {
+    std::string names;
+    for (const ToolCommand& c : commands) names += (names.empty() ? "" : ", ") + c.command->get_name();
+    return toolFailure(context, "no subcommand given (" + names + "; try zemtool --help)");
+  }
   int status = kToolFailed;
   try {
     status = chosen->run();
