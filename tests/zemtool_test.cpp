@@ -90,7 +90,7 @@ TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
   }
   EXPECT_EQ(zemtool({"--version"}).out, "zemtool 1.0\n");
   const std::string help = zemtool({"--help"}).out;
-  for (const char* command : {"list", "build"}) EXPECT_NE(help.find(command), std::string::npos);
+  for (const char* command : {"scan", "find", "dups", "list", "build"}) EXPECT_NE(help.find(command), std::string::npos);
 }
 
 // Every bad command line: one line on standard error, status 2, nothing on standard output
@@ -102,8 +102,8 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{}, "no subcommand given (list, build; try zemtool --help)"},
-      {{"--db", "x.sqlite"}, "no subcommand given (list, build; try zemtool --help)"},
+      {{}, "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
+      {{"--db", "x.sqlite"}, "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
       {{"frobnicate"}, "The following argument was not expected: frobnicate (try zemtool --help)"},
       {{"--bogus", "list", "LEAD.A1V"},
        "The following argument was not expected: --bogus (try zemtool --help)"},

@@ -4,6 +4,7 @@
 
 #include "storage/disk_images.h"
 #include "system/file_bytes.h"
+#include "text/cp437.h"
 #include "text/shown_path.h"
 
 namespace zem {
@@ -60,6 +61,12 @@ Expected<VoiceSources, std::string> voiceSourcesOf(Bytes bytes) {
     }
   }
   return sources;
+}
+
+std::string voiceNameText(const std::uint8_t* record) {
+  std::string text = cp437Glyphs({reinterpret_cast<const char*>(record), kNameLength});
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 const std::uint8_t* voiceRecordAt(Bytes bytes, const SourceSet& set, int position) {

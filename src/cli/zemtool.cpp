@@ -3,13 +3,16 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <exception>
 #include <array>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "cli/build_command.h"
+#include "cli/dups_command.h"
+#include "cli/find_command.h"
 #include "cli/list_command.h"
+#include "cli/scan_command.h"
 #include "cli/tool_command.h"
 
 namespace zem {
@@ -29,6 +32,9 @@ constexpr std::string_view kFooter =
 
 // Every subcommand, in the order --help lists them: one line each.
 constexpr std::array kCommands{
+    &addScanCommand,
+    &addFindCommand,
+    &addDupsCommand,
     &addListCommand,
     &addBuildCommand,
 };
