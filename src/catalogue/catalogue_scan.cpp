@@ -84,7 +84,12 @@ std::set<scan::FileIdentity> ownFiles(const std::filesystem::path& db) {
 class Recorder {
  public:
   explicit Recorder(const Database& db)
-      : forget_(db.prepare("DELETE FROM files WHERE id = ?1")),
+      : unindex_(db.prepare("INSERT INTO voice_names(voice_names, rowid, name_text) SELECT "
+                            "'delete', v.id, v.name_text FROM voices v JOIN sources s ON s.id = "
+                            "v.source_id WHERE s.file_id = ?1")),
+        index_(db.prepare("INSERT INTO voice_names(rowid, name_text) SELECT id, name_text FROM "
+                          "voices WHERE id BETWEEN ?1 AND ?2")),
+        forget_(db.prepare("DELETE FROM files WHERE id = ?1")),
         file_(db.prepare("INSERT INTO files(path, size, mtime_ns, inode, image, problem) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
         source_(db.prepare("INSERT INTO sources(file_id, in_image, problem) VALUES (?1, ?2, ?3)")),
@@ -92,7 +97,16 @@ class Recorder {
                           "category, sound_hash, voice_hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
         db_(db) {}
 
-  void forget(std::int64_t id) { forget_.bind(1, id).run(); }
+  void forget(std::int64_t id) {
+    unindex_.bind(1, id).run();
+    forget_.bind(1, id).run();
+  }
+
+  /// Puts the names of the voices recorded into the name index.
+  void indexNames() {
+    for (const auto& [first, last] : added_) index_.bind(1, first).bind(2, last).run();
+    added_.clear();
+  }
 
   void record(const scan::MetFile& met, const scan::ReadFile& file) {
     file_.bindBlob(1, met.path)
@@ -118,13 +132,24 @@ class Recorder {
             .bind(7, std::bit_cast<std::int64_t>(voice.soundHash))
             .bind(8, std::bit_cast<std::int64_t>(voice.voiceHash))
             .run();
+        added(db_.lastInsertId());
       }
     }
   }
 
  private:
-  Statement forget_, file_, source_, voice_;
+  // The ids recorded, as runs of consecutive ids.
+  void added(std::int64_t id) {
+    if (!added_.empty() && added_.back().second + 1 == id) {
+      added_.back().second = id;
+    } else {
+      added_.emplace_back(id, id);
+    }
+  }
+
+  Statement unindex_, index_, forget_, file_, source_, voice_;
   const Database& db_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> added_;
 };
 
 bool catalogued(const scan::ReadFile& file) {
@@ -251,6 +276,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
     });
 
+    recorder.indexNames();
     countUnder(db_, *roots, summary);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
                               walk.unreadable.end());
