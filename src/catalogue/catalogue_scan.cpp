@@ -83,13 +83,9 @@ std::set<scan::FileIdentity> ownFiles(const std::filesystem::path& db) {
 // Writes what the scan read, with statements prepared once.
 class Recorder {
  public:
-  explicit Recorder(const Database& db)
-      : unindex_(db.prepare("INSERT INTO voice_names(voice_names, rowid, name_text) SELECT "
-                            "'delete', v.id, v.name_text FROM voices v JOIN sources s ON s.id = "
-                            "v.source_id WHERE s.file_id = ?1")),
-        index_(db.prepare("INSERT INTO voice_names(rowid, name_text) SELECT id, name_text FROM "
+  explicit Recorder(Database& db)
+      : index_(db.prepare("INSERT INTO voice_names(rowid, name_text) SELECT id, name_text FROM "
                           "voices WHERE id BETWEEN ?1 AND ?2")),
-        forget_(db.prepare("DELETE FROM files WHERE id = ?1")),
         file_(db.prepare("INSERT INTO files(path, size, mtime_ns, inode, image, problem) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
         source_(db.prepare("INSERT INTO sources(file_id, in_image, problem) VALUES (?1, ?2, ?3)")),
@@ -97,9 +93,18 @@ class Recorder {
                           "category, sound_hash, voice_hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
         db_(db) {}
 
-  void forget(std::int64_t id) {
-    unindex_.bind(1, id).run();
-    forget_.bind(1, id).run();
+  /// Forgets the files and everything in them, their names first, each in one statement.
+  void forget(const std::vector<std::int64_t>& ids) {
+    if (ids.empty()) return;
+    db_.exec("CREATE TEMP TABLE IF NOT EXISTS forgotten(id INTEGER PRIMARY KEY)");
+    Statement add = db_.prepare("INSERT INTO temp.forgotten(id) VALUES (?1)");
+    for (const std::int64_t id : ids) add.bind(1, id).run();
+    db_.exec(
+        "INSERT INTO voice_names(voice_names, rowid, name_text) SELECT 'delete', v.id, "
+        "v.name_text FROM voices v JOIN sources s ON s.id = v.source_id WHERE s.file_id IN "
+        "(SELECT id FROM temp.forgotten);"
+        "DELETE FROM files WHERE id IN (SELECT id FROM temp.forgotten);"
+        "DELETE FROM temp.forgotten;");
   }
 
   /// Puts the names of the voices recorded into the name index.
@@ -147,8 +152,8 @@ class Recorder {
     }
   }
 
-  Statement unindex_, index_, forget_, file_, source_, voice_;
-  const Database& db_;
+  Statement index_, file_, source_, voice_;
+  Database& db_;
   std::vector<std::pair<std::int64_t, std::int64_t>> added_;
 };
 
@@ -254,11 +259,18 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       return std::any_of(walk.unreadable.begin(), walk.unreadable.end(),
                          [&](const UnreadablePlace& folder) { return under(path, folder.file); });
     };
+    // Files gone and files to be read again are forgotten first: the new rows then never
+    // meet the old ones.
+    std::vector<std::int64_t> forgotten;
     for (const auto& [path, k] : known) {
       if (k.met || inUnreadableFolder(path)) continue;
-      recorder.forget(k.id);
+      forgotten.push_back(k.id);
       if (k.catalogued) ++summary.gone;
     }
+    for (const scan::MetFile* met : toRead) {
+      if (const auto it = known.find(met->path); it != known.end()) forgotten.push_back(it->second.id);
+    }
+    recorder.forget(forgotten);
 
     if (request.progress != nullptr) request.progress->planned(reads.size(), bytes);
     std::uint64_t done = 0;
@@ -267,7 +279,6 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       const scan::MetFile& met = *toRead[i];
       const auto it = known.find(met.path);
       const bool wasKnown = it != known.end();
-      if (wasKnown) recorder.forget(it->second.id);
       const bool counts = catalogued(file) || (wasKnown && it->second.catalogued);
       if (counts && statChanged[i]) ++(wasKnown ? summary.changed : summary.added);
       if (file.read) ++summary.filesRead;
