@@ -1,7 +1,6 @@
 #include "cli/build_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -12,8 +11,8 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/voice_hashes.h"
-#include "catalogue/voice_sources.h"
 #include "cli/catalogue_rows.h"
+#include "cli/file_voices.h"
 #include "cli/path_places.h"
 #include "images/image_writer.h"
 #include "library/librarian.h"
@@ -44,7 +43,9 @@ struct BuildFailure {
   std::string line;
 };
 
-[[noreturn]] void fail(std::string line) { throw BuildFailure{std::move(line)}; }
+[[noreturn]] void fail(std::string line) {
+  throw BuildFailure{std::move(line)};
+}
 
 // A pick as typed: a voice of a file, or a catalogue voice by its id.
 struct Pick {
@@ -101,7 +102,9 @@ Pick readPick(std::string_view text) {
 // The picks of a list file: one a line, blank lines skipped, a CR before the line end ignored.
 std::vector<std::string> picksFromList(const std::string& path) {
   const FileBytes file = readWholeFile(path, kLargestPickList);
-  if (file.status == FileBytes::Status::TooLarge) fail(pathFailure(path, "too large for a list of picks"));
+  if (file.status == FileBytes::Status::TooLarge) {
+    fail(pathFailure(path, "too large for a list of picks"));
+  }
   if (file.status != FileBytes::Status::Read) fail(pathFailure(path, file.error.message()));
   std::vector<std::string> picks;
   const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
@@ -116,31 +119,23 @@ std::vector<std::string> picksFromList(const std::string& path) {
   return picks;
 }
 
-// A file read once however many picks it gives, with its voice sets.
-struct ReadFile {
-  std::vector<std::uint8_t> bytes;
-  VoiceSources sources;
-};
-
+// The files picks name, each read once however many picks it gives.
 class ReadFiles {
  public:
-  const ReadFile& read(const VoicePlace& place) {
+  const FileVoices& read(const VoicePlace& place) {
     const auto key = std::make_pair(place.file, place.inImage);
     if (const auto found = files_.find(key); found != files_.end()) return found->second;
-    auto bytes = readPlaceFile(place);
-    if (!bytes) fail(bytes.error().line);
-    auto sources = voiceSourcesOf(*bytes);
-    if (!sources) fail(shownFile(place) + ": " + sources.error());
-    if (sources->sets.empty()) fail(shownFile(place) + ": not a voice, song or all file");
-    return files_.emplace(key, ReadFile{*std::move(bytes), *std::move(sources)}).first->second;
+    auto file = readFileVoices(place);
+    if (!file) fail(file.error().line);
+    return files_.emplace(key, *std::move(file)).first->second;
   }
 
  private:
-  std::map<std::pair<std::string, std::string>, ReadFile> files_;
+  std::map<std::pair<std::string, std::string>, FileVoices> files_;
 };
 
 // The set of a file a place names.
-const SourceSet& setAt(const ReadFile& file, const VoicePlace& place) {
+const SourceSet& setAt(const FileVoices& file, const VoicePlace& place) {
   const auto found = std::find_if(file.sources.sets.begin(), file.sources.sets.end(),
                                   [&place](const SourceSet& s) { return s.number == place.set; });
   if (found == file.sources.sets.end()) {
@@ -149,11 +144,8 @@ const SourceSet& setAt(const ReadFile& file, const VoicePlace& place) {
   return *found;
 }
 
-VoiceRecord recordAt(const ReadFile& file, const VoicePlace& place) {
-  const std::uint8_t* at = voiceRecordAt(file.bytes, setAt(file, place), place.position);
-  VoiceRecord record;
-  std::copy(at, at + record.size(), record.begin());
-  return record;
+VoiceRecord recordAt(const FileVoices& file, const VoicePlace& place) {
+  return voiceOf(file, setAt(file, place), place.position);
 }
 
 // Where a typed pick's voice lives, its set told apart by the file's kind.
@@ -199,15 +191,16 @@ VoiceRecord pickedVoice(const Pick& pick, ReadFiles& files, CatalogueVoices& cat
   place = voice.place;
   const VoiceRecord record = recordAt(files.read(place), place);
   if (voiceHash(record) != voice.voiceHash) {
-    fail(shownFile(place) + ": changed since it was scanned (zemtool scan brings the "
-                            "catalogue up to date)");
+    fail(shownFile(place) +
+         ": changed since it was scanned (zemtool scan brings the "
+         "catalogue up to date)");
   }
   return record;
 }
 
 // A librarian holding the kits file in bank 0, as the librarian holds its default file: its
 // header, drum kits and elements go into the file written.
-Librarian librarianWith(const ReadFile& file, const VoicePlace& place) {
+Librarian librarianWith(const FileVoices& file, const VoicePlace& place) {
   Librarian librarian(BankStore::createStore());
   if (file.sources.kind == FileKind::Voice) {
     applyVoiceFile(librarian, 0, parseVoiceFile(file.bytes), place.file);
@@ -228,9 +221,11 @@ bool outExists(const PathPlace& out) {
 
 std::error_code writeOut(const PathPlace& out, std::span<const std::uint8_t> bytes) {
   if (out.inImage.empty()) return replaceFile(out.file, bytes, FileLayer::system());
-  const std::size_t slash = out.inImage.rfind('/');
-  const ImageTarget target{out.file, slash == std::string::npos ? "" : out.inImage.substr(0, slash),
-                           out.inImage.substr(slash == std::string::npos ? 0 : slash + 1)};
+  ImageTarget target{out.file, "", out.inImage};
+  if (const std::size_t slash = out.inImage.rfind('/'); slash != std::string::npos) {
+    target.folder = out.inImage.substr(0, slash);
+    target.name = out.inImage.substr(slash + 1);
+  }
   SpawnRunner runner;
   return writeIntoImage(target, bytes, runner);
 }
@@ -251,15 +246,17 @@ void build(const ToolContext& context, const BuildOptions& options) {
 
   ReadFiles files;
   CatalogueVoices catalogue(context);
-  std::vector<VoicePlace> places;
   std::vector<VoiceRecord> voices;
+  VoicePlace kitsPlace;
   for (const std::string& text : texts) {
-    voices.push_back(pickedVoice(readPick(text), files, catalogue, places.emplace_back()));
+    VoicePlace place;
+    voices.push_back(pickedVoice(readPick(text), files, catalogue, place));
+    if (voices.size() == 1) kitsPlace = place;
   }
-  VoicePlace kitsPlace = places.front();
   if (!options.kits.empty()) {
     const PathPlace where = placeOfPath(options.kits);
-    kitsPlace = {where.file, where.inImage, files.read({where.file, where.inImage}).sources.sets.front().number};
+    kitsPlace = {where.file, where.inImage};
+    kitsPlace.set = files.read(kitsPlace).sources.sets.front().number;
   }
   Librarian librarian = librarianWith(files.read(kitsPlace), kitsPlace);
   // The voices after the last pick are those of a blank bank: the first voice of the kits
