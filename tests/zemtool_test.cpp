@@ -68,6 +68,26 @@ class ZemtoolTest : public ::testing::Test {
                                        fixtures::makeVoiceSet("B", 5)};
 };
 
+// A voice file as build makes it: the kits file's header, kits and elements, the picked voices,
+// then copies of the kits file's first voice named "----------" with category 0.
+VoiceFileContents builtFile(VoiceFileContents kits, const std::vector<VoiceRecord>& picks) {
+  VoiceRecord blank = kits.set.voices[0];
+  const std::string_view dashes = "----------";
+  std::copy(dashes.begin(), dashes.end(), blank.begin());
+  blank[kCategoryByte] = 0;
+  kits.set.voices.fill(blank);
+  std::copy(picks.begin(), picks.end(), kits.set.voices.begin());
+  return kits;
+}
+
+// What a song or all file's set gives as the kits file: no header but the magic, no elements.
+VoiceFileContents kitsOfSet(const VoiceSetContents& set) {
+  VoiceFileContents file;
+  std::copy(kVoiceMagic.begin(), kVoiceMagic.end(), file.header.begin());
+  file.set = set;
+  return file;
+}
+
 TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
   const struct {
     std::vector<std::string> arguments;
@@ -182,6 +202,22 @@ TEST_F(ZemtoolTest, ListsAVoiceFileAsPrintBankListsABank) {
       << run.out;
 }
 
+TEST_F(ZemtoolTest, FileNamesOfAnyBytesAreTakenAsTheyAreAndShownEscaped) {
+  const std::string odd = "v\xe9\n.A1V";
+  putFile(odd, fixtures::voiceFileBytes(lead));
+  ToolRun run = zemtool({"list", odd});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("File: v\\xe9\\n.A1V\n\n  1 Init L1    --")) << run.out;
+  run = zemtool({"list", odd, "--csv"});
+  EXPECT_NE(run.out.find("\r\nInit L1,--,v\\xe9\\n.A1V,,,1\r\n"), std::string::npos) << run.out;
+  run = zemtool({"build", "o\xff.A1V", odd + ":3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fileBytes("o\xff.A1V"),
+            fixtures::voiceFileBytes(builtFile(lead, {lead.set.voices[2]})));
+  run = zemtool({"list", "m\xff\t"});
+  EXPECT_EQ(run.err, "zemtool: m\\xff\\t: No such file or directory\n");
+}
+
 TEST_F(ZemtoolTest, ListsEverySetOfAnAllFileNumbered) {
   const ToolRun table = zemtool({"list", "ALL.A1A"});
   EXPECT_EQ(table.status, 0);
@@ -253,26 +289,6 @@ TEST_F(ZemtoolTest, ListsAFileInsideADiskImage) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(missing.err.starts_with("zemtool: disks/DSKA0000.IMG/NONE.A1V: ")) << missing.err;
   EXPECT_EQ(lineCount(missing.err), 1u);
-}
-
-// A voice file as build makes it: the kits file's header, kits and elements, the picked voices,
-// then copies of the kits file's first voice named "----------" with category 0.
-VoiceFileContents builtFile(VoiceFileContents kits, const std::vector<VoiceRecord>& picks) {
-  VoiceRecord blank = kits.set.voices[0];
-  const std::string_view dashes = "----------";
-  std::copy(dashes.begin(), dashes.end(), blank.begin());
-  blank[kCategoryByte] = 0;
-  kits.set.voices.fill(blank);
-  std::copy(picks.begin(), picks.end(), kits.set.voices.begin());
-  return kits;
-}
-
-// What a song or all file's set gives as the kits file: no header but the magic, no elements.
-VoiceFileContents kitsOfSet(const VoiceSetContents& set) {
-  VoiceFileContents file;
-  std::copy(kVoiceMagic.begin(), kVoiceMagic.end(), file.header.begin());
-  file.set = set;
-  return file;
 }
 
 TEST_F(ZemtoolTest, BuildingEveryVoiceOfAFileInOrderGivesTheFileBackByteForByte) {
