@@ -214,6 +214,13 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
   EXPECT_EQ(foundIds({"pad"}), (std::vector<std::int64_t>{1025, kLowerPad}));
   EXPECT_EQ(foundIds({"piano"}), std::vector<std::int64_t>{kPianoSoft});
   EXPECT_EQ(foundIds({"odd"}), (std::vector<std::int64_t>{906, kOddName}));
+
+  // No id is given twice: the file with the highest ones goes, and a new file's voices come
+  // after them all the same.
+  std::filesystem::remove(strings);
+  std::filesystem::copy_file(collection.root / "new\nline.a1v", collection.root / "a/again.a1v");
+  rescan();
+  EXPECT_EQ(foundIds({"newl"}), (std::vector<std::int64_t>{1153 + 10, kNewline}));
 }
 
 TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
