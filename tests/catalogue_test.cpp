@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <map>
 #include <sstream>
@@ -210,6 +214,13 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
   EXPECT_EQ(foundIds({"pad"}), (std::vector<std::int64_t>{1025, kLowerPad}));
   EXPECT_EQ(foundIds({"piano"}), std::vector<std::int64_t>{kPianoSoft});
   EXPECT_EQ(foundIds({"odd"}), (std::vector<std::int64_t>{906, kOddName}));
+
+  // No id is given twice: the file with the highest ones goes, and a new file's voices come
+  // after them all the same.
+  std::filesystem::remove(strings);
+  std::filesystem::copy_file(collection.root / "new\nline.a1v", collection.root / "a/again.a1v");
+  rescan();
+  EXPECT_EQ(foundIds({"newl"}), (std::vector<std::int64_t>{1153 + 10, kNewline}));
 }
 
 TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
@@ -257,6 +268,32 @@ TEST_F(CatalogueTest, ScanWritesNothingIntoTheScannedFoldersAndPassesOverItsOwnF
   const ScanSummary again = rescan();
   EXPECT_EQ(again.filesRead, 0U);
   EXPECT_EQ(again.voices, 896U);
+}
+
+TEST_F(CatalogueTest, AFolderThatCannotBeOpenedIsToldAndTheScanGoesOn) {
+  // Folders nested until the path is longer than the system takes: the deepest cannot be
+  // opened (as root no folder is refused for its permissions).
+  const std::string part(200, 'd');
+  std::string path = collection.root.native();
+  int parent = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(parent, 0);
+  while (true) {
+    ASSERT_EQ(::mkdirat(parent, part.c_str(), 0755), 0);
+    path += "/" + part;
+    if (path.size() >= PATH_MAX) break;
+    const int next = ::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(parent);
+    ASSERT_GE(next, 0);
+    parent = next;
+  }
+  const ToolRun run = tool({"scan", "--verbose", collection.root.native()});
+  // The deepest folder goes by its parent, whose path the file system still takes.
+  ::unlinkat(parent, part.c_str(), AT_REMOVEDIR);
+  ::close(parent);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find(path + ": File name too long\n"), std::string::npos);
+  EXPECT_NE(run.out.find("6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 4 unreadable\n"),
+            std::string::npos);
 }
 
 TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {

@@ -90,8 +90,12 @@ class Recorder {
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
         source_(db.prepare("INSERT INTO sources(file_id, in_image, problem) VALUES (?1, ?2, ?3)")),
         voice_(db.prepare("INSERT INTO voices(source_id, set_number, position, name, name_text, "
-                          "category, sound_hash, voice_hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
-        db_(db) {}
+                          "category, sound_hash, voice_hash, id) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
+        db_(db),
+        lastId_(std::max(db.number("SELECT id FROM last_voice_id"),
+                         db.number("SELECT max(id) FROM voices"))),
+        firstId_(lastId_ + 1) {}
 
   /// Forgets the files and everything in them, their names first, each in one statement.
   void forget(const std::vector<std::int64_t>& ids) {
@@ -107,10 +111,11 @@ class Recorder {
         "DELETE FROM temp.forgotten;");
   }
 
-  /// Puts the names of the voices recorded into the name index.
-  void indexNames() {
-    for (const auto& [first, last] : added_) index_.bind(1, first).bind(2, last).run();
-    added_.clear();
+  /// Puts the names of the voices recorded into the name index, and keeps the last id given.
+  void finish() {
+    if (lastId_ < firstId_) return;
+    index_.bind(1, firstId_).bind(2, lastId_).run();
+    db_.prepare("UPDATE last_voice_id SET id = ?1").bind(1, lastId_).run();
   }
 
   void record(const scan::MetFile& met, const scan::ReadFile& file) {
@@ -136,25 +141,18 @@ class Recorder {
             .bind(6, voice.category)
             .bind(7, std::bit_cast<std::int64_t>(voice.soundHash))
             .bind(8, std::bit_cast<std::int64_t>(voice.voiceHash))
+            .bind(9, ++lastId_)
             .run();
-        added(db_.lastInsertId());
       }
     }
   }
 
  private:
-  // The ids recorded, as runs of consecutive ids.
-  void added(std::int64_t id) {
-    if (!added_.empty() && added_.back().second + 1 == id) {
-      added_.back().second = id;
-    } else {
-      added_.emplace_back(id, id);
-    }
-  }
-
   Statement index_, file_, source_, voice_;
   Database& db_;
-  std::vector<std::pair<std::int64_t, std::int64_t>> added_;
+  // The voices of this scan get the ids after the highest ever given, one after another.
+  std::int64_t lastId_;
+  std::int64_t firstId_;
 };
 
 bool catalogued(const scan::ReadFile& file) {
@@ -287,7 +285,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
     });
 
-    recorder.indexNames();
+    recorder.finish();
     countUnder(db_, *roots, summary);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
                               walk.unreadable.end());

@@ -9,6 +9,8 @@ namespace {
 // Every file met under a scanned folder, so that a rescan knows which ones it need not read,
 // with the stat values that tell a change; `problem` says why it could not be read.
 // A source is a voice, song or all file: a plain file, or a file inside a disk image.
+// A voice's id is never given again once its file changed, so that an old `#ID` picks
+// nothing rather than another voice: last_voice_id holds the highest id ever given.
 // Names are searched through voice_names, a trigram index that the scan keeps in step: it
 // takes each file's names out before the file's rows go, and puts the new names in with one
 // statement at the end (row by row, each statement would flush the index's pending terms).
@@ -41,6 +43,8 @@ CREATE TABLE voices(
   voice_hash INTEGER NOT NULL
 );
 CREATE INDEX voices_by_source ON voices(source_id);
+CREATE TABLE last_voice_id(id INTEGER NOT NULL);
+INSERT INTO last_voice_id VALUES (0);
 CREATE VIRTUAL TABLE voice_names USING fts5(
   name_text, content='voices', content_rowid='id', tokenize='trigram');
 )";

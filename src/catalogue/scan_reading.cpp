@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "catalogue/voice_hashes.h"
@@ -35,8 +35,9 @@ constexpr unsigned kMostThreads = 8;
 
 const char* const kTooLarge = "larger than any file of the keyboard's";
 
+// The system's reason, through strerror_r: the workers ask it at the same time.
 std::string systemReason(int error) {
-  return std::strerror(error);
+  return std::generic_category().message(error);
 }
 
 // Closes the descriptor however reading ends.
