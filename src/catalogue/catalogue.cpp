@@ -1,0 +1,228 @@
+#include "catalogue/catalogue.h"
+
+#include <algorithm>
+#include <bit>
+#include <system_error>
+#include <unordered_map>
+
+#include "catalogue/catalogue_schema.h"
+#include "text/shown_path.h"
+
+namespace zem {
+namespace {
+
+using sqlite::SqliteError;
+using sqlite::Statement;
+namespace schema = catalogue_schema;
+
+// Another program scanning holds the catalogue only as long as its scan: a short wait lets a
+// find slip past a commit, and a longer one would look like a hang.
+constexpr int kBusyMilliseconds = 300;
+
+// Every voice query reads these columns, in this order.
+constexpr const char* kVoiceColumns =
+    "SELECT v.id, f.path, s.in_image, v.set_number, v.position, v.name, v.name_text, "
+    "v.category, v.sound_hash, v.voice_hash FROM voices v JOIN sources s ON s.id = v.source_id "
+    "JOIN files f ON f.id = s.file_id ";
+constexpr const char* kPlaceOrder = " ORDER BY f.path, s.in_image, v.set_number, v.position";
+
+CatalogueVoice voiceFromRow(const Statement& row) {
+  CatalogueVoice voice;
+  voice.id = row.integer(0);
+  voice.place.file = row.blob(1);
+  voice.place.inImage = row.blob(2);
+  voice.place.set = static_cast<int>(row.integer(3));
+  voice.place.position = static_cast<int>(row.integer(4));
+  const std::string_view name = row.blob(5);
+  std::copy_n(name.begin(), std::min(name.size(), voice.name.size()), voice.name.begin());
+  voice.nameText = row.text(6);
+  voice.category = static_cast<int>(row.integer(7));
+  voice.soundHash = std::bit_cast<std::uint64_t>(row.integer(8));
+  voice.voiceHash = std::bit_cast<std::uint64_t>(row.integer(9));
+  return voice;
+}
+
+// The characters of a UTF-8 text: the bytes that start one.
+std::size_t characterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The text as one phrase of an FTS5 query: in double quotes, each quote doubled.
+std::string phrase(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+// The text as a LIKE pattern that matches it anywhere, its wildcards taken literally.
+std::string likePattern(std::string_view text) {
+  std::string pattern = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "%";
+}
+
+// A path without the slashes at its end, the root alone excepted.
+std::string withoutEndSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The one line that tells why the database at the path failed.
+CatalogueError failureOf(const std::filesystem::path& path, const SqliteError& error) {
+  const std::string where = shownPath(path.native()) + ": ";
+  switch (error.code()) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return {where + error.what() +
+              "; the catalogue is only a cache: delete it and run zemtool scan"};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return {where + "the catalogue is in use by another program (" + error.what() + ")"};
+    default:
+      return {where + error.what()};
+  }
+}
+
+}  // namespace
+
+Catalogue::Catalogue(std::filesystem::path path, sqlite::Database db)
+    : path_(std::move(path)), db_(std::move(db)) {}
+
+CatalogueError Catalogue::failure(const SqliteError& error) const {
+  return failureOf(path_, error);
+}
+
+Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path& db,
+                                                     Access access) {
+  const std::string where = shownPath(db.native()) + ": ";
+  const bool writing = access == Access::ReadWrite;
+  std::error_code error;
+  if (!writing && !std::filesystem::exists(db, error)) {
+    return CatalogueError{where + "no catalogue here yet; make one with zemtool scan"};
+  }
+  if (writing && db.has_parent_path()) {
+    std::filesystem::create_directories(db.parent_path(), error);
+    if (error) return CatalogueError{shownPath(db.parent_path().native()) + ": " + error.message()};
+  }
+  try {
+    Catalogue catalogue(db, sqlite::Database(db, writing
+                                                     ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                     : SQLITE_OPEN_READONLY));
+    sqlite::Database& d = catalogue.db_;
+    sqlite3_busy_timeout(d.handle(), kBusyMilliseconds);
+    d.exec("PRAGMA foreign_keys = ON");
+    const schema::State state = schema::stateOf(d, kSchemaVersion);
+    if (state == schema::State::Stranger) {
+      return CatalogueError{where + "not a catalogue of zemtool's; name another with --db"};
+    }
+    if (!writing && state == schema::State::Empty) {
+      return CatalogueError{where + "the catalogue is empty; make it with zemtool scan"};
+    }
+    if (!writing && state == schema::State::OtherVersion) {
+      return CatalogueError{where + "the catalogue is of another version; run zemtool scan"};
+    }
+    if (writing) {
+      d.exec("PRAGMA journal_mode = WAL");
+      if (state != schema::State::Current) {
+        // The catalogue is a cache, so one of another version is simply made anew.
+        sqlite::Transaction transaction(d);
+        schema::create(d, kSchemaVersion);
+        transaction.commit();
+      }
+    }
+    return catalogue;
+  } catch (const SqliteError& e) {
+    return failureOf(db, e);
+  }
+}
+
+std::vector<CatalogueVoice> Catalogue::voicesWhere(const std::string& where,
+                                                   const std::function<void(Statement&)>& bind,
+                                                   const std::string& order) const {
+  Statement statement = db_.prepare(kVoiceColumns + where + order);
+  bind(statement);
+  std::vector<CatalogueVoice> voices;
+  while (statement.step()) voices.push_back(voiceFromRow(statement));
+  return voices;
+}
+
+Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
+    const FindQuery& query) const {
+  // Fragments of three characters or more go through the trigram index; shorter ones, which
+  // it cannot hold, are compared name by name (upper and lower case meet in ASCII there).
+  std::string where = "WHERE 1";
+  const bool indexed = characterCount(query.text) >= 3;
+  if (indexed) {
+    where += " AND v.id IN (SELECT rowid FROM voice_names WHERE voice_names MATCH ?1)";
+  } else if (!query.text.empty()) {
+    where += " AND v.name_text LIKE ?1 ESCAPE '\\'";
+  }
+  if (query.category) where += " AND v.category = ?2";
+  const std::string folder = withoutEndSlashes(query.inPath);
+  // Under the folder means the folder itself or a path that goes on after a slash: the
+  // paths from "F/" to just before "F0" ('0' follows '/').
+  const bool everywhere = folder.empty() || folder == "/";
+  if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
+  try {
+    return voicesWhere(
+        where,
+        [&](Statement& s) {
+          if (indexed) s.bindText(1, phrase(query.text));
+          if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
+          if (query.category) s.bind(2, *query.category);
+          if (!everywhere) s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+        },
+        kPlaceOrder);
+  } catch (const SqliteError& e) {
+    return failure(e);
+  }
+}
+
+Expected<std::optional<CatalogueVoice>, CatalogueError> Catalogue::voiceById(
+    std::int64_t id) const {
+  try {
+    std::vector<CatalogueVoice> voices =
+        voicesWhere("WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
+    if (voices.empty()) return std::optional<CatalogueVoice>();
+    return std::optional<CatalogueVoice>(std::move(voices.front()));
+  } catch (const SqliteError& e) {
+    return failure(e);
+  }
+}
+
+Expected<std::vector<DuplicateGroup>, CatalogueError> Catalogue::duplicates(
+    Sameness sameness) const {
+  const std::string column = sameness == Sameness::Sound ? "sound_hash" : "voice_hash";
+  std::vector<CatalogueVoice> voices;
+  try {
+    voices = voicesWhere("WHERE v." + column + " IN (SELECT " + column + " FROM voices GROUP BY " +
+                             column + " HAVING count(*) > 1)",
+                         [](Statement&) {}, kPlaceOrder);
+  } catch (const SqliteError& e) {
+    return failure(e);
+  }
+  // The rows come in place order, so each group's voices do too, and a group first met
+  // earlier starts earlier.
+  const auto hashOf = [&](const CatalogueVoice& v) {
+    return sameness == Sameness::Sound ? v.soundHash : v.voiceHash;
+  };
+  std::vector<DuplicateGroup> groups;
+  std::unordered_map<std::uint64_t, std::size_t> groupOf;
+  for (CatalogueVoice& voice : voices) {
+    const std::uint64_t hash = hashOf(voice);
+    const auto [at, added] = groupOf.try_emplace(hash, groups.size());
+    if (added) groups.push_back({hash, {}});
+    groups[at->second].voices.push_back(std::move(voice));
+  }
+  return groups;
+}
+
+}  // namespace zem

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_types.h"
+#include "catalogue/sqlite_db.h"
+#include "images/expected.h"
+
+namespace zem {
+
+/// Told how a scan goes, on the thread that called scan.
+class ScanProgress {
+ public:
+  virtual ~ScanProgress() = default;
+  /// The walk is done: this many files of this many bytes are to be read.
+  virtual void planned(std::uint64_t files, std::uint64_t bytes) = 0;
+  /// So many of them have been read and recorded.
+  virtual void advanced(std::uint64_t files, std::uint64_t bytes) = 0;
+};
+
+/// What to scan: folders or files, as typed; each is made absolute, and its path is the
+/// prefix of every file the scan meets under it.
+struct ScanRequest {
+  std::vector<std::string> roots;
+  ScanProgress* progress = nullptr;
+  unsigned threads = 0;  ///< worker threads reading and hashing; 0 for as many as suit
+};
+
+/// A file or folder the scan could not read, and why.
+struct UnreadablePlace {
+  std::string file;     ///< path bytes
+  std::string inImage;  ///< the path inside an image, when the trouble is there
+  std::string reason;
+  bool operator==(const UnreadablePlace&) const = default;
+};
+
+/// What a scan found under its roots. The totals count the catalogue after the scan, the rest
+/// what this scan did. Files are voice, song and all files, plain or inside disk images; new,
+/// changed and gone count files on disk (plain files and images) that hold voices, are images
+/// or are unreadable.
+struct ScanSummary {
+  std::uint64_t files = 0;
+  std::uint64_t images = 0;
+  std::uint64_t voices = 0;
+  std::uint64_t added = 0;
+  std::uint64_t changed = 0;
+  std::uint64_t gone = 0;
+  std::vector<UnreadablePlace> unreadable;  ///< in path order
+  std::uint64_t filesRead = 0;  ///< files opened and read, of whatever kind
+};
+
+/// Which voices count as the same.
+enum class Sameness {
+  Voice,  ///< all 256 bytes equal
+  Sound,  ///< bytes 12 to 256 equal: the same sound under any name and category
+};
+
+/// Voices that are the same, each where it lives, in place order.
+struct DuplicateGroup {
+  std::uint64_t hash = 0;
+  std::vector<CatalogueVoice> voices;
+};
+
+/// The catalogue of every voice in a collection: an SQLite database that a scan fills and
+/// find and duplicate queries read. It is a cache of what the files hold: deleting it loses
+/// nothing that a scan does not make again. Movable, not copyable.
+class Catalogue {
+ public:
+  enum class Access {
+    ReadOnly,   ///< fails cleanly on a missing file and on one of another version
+    ReadWrite,  ///< makes the file (and its folder) when missing; rebuilds another version
+  };
+  static Expected<Catalogue, CatalogueError> open(const std::filesystem::path& db, Access access);
+
+  /// Voices whose name contains the text without regard to case, in file, set, position order.
+  Expected<std::vector<CatalogueVoice>, CatalogueError> find(const FindQuery& query) const;
+  Expected<std::optional<CatalogueVoice>, CatalogueError> voiceById(std::int64_t id) const;
+
+  /// Walks the roots and records every voice, in one transaction: files whose size,
+  /// modification time and inode are unchanged are not read again, changed files are read
+  /// and their voices replaced, files under the roots that are gone are forgotten. Never
+  /// writes into the scanned folders, and passes over the catalogue's own files.
+  Expected<ScanSummary, CatalogueError> scan(const ScanRequest& request);
+
+  /// The groups of two or more voices that are the same, ordered by their first voice's place.
+  Expected<std::vector<DuplicateGroup>, CatalogueError> duplicates(Sameness sameness) const;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  /// The version of the schema this program makes; another is rebuilt by a scan.
+  static constexpr int kSchemaVersion = 1;
+
+ private:
+  Catalogue(std::filesystem::path path, sqlite::Database db);
+  CatalogueError failure(const sqlite::SqliteError& error) const;
+  std::vector<CatalogueVoice> voicesWhere(const std::string& where,
+                                          const std::function<void(sqlite::Statement&)>& bind,
+                                          const std::string& order) const;
+
+  std::filesystem::path path_;
+  sqlite::Database db_;
+};
+
+}  // namespace zem

@@ -1,0 +1,90 @@
+#include "catalogue/catalogue_schema.h"
+
+#include <string>
+#include <vector>
+
+namespace zem::catalogue_schema {
+namespace {
+
+// Every file met under a scanned folder, so that a rescan knows which ones it need not read,
+// with the stat values that tell a change; `problem` says why it could not be read.
+// A source is a voice, song or all file: a plain file, or a file inside a disk image.
+// Names are searched through voice_names, a trigram index kept in step by the triggers.
+constexpr const char* kTables = R"(
+CREATE TABLE files(
+  id INTEGER PRIMARY KEY,
+  path BLOB NOT NULL UNIQUE,
+  size INTEGER NOT NULL,
+  mtime_ns INTEGER NOT NULL,
+  inode INTEGER NOT NULL,
+  image INTEGER NOT NULL,
+  problem TEXT
+);
+CREATE TABLE sources(
+  id INTEGER PRIMARY KEY,
+  file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
+  in_image BLOB NOT NULL,
+  problem TEXT
+);
+CREATE INDEX sources_by_file ON sources(file_id);
+CREATE TABLE voices(
+  id INTEGER PRIMARY KEY,
+  source_id INTEGER NOT NULL REFERENCES sources(id) ON DELETE CASCADE,
+  set_number INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  name BLOB NOT NULL,
+  name_text TEXT NOT NULL,
+  category INTEGER NOT NULL,
+  sound_hash INTEGER NOT NULL,
+  voice_hash INTEGER NOT NULL
+);
+CREATE INDEX voices_by_source ON voices(source_id);
+CREATE INDEX voices_by_sound ON voices(sound_hash);
+CREATE INDEX voices_by_bytes ON voices(voice_hash);
+CREATE VIRTUAL TABLE voice_names USING fts5(
+  name_text, content='voices', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER voice_added AFTER INSERT ON voices BEGIN
+  INSERT INTO voice_names(rowid, name_text) VALUES (new.id, new.name_text);
+END;
+CREATE TRIGGER voice_removed AFTER DELETE ON voices BEGIN
+  INSERT INTO voice_names(voice_names, rowid, name_text) VALUES ('delete', old.id, old.name_text);
+END;
+)";
+
+}  // namespace
+
+State stateOf(const sqlite::Database& db, int version) {
+  const std::int64_t id = db.number("PRAGMA application_id");
+  const std::int64_t objects = db.number("SELECT count(*) FROM sqlite_schema");
+  if (id == 0 && objects == 0) return State::Empty;
+  if (id != kApplicationId) return State::Stranger;
+  return db.number("PRAGMA user_version") == version ? State::Current : State::OtherVersion;
+}
+
+void create(sqlite::Database& db, int version) {
+  // The tables of another version go first; the virtual table takes its shadow tables along.
+  std::vector<std::string> tables;
+  {
+    sqlite::Statement list = db.prepare(
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND sql LIKE 'CREATE VIRTUAL%'");
+    while (list.step()) tables.emplace_back(list.text(0));
+  }
+  {
+    sqlite::Statement list = db.prepare(
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+    while (list.step()) tables.emplace_back(list.text(0));
+  }
+  sqlite::Statement stillThere = db.prepare("SELECT count(*) FROM sqlite_schema WHERE name = ?");
+  for (const std::string& table : tables) {
+    // A shadow table went with its virtual table.
+    stillThere.bindText(1, table);
+    const bool there = stillThere.step() && stillThere.integer(0) > 0;
+    stillThere.reset();
+    if (there) db.exec("DROP TABLE \"" + table + "\"");
+  }
+  db.exec(kTables);
+  db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+  db.exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+}  // namespace zem::catalogue_schema

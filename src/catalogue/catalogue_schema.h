@@ -1,0 +1,18 @@
+#pragma once
+
+#include "catalogue/sqlite_db.h"
+
+namespace zem::catalogue_schema {
+
+/// The number that marks a database as a catalogue of ours ("ZemC").
+inline constexpr std::int64_t kApplicationId = 0x5A656D43;
+
+/// What the database at hand is.
+enum class State { Empty, Current, OtherVersion, Stranger };
+State stateOf(const sqlite::Database& db, int version);
+
+/// Drops whatever the database holds and makes the tables of this version; in a transaction
+/// of the caller's.
+void create(sqlite::Database& db, int version);
+
+}  // namespace zem::catalogue_schema

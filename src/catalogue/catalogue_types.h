@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zem {
+
+/// Where one voice lives.
+struct VoicePlace {
+  std::string file;     ///< the file's path bytes as the scan met them (absolute, any bytes)
+  std::string inImage;  ///< the path inside a disk image ("SUB/LEAD.A1V"); empty for a plain file
+  int set = 0;          ///< the voice set's number (1..) in an all file; 0 in a voice or song file
+  int position = 1;     ///< 1 to 128
+  bool operator==(const VoicePlace&) const = default;
+};
+
+/// One voice as the catalogue holds it.
+struct CatalogueVoice {
+  std::int64_t id = 0;                    ///< stable while its file is unchanged; `#ID` picks it
+  VoicePlace place;
+  std::array<std::uint8_t, 10> name{};    ///< as stored
+  std::string nameText;                   ///< the name as UTF-8 (code page 437), end blanks cut
+  int category = 0;                       ///< byte 11
+  std::uint64_t soundHash = 0;
+  std::uint64_t voiceHash = 0;
+  bool operator==(const CatalogueVoice&) const = default;
+};
+
+/// What find looks for: names containing the text without regard to case (an empty text is in
+/// every name), optionally of one category and only in files under a folder.
+struct FindQuery {
+  std::string text;
+  std::optional<int> category;
+  std::string inPath;  ///< empty for everywhere; else an absolute path (a folder or a file)
+};
+
+/// Why the catalogue could not do something, in one line: "PATH: reason".
+struct CatalogueError {
+  std::string line;
+};
+
+/// A voice file, song file or all file and the disk image it lies in, shown as one line:
+/// "IMAGE/inner" for a file inside an image, each byte that is not plain text escaped.
+std::string shownFile(const VoicePlace& place);
+
+}  // namespace zem
