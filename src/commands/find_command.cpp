@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "library/librarian.h"
+#include "system/file_errors.h"
 #include "text/cp437.h"
+#include "text/shown_path.h"
 
 namespace zem {
 namespace {
@@ -53,8 +56,8 @@ std::string fileColumn(const VoicePlace& place) {
 std::string hitRow(std::size_t number, const CatalogueVoice& hit) {
   const VoicePlace& place = hit.place;
   return rightAligned(std::to_string(number), 4) + "  " +
-         std::string(hit.name.begin(), hit.name.end()) + "  " +
-         (categoryCode(hit.category) + " ") + " " + fileColumn(place) + " " +
+         std::string(hit.name.begin(), hit.name.end()) + "  " + categoryCode(hit.category) + "  " +
+         fileColumn(place) + " " +
          rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
          rightAligned(std::to_string(place.position), 5);
 }
@@ -70,9 +73,9 @@ void showHits(Console& console, std::string_view fragment, std::size_t found,
     }
     console.clearScreen();
     console.moveCursor(kHeadingRow, 1);
-    console.writeLine((" Voices with \"" + std::string(fragment) +
-                       "\" in their names: " + std::to_string(found))
-                          .substr(0, Screen::kColumns));
+    console.writeLine(
+        (" Voices with \"" + std::string(fragment) + "\" in their names: " + std::to_string(found))
+            .substr(0, Screen::kColumns));
     console.writeLine(kTitles);
     const std::size_t last = std::min(first + kHitsPerPage, hits.size());
     for (std::size_t k = first; k < last; ++k) console.writeLine(hitRow(k + 1, hits[k]));
@@ -82,11 +85,23 @@ void showHits(Console& console, std::string_view fragment, std::size_t found,
   }
 }
 
+// The catalogue's "NAME: reason" for row 43, with the front of a long name giving way so that
+// the reason stays; the line begins with one of the names given.
+std::string reasonRow(const CatalogueError& error, std::initializer_list<std::string> names) {
+  for (const std::string& name : names) {
+    if (error.line.starts_with(name + ": ")) {
+      return fittedReason(utf8ToCp437(name), utf8ToCp437(error.line.substr(name.size() + 2)));
+    }
+  }
+  return utf8ToCp437(error.line);
+}
+
 // A damaged or locked catalogue, or one the user may not read: row 43 says why.
-void tellUnreadable(Console& console, const CatalogueError& error) {
+void tellUnreadable(Console& console, const CatalogueError& error,
+                    const std::filesystem::path& place) {
   console.writeLine();
   console.showCentred("Unable to Read the Catalogue!");
-  console.writeStatusLine(utf8ToCp437(error.line));
+  console.writeStatusLine(reasonRow(error, {shownPath(place.native())}));
   console.pressAnyKey();
 }
 
@@ -102,7 +117,7 @@ std::optional<Catalogue> openCatalogue(Console& console) {
   }
   auto catalogue = Catalogue::open(*place, Catalogue::Access::ReadOnly);
   if (!catalogue) {
-    tellUnreadable(console, catalogue.error());
+    tellUnreadable(console, catalogue.error(), *place);
     return std::nullopt;
   }
   return std::move(*catalogue);
@@ -124,19 +139,22 @@ void copyHit(Librarian& librarian, Console& console, const std::vector<Catalogue
     showMessage(console, {"That doesn't look quite right to me...Try that again."});
     return;
   }
-  const float voice = console.readNumber(
-      std::string(kIndent) + "Voice To Copy To (Bank " + std::to_string(librarian.currentBank) +
-          ")?",
-      false);
+  const float voice = console.readNumber(std::string(kIndent) + "Voice To Copy To (Bank " +
+                                             std::to_string(librarian.currentBank) + ")?",
+                                         false);
   if (!isVoiceNumber(voice)) {
     showMessage(console, {"That doesn't look quite right to me...Try that again."});
     return;
   }
   const CatalogueVoice& chosen = hits[static_cast<std::size_t>(selectedNumber(hit) - 1)];
   const auto record = fetchVoice(chosen.place);
-  if (!record) reportFileNotFound(console, utf8ToCp437(record.error().line));
+  if (!record) {
+    reportFileNotFound(console, reasonRow(record.error(),
+                                          {shownFile(chosen.place), shownPath(chosen.place.file)}));
+  }
   if (voiceHash(*record) != chosen.voiceHash) {
-    showMessage(console, {"That File has Changed since the Catalogue was made - run zemtool scan!"});
+    showMessage(console,
+                {"That File has Changed since the Catalogue was made - run zemtool scan!"});
     return;
   }
   copyVoice(*record, librarian.store.voice(librarian.currentBank, selectedNumber(voice)));
@@ -155,16 +173,16 @@ void findCommand(Librarian& librarian, Console& console) {
   if (fragment.empty()) return;
   const auto found = catalogue->find(FindQuery{cp437ToUtf8(fragment), std::nullopt, {}});
   if (!found) {
-    tellUnreadable(console, found.error());
+    tellUnreadable(console, found.error(), catalogue->path());
     return;
   }
   if (found->empty()) {
     showMessage(console, {"No Voice Found!"});
     return;
   }
-  const std::vector<CatalogueVoice> hits(found->begin(),
-                                          found->begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                               found->size(), kMostHits)));
+  const std::vector<CatalogueVoice> hits(
+      found->begin(),
+      found->begin() + static_cast<std::ptrdiff_t>(std::min(found->size(), kMostHits)));
   showHits(console, fragment, found->size(), hits);
   copyHit(librarian, console, hits);
 }

@@ -21,9 +21,15 @@ struct VoiceRun {
 using ComparedVoices = VoiceRun (*)(int i);
 using VoiceTest = bool (*)(const VoiceRecord&, const VoiceRecord&);
 
-VoiceRun everyVoice(int) { return {1, kVoicesPerBank}; }
-VoiceRun higherVoices(int i) { return {i + 1, kVoicesPerBank}; }
-VoiceRun earlierVoices(int i) { return {1, i - 1}; }
+VoiceRun everyVoice(int) {
+  return {1, kVoicesPerBank};
+}
+VoiceRun higherVoices(int i) {
+  return {i + 1, kVoicesPerBank};
+}
+VoiceRun earlierVoices(int i) {
+  return {1, i - 1};
+}
 
 // Marks each voice of bank `marked` that passes the test with one of the voices it is compared
 // with in bank `against`. A mark changes only the name and the category, so no mark decides
