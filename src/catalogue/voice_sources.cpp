@@ -4,6 +4,7 @@
 
 #include "storage/disk_images.h"
 #include "system/file_bytes.h"
+#include "text/cp437.h"
 #include "text/shown_path.h"
 
 namespace zem {
@@ -60,6 +61,26 @@ Expected<VoiceSources, std::string> voiceSourcesOf(Bytes bytes) {
     }
   }
   return sources;
+}
+
+std::string voiceNameText(const std::uint8_t* record) {
+  std::string text;
+  for (std::size_t i = 0; i < kNameLength; ++i) {
+    const char32_t c = cp437ToUnicode(record[i]);
+    // Code page 437 reaches no further than U+FFFF: one to three bytes of UTF-8.
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 const std::uint8_t* voiceRecordAt(Bytes bytes, const SourceSet& set, int position) {

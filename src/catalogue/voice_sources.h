@@ -36,6 +36,10 @@ Expected<VoiceSources, std::string> voiceSourcesOf(std::span<const std::uint8_t>
 const std::uint8_t* voiceRecordAt(std::span<const std::uint8_t> bytes, const SourceSet& set,
                                   int position);
 
+/// A voice's name (its first 10 bytes) as UTF-8, each byte the character code page 437 shows
+/// for it, without the blanks at its end.
+std::string voiceNameText(const std::uint8_t* record);
+
 /// The bytes of a plain file (no larger than any keyboard file), or of a file inside a disk
 /// image when inImage is not empty; the error line names the file.
 Expected<std::vector<std::uint8_t>, CatalogueError> readPlaceFile(const VoicePlace& place);

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/failure.h"
+#include "library/bank_list.h"
 #include "library/librarian.h"
 #include "text/text_forms.h"
 
@@ -15,27 +16,10 @@ namespace zem {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr int kRowsPerColumn = 32;
-constexpr int kColumns = kVoicesPerBank / kRowsPerColumn;
 // The spooler gets this long to take the page.
 constexpr double kSpoolerSeconds = 30;
 constexpr std::string_view kTooSlow = "lp did not finish in 30 s";
 constexpr std::string_view kCancelled = "printing cancelled";
-
-std::string voiceCell(const BankStore& store, int bank, int number) {
-  const VoiceRecord& record = store.voice(bank, number);
-  return numberText(number) + " " + voiceName(record) + " " + categoryCode(voiceCategory(record));
-}
-
-std::string voiceRow(const BankStore& store, int bank, int row) {
-  // The extra blank lines the one-digit voices up with the two-digit ones below them.
-  std::string line = row < 10 ? " " : "";
-  for (int column = 0; column < kColumns; ++column) {
-    if (column > 0) line += "  ";
-    line += voiceCell(store, bank, row + column * kRowsPerColumn);
-  }
-  return line;
-}
 
 // Hands the page to the printer and waits until it has it: Ctrl-C stops the wait at once, and
 // so does the end of the spooler's time; other keys typed meanwhile are kept for later. Why the
@@ -73,7 +57,7 @@ std::string bankListPage(const Librarian& librarian, int bank) {
   send("W5/W7 Voice File List                             Created by:" + std::string(kProgramName));
   send("File: " + fileName + "               Bank " + printedNumber(bank));
   send(" ");
-  for (int row = 1; row <= kRowsPerColumn; ++row) send(voiceRow(store, bank, row));
+  for (const std::string& row : bankListRows(store.voices(bank))) send(row);
   send("\f");
   return page;
 }

@@ -111,6 +111,12 @@ std::string cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string cp437Glyphs(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
 std::vector<ShownCharacter> shownCharacters(std::string_view utf8) {
   std::vector<ShownCharacter> shown;
   while (!utf8.empty()) {

@@ -17,6 +17,11 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch);
 /// A code page 437 text as UTF-8, for handing typed file names to the file system.
 std::string cp437ToUtf8(std::string_view text);
 
+/// Each byte as the glyph code page 437 shows for it, as UTF-8: unlike cp437ToUtf8, the bytes
+/// below 32 and 127 show as their glyphs too (0 as a blank), so that the text prints as the
+/// keyboard's screen shows it, with no control character in it.
+std::string cp437Glyphs(std::string_view bytes);
+
 /// One character of a name as code page 437 shows it: its byte, and whether that byte is a '?'
 /// standing in for a byte that is not UTF-8 or for a character without a byte.
 struct ShownCharacter {

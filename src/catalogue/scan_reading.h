@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+// What a scan reads from one file on disk, on a worker thread: the voices of a voice, song or
+// all file, or of every such file inside a disk image, with their hashes.
+namespace zem::scan {
+
+struct Voice {
+  int set = 0;
+  int position = 1;
+  std::array<std::uint8_t, 10> name{};
+  std::string nameText;
+  int category = 0;
+  std::uint64_t soundHash = 0;
+  std::uint64_t voiceHash = 0;
+};
+
+/// A voice, song or all file (inImage empty for the file itself), or a file or folder inside
+/// an image that could not be read (problem set, no voices).
+struct Source {
+  std::string inImage;
+  std::string problem;
+  std::vector<Voice> voices;
+};
+
+/// A file on disk as the scan read it.
+struct ReadFile {
+  bool image = false;
+  std::string problem;  ///< why the file itself could not be read; empty when it could
+  std::vector<Source> sources;
+  bool read = false;    ///< opened and read (a file of no interest is passed after its first bytes)
+};
+
+/// Reads, recognises and hashes one file. A file of no kind of the keyboard's, neither
+/// image nor voice, song or all file, has no sources and no problem.
+ReadFile readFile(const std::string& path);
+
+/// A file to be read and its size, for sharing the work out.
+struct FileToRead {
+  std::string path;
+  std::uint64_t size = 0;
+};
+
+/// Reads the files on worker threads and hands each one to `take` on the calling thread, in
+/// the order given. Only a few files are held at once and their bytes are bounded, whatever
+/// the files. An exception from `take` stops the workers and comes out of readInOrder.
+void readInOrder(std::span<const FileToRead> files, unsigned threads,
+                 const std::function<void(std::size_t, ReadFile&&)>& take);
+
+/// The number of worker threads that suits this machine.
+unsigned defaultThreads();
+
+}  // namespace zem::scan

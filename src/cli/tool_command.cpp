@@ -1,0 +1,25 @@
+#include "cli/tool_command.h"
+
+#include "catalogue/catalogue_place.h"
+#include "text/shown_path.h"
+
+namespace zem {
+
+int toolFailure(const ToolContext& context, std::string_view line) {
+  context.err << "zemtool: " << line << '\n';
+  return kToolFailed;
+}
+
+std::string pathFailure(std::string_view path, std::string_view reason) {
+  return shownPath(path) + ": " + std::string(reason);
+}
+
+std::optional<std::filesystem::path> cataloguePath(const ToolContext& context) {
+  if (!context.db.empty()) return std::filesystem::path(context.db);
+  if (std::optional<std::filesystem::path> place = defaultCataloguePlace()) return place;
+  toolFailure(context, "catalogue: no data folder (neither XDG_DATA_HOME nor HOME is an "
+                       "absolute path); name the catalogue with --db PATH");
+  return std::nullopt;
+}
+
+}  // namespace zem

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "library/voice_record.h"
+
+namespace CLI {
+class App;
+}  // namespace CLI
+
+namespace zem {
+
+/// One voice as zemtool writes it out.
+struct VoiceRow {
+  std::optional<std::int64_t> id;                 ///< a catalogue voice's id
+  std::optional<int> group;                       ///< the group of equal voices it is in
+  std::array<std::uint8_t, kNameLength> name{};   ///< as stored (code page 437)
+  int category = 0;                               ///< byte 11
+  std::string file;                               ///< the file's path bytes
+  std::string inImage;                            ///< the path inside a disk image; "" for none
+  int set = 0;                                    ///< the voice set of an all file; 0 for none
+  int position = 1;                               ///< 1 to 128
+};
+
+/// The forms rows are written in.
+enum class RowForm {
+  Table,  ///< aligned columns under a heading line
+  Csv,    ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
+  Json,   ///< an array of objects, one per row
+};
+
+/// The row's name as UTF-8, each byte as the glyph code page 437 shows for it (so a zero byte
+/// is a blank), without the blanks at its end.
+std::string nameText(const VoiceRow& row);
+
+/// Where the row's voice lives as one line of UTF-8: the file's path, and the path inside the
+/// image after a '/', each shown as shownPath shows it.
+std::string placeText(const VoiceRow& row);
+
+/// One CSV field: as it is, or in double quotes (doubled inside) when it holds a comma, a
+/// double quote, a carriage return or a line feed.
+std::string csvField(std::string_view text);
+
+/// Writes the rows in a form. The table and CSV forms have an id column when any row has an id
+/// and a group column when any row has a group; the JSON form gives each object only the keys
+/// it has a value for (no "set" outside all files, no "image_path" outside images).
+void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
+
+/// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.
+void addRowFormOptions(CLI::App& command, RowForm& form);
+
+}  // namespace zem

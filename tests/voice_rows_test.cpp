@@ -1,0 +1,109 @@
+#include "cli/voice_rows.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zem {
+namespace {
+
+VoiceRow row(std::string_view name, int category, std::string file, std::string inImage = "",
+             int set = 0, int position = 1) {
+  VoiceRow r;
+  std::copy_n(name.begin(), std::min(name.size(), r.name.size()), r.name.begin());
+  r.category = category;
+  r.file = std::move(file);
+  r.inImage = std::move(inImage);
+  r.set = set;
+  r.position = position;
+  return r;
+}
+
+std::string written(const std::vector<VoiceRow>& rows, RowForm form) {
+  std::ostringstream out;
+  writeVoiceRows(out, rows, form);
+  return out.str();
+}
+
+TEST(VoiceRows, CsvFieldsAreQuotedExactlyWhenTheyMustBe) {
+  const struct {
+    std::string text, field;
+  } cases[] = {
+      {"Piano A1", "Piano A1"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\rhere", "\"cr\rhere\""},
+      {"\"", "\"\"\"\""},
+      {" lead blank", " lead blank"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;
+}
+
+TEST(VoiceRows, CsvHasAHeaderAndOneRecordPerVoiceWithCrLf) {
+  const std::vector<VoiceRow> rows = {
+      row("Lead, \"Hot", 3, "/music/a,b.A1V", "", 0, 7),
+      row("Str  Pad  ", 16, "/m/DSKA0001.IMG", "SUB/PADS.ALL", 2, 128),
+      // A line end in a file name is shown escaped, so no record spans two lines.
+      row("x", 0, "/m/two\nlines.A1V"),
+  };
+  EXPECT_EQ(written(rows, RowForm::Csv),
+            "name,category,file,image_path,set,position\r\n"
+            "\"Lead, \"\"Hot\",Or,\"/music/a,b.A1V\",,,7\r\n"
+            "Str  Pad,Se,/m/DSKA0001.IMG,SUB/PADS.ALL,2,128\r\n"
+            "x,--,/m/two\\nlines.A1V,,,1\r\n");
+}
+
+TEST(VoiceRows, IdsAndGroupsGetColumnsWhenAnyRowHasThem) {
+  std::vector<VoiceRow> rows = {row("A", 1, "x"), row("B", 2, "y", "", 3, 9)};
+  rows[0].id = 12;
+  rows[1].id = 3456;
+  rows[1].group = 4;
+  EXPECT_EQ(written(rows, RowForm::Csv),
+            "group,id,name,category,file,image_path,set,position\r\n"
+            ",12,A,Pf,x,,,1\r\n"
+            "4,3456,B,Cp,y,,3,9\r\n");
+  EXPECT_EQ(written(rows, RowForm::Table),
+            "Group    Id  Name  Cat  File  Set  Voice\n"
+            "         12  A     Pf   x              1\n"
+            "    4  3456  B     Cp   y       3      9\n");
+}
+
+TEST(VoiceRows, TableAlignsByCharactersAndShowsTheImagePathAfterTheImage) {
+  // Bytes 0x82 and 0x01 of code page 437 are two- and three-byte UTF-8 characters.
+  const std::vector<VoiceRow> rows = {
+      row("Caf\x82 \x01", 1, "/m/\xc3\xa9t\xc3\xa9.A1V", "", 0, 1),
+      row("Organ", 3, "/m/D.IMG", "SUB/O.A1V", 0, 100),
+      row("Bad", 21, "/m/latin1 \xe9.A1V", "", 12, 5),
+  };
+  EXPECT_EQ(written(rows, RowForm::Table),
+            "Name    Cat  File                Set  Voice\n"
+            "Caf\xc3\xa9 \xe2\x98\xba  Pf   /m/\xc3\xa9t\xc3\xa9.A1V                   1\n"
+            "Organ   Or   /m/D.IMG/SUB/O.A1V         100\n"
+            "Bad     ??   /m/latin1 \\xe9.A1V   12      5\n");
+  EXPECT_EQ(written({}, RowForm::Table), "");
+}
+
+TEST(VoiceRows, JsonIsValidUtf8WithOnlyTheKeysARowHas) {
+  std::vector<VoiceRow> rows = {
+      row(std::string("\x00\x1f\x7f\xff\"\\ end", 10), 20, "/m/\xff\n.A1V", "", 0, 2),
+      row("Pad", 12, "/m/D.IMG", "P\xe9.ALL", 3, 4),
+  };
+  rows[1].id = 77;
+  const std::string text = written(rows, RowForm::Json);
+  const nlohmann::json json = nlohmann::json::parse(text);  // throws on invalid UTF-8
+  ASSERT_EQ(json.size(), 2u);
+  EXPECT_EQ(json[0], nlohmann::json::parse(R"({"name": " \u25bc\u2302\u00a0\"\\ end",
+      "category": "Co", "file": "/m/\\xff\\n.A1V", "position": 2})"));
+  EXPECT_EQ(json[1], nlohmann::json::parse(R"({"id": 77, "name": "Pad", "category": "Pd",
+      "file": "/m/D.IMG", "image_path": "P\\xe9.ALL", "set": 3, "position": 4})"));
+  EXPECT_EQ(written({}, RowForm::Json), "[]\n");
+}
+
+}  // namespace
+}  // namespace zem
