@@ -27,6 +27,11 @@ using test::rowWith;
 
 const Key kEsc{Key::Kind::Escape, 0};
 
+// A row with the text centred on it, as a message stands.
+std::string centred(std::string_view text) {
+  return rowWith(centreColumn(text), text);
+}
+
 // A voice set whose voices are named "<tag> <n>", but for the names given.
 VoiceSetContents namedSet(std::string_view tag, std::uint32_t seed,
                           const std::map<int, std::string>& names) {
@@ -99,7 +104,7 @@ class FindTest : public ::testing::Test {
     ASSERT_TRUE(catalogue) << catalogue.error().line;
     const auto summary = catalogue->scan(ScanRequest{{collection.string()}});
     ASSERT_TRUE(summary) << summary.error().line;
-    ASSERT_EQ(summary->voices, 128u * 4);
+    ASSERT_TRUE(summary->unreadable.empty());
   }
 
   // The command on a harness of its own, with the lines typed; bank 3 on show.
@@ -129,7 +134,7 @@ TEST_F(FindTest, AsksForAPartOfTheName) {
   scan();
   test::CommandHarness h;
   EXPECT_EQ(find(h, {}), Outcome::Waiting);
-  EXPECT_EQ(h.row(37), rowWith(29, "Find Voice in Catalogue"));
+  EXPECT_EQ(h.row(37), centred("Find Voice in Catalogue"));
   EXPECT_EQ(h.row(38), std::string(80, ' '));
   EXPECT_EQ(h.row(39), rowWith(1, "          Part of the Name to Find? "));
   EXPECT_EQ(h.screen().cursorColumn(), 37);
@@ -182,7 +187,7 @@ TEST_F(FindTest, PagesOfTwentyWithThePauseOnRow24) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->text(1, 1, 80), rowWith(1, " Voices with \"pad\" in their names: 46"));
   EXPECT_EQ(first->text(22, 1, 80), hitRow(20, "Pad 20", categoryOf(40), pads, "", 40));
-  EXPECT_EQ(first->text(24, 1, 80), rowWith(26, "Press Any Key to Continue..."));
+  EXPECT_EQ(first->text(24, 1, 80), centred("Press Any Key to Continue..."));
   const Screen* second = h.keys.shownWith(3, "  21  Pad 21");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->text(1, 1, 80), first->text(1, 1, 80));
@@ -265,8 +270,8 @@ TEST_F(FindTest, RefusedNumbersChangeNothing) {
     lines.insert(lines.end(), answers.begin(), answers.end());
     EXPECT_EQ(find(h, lines), Outcome::Waiting);
     const int row = 39 + static_cast<int>(answers.size());
-    EXPECT_EQ(h.row(row), rowWith(14, "That doesn't look quite right to me...Try that again."));
-    EXPECT_EQ(h.row(row + 1), rowWith(26, "Press Any Key to Continue..."));
+    EXPECT_EQ(h.row(row), centred("That doesn't look quite right to me...Try that again."));
+    EXPECT_EQ(h.row(row + 1), centred("Press Any Key to Continue..."));
     test::LibrarianState after = test::stateOf(h.librarian);
     after.currentBank = before.currentBank;
     EXPECT_TRUE(after == before);
@@ -286,10 +291,9 @@ TEST_F(FindTest, AFileChangedOrGoneSinceTheScanCopiesNothing) {
     test::makeEveryPieceDistinct(h.librarian);
     const test::LibrarianState before = test::stateOf(h.librarian);
     EXPECT_EQ(find(h, {"lead", "4", "10"}), Outcome::Waiting);
-    EXPECT_EQ(h.row(41), rowWith(6,
-                                 "That File has Changed since the Catalogue was made - run "
-                                 "zemtool scan!"));
-    EXPECT_EQ(h.row(42), rowWith(26, "Press Any Key to Continue..."));
+    EXPECT_EQ(h.row(41),
+              centred("That File has Changed since the Catalogue was made - run zemtool scan!"));
+    EXPECT_EQ(h.row(42), centred("Press Any Key to Continue..."));
     test::LibrarianState after = test::stateOf(h.librarian);
     after.currentBank = before.currentBank;
     EXPECT_TRUE(after == before);
@@ -305,8 +309,8 @@ TEST_F(FindTest, AFileChangedOrGoneSinceTheScanCopiesNothing) {
     test::CommandHarness h;
     test::makeEveryPieceDistinct(h.librarian);
     const test::LibrarianState before = test::stateOf(h.librarian);
-    EXPECT_EQ(find(h, {"lead", "3", "10"}), Outcome::Abandoned);
-    EXPECT_EQ(h.row(41), rowWith(33, "File Not Found!"));
+    EXPECT_EQ(find(h, {"lead", "3", "10"}), Outcome::Waiting);
+    EXPECT_EQ(h.row(41), centred("File Not Found!"));
     EXPECT_NE(h.row(43).find("LEADS.A1V"), std::string::npos) << h.row(43);
     test::LibrarianState after = test::stateOf(h.librarian);
     after.currentBank = before.currentBank;
@@ -319,8 +323,8 @@ TEST_F(FindTest, NoHitSaysSo) {
   test::CommandHarness h;
   EXPECT_EQ(find(h, {"zither"}), Outcome::Waiting);
   EXPECT_EQ(h.row(40), std::string(80, ' '));
-  EXPECT_EQ(h.row(41), rowWith(33, "No Voice Found!"));
-  EXPECT_EQ(h.row(42), rowWith(26, "Press Any Key to Continue..."));
+  EXPECT_EQ(h.row(41), centred("No Voice Found!"));
+  EXPECT_EQ(h.row(42), centred("Press Any Key to Continue..."));
   EXPECT_TRUE(h.librarian.store.savedFlag(kBank));
 }
 
@@ -334,12 +338,12 @@ TEST_F(FindTest, AnEmptyAnswerEndsTheCommand) {
 
 TEST_F(FindTest, WithoutACatalogueItSaysHowToMakeOne) {
   const auto expectAdvice = [](test::CommandHarness& h) {
-    EXPECT_EQ(h.row(37), rowWith(29, "Find Voice in Catalogue"));
+    EXPECT_EQ(h.row(37), centred("Find Voice in Catalogue"));
     EXPECT_EQ(h.row(38), std::string(80, ' '));
-    EXPECT_EQ(h.row(39), rowWith(31, "No Catalogue Found!"));
+    EXPECT_EQ(h.row(39), centred("No Catalogue Found!"));
     EXPECT_EQ(h.row(40),
-              rowWith(8, "To make one, type zemtool scan in the folder of your voice files."));
-    EXPECT_EQ(h.row(41), rowWith(26, "Press Any Key to Continue..."));
+              centred("To make one, type zemtool scan in the folder of your voice files."));
+    EXPECT_EQ(h.row(41), centred("Press Any Key to Continue..."));
   };
   {
     test::CommandHarness h;
@@ -367,8 +371,8 @@ TEST_F(FindTest, ADamagedCatalogueGivesOneLine) {
   EXPECT_TRUE(h.keys.scriptEmpty());
   test::CommandHarness shown;
   EXPECT_EQ(find(shown, {}), Outcome::Waiting);
-  EXPECT_EQ(shown.row(39), rowWith(26, "Unable to Read the Catalogue!"));
-  EXPECT_EQ(shown.row(40), rowWith(26, "Press Any Key to Continue..."));
+  EXPECT_EQ(shown.row(39), centred("Unable to Read the Catalogue!"));
+  EXPECT_EQ(shown.row(40), centred("Press Any Key to Continue..."));
   const std::string reason = shown.row(43);
   EXPECT_EQ(reason.find(cataloguePath.string().substr(0, 20)), 0u) << reason;
   EXPECT_EQ(shown.screen().fg(43, 1), static_cast<int>(Colour::Grey));
@@ -426,16 +430,14 @@ TEST_F(FindInTheLoopTest, OneStepThatUndoBringsBack) {
   EXPECT_EQ(session.librarian->history.undoSteps(), 1u);
   session.keys.typeLine("U");
   EXPECT_FALSE(session.loop());
-  const std::string undone = "Undone: Find (bank 0)";
-  EXPECT_EQ(session.row(38), rowWith(centreColumn(undone), undone));
+  EXPECT_EQ(session.row(38), centred("Undone: Find (bank 0)"));
   run({""});
   EXPECT_EQ(session.librarian->store.voice(0, 64), before);
   EXPECT_EQ(session.librarian->store.savedFlag(0), flag);
 }
 
 TEST_F(FindInTheLoopTest, EscAndRefusalsMakeNoStep) {
-  run({"F", "lead", "9"});
-  run({""});
+  run({"F", "lead", "9", ""});
   session.keys.typeLine("F");
   session.keys.press(kEsc);
   EXPECT_FALSE(session.loop());
