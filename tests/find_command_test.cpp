@@ -2,6 +2,7 @@
 #include "commands/find_command.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <map>
@@ -377,6 +378,22 @@ TEST_F(FindTest, ADamagedCatalogueGivesOneLine) {
   EXPECT_EQ(reason.find(cataloguePath.string().substr(0, 20)), 0u) << reason;
   EXPECT_EQ(shown.screen().fg(43, 1), static_cast<int>(Colour::Grey));
   EXPECT_EQ(bytesOf(cataloguePath), junk) << "left as it was";
+}
+
+TEST_F(FindTest, ACatalogueLockedByAnotherProgramGivesOneLine) {
+  scan();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(cataloguePath.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  test::CommandHarness h;
+  EXPECT_EQ(find(h, {}), Outcome::Waiting);
+  sqlite3_close(other);
+  EXPECT_EQ(h.row(39), centred("Unable to Read the Catalogue!"));
+  EXPECT_EQ(h.row(40), centred("Press Any Key to Continue..."));
+  EXPECT_NE(h.row(43).find("in use by another program"), std::string::npos) << h.row(43);
+  EXPECT_EQ(h.row(1), std::string(80, ' ')) << "no listing";
 }
 
 TEST_F(FindTest, EscAtEveryAnswerChangesNothing) {
