@@ -64,21 +64,7 @@ Expected<VoiceSources, std::string> voiceSourcesOf(Bytes bytes) {
 }
 
 std::string voiceNameText(const std::uint8_t* record) {
-  std::string text;
-  for (std::size_t i = 0; i < kNameLength; ++i) {
-    const char32_t c = cp437ToUnicode(record[i]);
-    // Code page 437 reaches no further than U+FFFF: one to three bytes of UTF-8.
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xC0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  std::string text = cp437Glyphs({reinterpret_cast<const char*>(record), kNameLength});
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/dups_command.h"
+#include "cli/find_command.h"
+#include "cli/scan_command.h"
 #include "cli/tool_command.h"
 
 namespace zem {
@@ -18,7 +21,7 @@ constexpr std::string_view kDescription =
     "song and all files and builds new voice files from picked voices. The manual: man zemtool";
 
 // Every subcommand, in the order --help lists them: one line each.
-constexpr std::array<AddToolCommand, 0> kCommands{};
+constexpr std::array<AddToolCommand, 3> kCommands{addScanCommand, addFindCommand, addDupsCommand};
 
 // A CLI11 message as one line.
 std::string oneLine(std::string text) {

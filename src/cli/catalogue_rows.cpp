@@ -1,0 +1,28 @@
+#include "cli/catalogue_rows.h"
+
+namespace zem {
+
+VoiceRow catalogueRow(const CatalogueVoice& voice) {
+  VoiceRow row;
+  row.id = voice.id;
+  row.name = voice.name;
+  row.category = voice.category;
+  row.file = voice.place.file;
+  row.inImage = voice.place.inImage;
+  row.set = voice.place.set;
+  row.position = voice.place.position;
+  return row;
+}
+
+std::optional<Catalogue> openToolCatalogue(const ToolContext& context, Catalogue::Access access) {
+  const std::optional<std::filesystem::path> path = cataloguePath(context);
+  if (!path) return std::nullopt;
+  auto catalogue = Catalogue::open(*path, access);
+  if (!catalogue) {
+    toolFailure(context, catalogue.error().line);
+    return std::nullopt;
+  }
+  return std::move(*catalogue);
+}
+
+}  // namespace zem
