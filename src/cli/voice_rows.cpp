@@ -101,9 +101,10 @@ void writeCsv(std::ostream& out, std::span<const VoiceRow> rows) {
 }
 
 void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
-  nlohmann::json list = nlohmann::json::array();
+  // Keys in the order of the table's columns.
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const VoiceRow& row : rows) {
-    nlohmann::json voice = nlohmann::json::object();
+    nlohmann::ordered_json voice = nlohmann::ordered_json::object();
     if (row.group) voice["group"] = *row.group;
     if (row.id) voice["id"] = *row.id;
     voice["name"] = nameText(row);

@@ -3,13 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <exception>
 #include <array>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "cli/build_command.h"
 #include "cli/dups_command.h"
 #include "cli/find_command.h"
+#include "cli/list_command.h"
 #include "cli/scan_command.h"
 #include "cli/tool_command.h"
 
@@ -17,11 +19,25 @@ namespace zem {
 namespace {
 
 constexpr std::string_view kDescription =
-    "zemtool, the command-line tool of Zemi-Brava: lists the voices of the keyboard's voice,\n"
-    "song and all files and builds new voice files from picked voices. The manual: man zemtool";
+    "zemtool, the command-line tool of Zemi-Brava: catalogues the voices of the\n"
+    "keyboard's voice, song and all files and disk images, finds voices and\n"
+    "duplicates in the catalogue, lists the voices of one file and builds new voice\n"
+    "files from picked voices. The manual: man zemtool";
+
+constexpr std::string_view kFooter =
+    "The catalogue is $XDG_DATA_HOME/zembrava/catalogue.sqlite, or\n"
+    "~/.local/share/zembrava/catalogue.sqlite without XDG_DATA_HOME. --db and --help\n"
+    "go before or after the subcommand; SUBCOMMAND --help tells more. Exit status:\n"
+    "0 done, 1 nothing found, 2 an error (told in one line on standard error).";
 
 // Every subcommand, in the order --help lists them: one line each.
-constexpr std::array<AddToolCommand, 3> kCommands{addScanCommand, addFindCommand, addDupsCommand};
+constexpr std::array kCommands{
+    &addScanCommand,
+    &addFindCommand,
+    &addDupsCommand,
+    &addListCommand,
+    &addBuildCommand,
+};
 
 // A CLI11 message as one line.
 std::string oneLine(std::string text) {
@@ -37,11 +53,10 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   CLI::App program(std::string(kDescription), "zemtool");
   // The program's options are taken after a subcommand's name too.
   program.fallthrough();
-  program.require_subcommand(1);
   program.set_version_flag("--version", "zemtool " ZEMBRAVA_VERSION);
-  program.add_option("--db", context.db, "the catalogue's file (default: "
-                                         "$XDG_DATA_HOME/zembrava/catalogue.sqlite)")
+  program.add_option("--db", context.db, "the catalogue's file, in place of the default one")
       ->type_name("PATH");
+  program.footer(std::string(kFooter));
   std::vector<ToolCommand> commands;
   commands.reserve(kCommands.size());
   for (const AddToolCommand add : kCommands) commands.push_back(add(program, context));
@@ -64,6 +79,11 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   }
   const auto chosen = std::find_if(commands.begin(), commands.end(),
                                    [](const ToolCommand& c) { return c.command->parsed(); });
+  if (chosen == commands.end()) {
+    std::string names;
+    for (const ToolCommand& c : commands) names += (names.empty() ? "" : ", ") + c.command->get_name();
+    return toolFailure(context, "no subcommand given (" + names + "; try zemtool --help)");
+  }
   int status = kToolFailed;
   try {
     status = chosen->run();

@@ -1,0 +1,360 @@
+#include "cli/zemtool.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/voice_file_format.h"
+#include "storage/disk_images.h"
+#include "support/keyboard_disks.h"
+#include "support/session.h"
+#include "system/file_bytes.h"
+#include "testing/fixture_builders.h"
+
+namespace zem {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun zemtool(const std::vector<std::string>& arguments) {
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = runZemtool(views, out, err);
+  return {status, out.str(), err.str()};
+}
+
+Bytes fileBytes(const fs::path& path) { return readWholeFile(path, kLargestImageSize).bytes; }
+
+void putFile(const fs::path& path, const Bytes& bytes) {
+  ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
+}
+
+std::size_t lineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A working folder holding a voice file, one with internal elements, a song file, an all file
+// of two sets and a text file.
+class ZemtoolTest : public ::testing::Test {
+ protected:
+  ZemtoolTest() {
+    putFile("LEAD.A1V", fixtures::voiceFileBytes(lead));
+    putFile("ELEM.A1V", fixtures::voiceFileBytes(elements));
+    putFile("SONG.A1S", fixtures::songFileBytes(song, 5));
+    putFile("ALL.A1A", fixtures::allFileBytes(all));
+    putFile("notes.txt", Bytes{'h', 'i', '\n'});
+  }
+
+  test::ScopedWorkDir dir;
+  VoiceFileContents lead = fixtures::makeVoiceFile("L", 1, false);
+  VoiceFileContents elements = fixtures::makeVoiceFile("E", 2, true);
+  VoiceSetContents song = fixtures::makeVoiceSet("S", 3);
+  std::vector<VoiceSetContents> all = {fixtures::makeVoiceSet("A", 4),
+                                       fixtures::makeVoiceSet("B", 5)};
+};
+
+TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string start;
+  } cases[] = {
+      {{"--version"}, "zemtool 1.0\n"},
+      {{"--help"}, "zemtool, the command-line tool of Zemi-Brava"},
+      {{"-h"}, "zemtool, the command-line tool of Zemi-Brava"},
+      {{"--db", "x.sqlite", "--help"}, "zemtool, the command-line tool of Zemi-Brava"},
+      {{"list", "--help"}, "the voices of one file, without a catalogue\nUsage: zemtool list"},
+      {{"list", "LEAD.A1V", "--help"}, "the voices of one file"},
+      {{"build", "--help"}, "a new voice file of up to 128 picked voices\nUsage: zemtool build"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const ToolRun run = zemtool(c.arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with(c.start)) << run.out;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
+  EXPECT_EQ(zemtool({"--version"}).out, "zemtool 1.0\n");
+  const std::string help = zemtool({"--help"}).out;
+  for (const char* command : {"scan", "find", "dups", "list", "build"}) EXPECT_NE(help.find(command), std::string::npos);
+}
+
+// Every bad command line: one line on standard error, status 2, nothing on standard output
+// and no file written.
+TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
+  std::vector<std::string> tooMany = {"build", "OUT.A1V"};
+  for (int i = 0; i < 129; ++i) tooMany.push_back("LEAD.A1V:1");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{}, "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
+      {{"--db", "x.sqlite"}, "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
+      {{"frobnicate"}, "The following argument was not expected: frobnicate (try zemtool --help)"},
+      {{"--bogus", "list", "LEAD.A1V"},
+       "The following argument was not expected: --bogus (try zemtool --help)"},
+      {{"list"}, "FILE is required (try zemtool --help)"},
+      {{"list", "LEAD.A1V", "SONG.A1S"},
+       "The following argument was not expected: SONG.A1S (try zemtool --help)"},
+      {{"list", "LEAD.A1V", "--csv", "--json"}, "--csv excludes --json (try zemtool --help)"},
+      {{"list", "LEAD.A1V", "--db"}, "--db: 1 required PATH missing (try zemtool --help)"},
+      {{"build"}, "OUT is required (try zemtool --help)"},
+      {{"build", "OUT.A1V"}, "OUT.A1V: no voices picked (PICK... or --from LISTFILE)"},
+      {tooMany, "OUT.A1V: 129 picks, but a voice file holds 128"},
+      {{"build", "OUT.A1V", "LEAD.A1V"},
+       "pick 'LEAD.A1V': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", ":5"}, "pick ':5': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "LEAD.A1V:"}, "pick 'LEAD.A1V:': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "LEAD.A1V:x"},
+       "pick 'LEAD.A1V:x': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "LEAD.A1V:+5"},
+       "pick 'LEAD.A1V:+5': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "LEAD.A1V:-5"},
+       "pick 'LEAD.A1V:-5': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "LEAD.A1V:99999999999"},
+       "pick 'LEAD.A1V:99999999999': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "LEAD.A1V:0"}, "pick 'LEAD.A1V:0': no voice 0 (1 to 128)"},
+      {{"build", "OUT.A1V", "LEAD.A1V:129"}, "pick 'LEAD.A1V:129': no voice 129 (1 to 128)"},
+      {{"build", "OUT.A1V", "#"}, "pick '#': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "#0"}, "pick '#0': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "#12a"}, "pick '#12a': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "ALL.A1A:5"}, "ALL.A1A: an all file: pick as FILE:SET:VOICE"},
+      {{"build", "OUT.A1V", "LEAD.A1V:1:5"}, "LEAD.A1V: not an all file: pick as FILE:VOICE"},
+      {{"build", "OUT.A1V", "ALL.A1A:3:5"}, "ALL.A1A: no voice set 3"},
+      {{"build", "OUT.A1V", "ALL.A1A:0:5"}, "ALL.A1A: no voice set 0"},
+      {{"build", "OUT.A1V", "missing.A1V:1"}, "missing.A1V: No such file or directory"},
+      {{"build", "OUT.A1V", "notes.txt:1"}, "notes.txt: not a voice, song or all file"},
+      {{"build", "OUT.A1V", "LEAD.A1V:1", "notes.txt:1"},
+       "notes.txt: not a voice, song or all file"},
+      {{"build", "OUT.A1V", "LEAD.A1V:1", "--kits", "notes.txt"},
+       "notes.txt: not a voice, song or all file"},
+      {{"build", "OUT.A1V", "--from", "missing.txt"}, "missing.txt: No such file or directory"},
+      {{"build", "OUT.A1V", "--from", "notes.txt"},
+       "pick 'hi': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "missing/OUT.A1V", "LEAD.A1V:1"}, "missing/OUT.A1V: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.back());
+    const ToolRun run = zemtool(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zemtool: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists("OUT.A1V"));
+  }
+}
+
+TEST_F(ZemtoolTest, ListsAVoiceFileAsPrintBankListsABank) {
+  lead.set.voices[0] = fixtures::makeVoice("Caf\x82 \x01", 1, 9);
+  putFile("LEAD.A1V", fixtures::voiceFileBytes(lead));
+  const ToolRun run = zemtool({"list", "LEAD.A1V"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(lineCount(run.out), 2u + 32u);
+  EXPECT_TRUE(run.out.starts_with(
+      "File: LEAD.A1V\n\n"
+      "  1 Caf\xc3\xa9 \xe2\x98\xba     Pf   33 Lead L2    Ld   65 Piano L4   Pf   97 Pad L5     Pd\n"
+      "  2 Piano L1   Pf   34 Pad L2     Pd   66 Clav L4    Cp   98 Effect L5  Fx\n"))
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with(
+      " 32 Pipe L2    Pi   64 Init L4    --   96 Lead L5    Ld   128 Piano L7   Pf\n"))
+      << run.out;
+}
+
+TEST_F(ZemtoolTest, ListsEverySetOfAnAllFileNumbered) {
+  const ToolRun table = zemtool({"list", "ALL.A1A"});
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(lineCount(table.out), 2u * 34u + 1u);
+  EXPECT_TRUE(table.out.starts_with("File: ALL.A1A   Set 1\n\n  1 Init A1    --"));
+  EXPECT_NE(table.out.find("\n\nFile: ALL.A1A   Set 2\n\n  1 Init B1    --"), std::string::npos);
+
+  const ToolRun csv = zemtool({"list", "ALL.A1A", "--csv"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(lineCount(csv.out), 1u + 256u);
+  EXPECT_TRUE(csv.out.starts_with("name,category,file,image_path,set,position\r\n"
+                                  "Init A1,--,ALL.A1A,,1,1\r\n"
+                                  "Piano A1,Pf,ALL.A1A,,1,2\r\n"));
+  EXPECT_NE(csv.out.find("\r\nCombi B1,Co,ALL.A1A,,2,21\r\n"), std::string::npos);
+  EXPECT_TRUE(csv.out.ends_with("\r\nPiano B7,Pf,ALL.A1A,,2,128\r\n"));
+}
+
+TEST_F(ZemtoolTest, ListsASongFilesVoicesAsJson) {
+  const ToolRun run = zemtool({"list", "--json", "SONG.A1S"});
+  EXPECT_EQ(run.status, 0);
+  const nlohmann::json json = nlohmann::json::parse(run.out);
+  ASSERT_EQ(json.size(), 128u);
+  EXPECT_EQ(json[1], nlohmann::json::parse(
+                         R"({"name": "Piano S1", "category": "Pf", "file": "SONG.A1S", "position": 2})"));
+  EXPECT_EQ(json[127]["name"], "Piano S7");
+}
+
+TEST_F(ZemtoolTest, RefusesWhatIsNoVoiceSongOrAllFile) {
+  Bytes cut = fixtures::voiceFileBytes(lead);
+  cut.resize(voice_file::kRecords.offset + 1000);
+  putFile("CUT.A1V", cut);
+  putFile("EMPTY.A1S", Bytes(kSongMagic.begin(), kSongMagic.end()));
+  const struct {
+    std::string file, error;
+  } cases[] = {
+      {"notes.txt", "notes.txt: not a voice, song or all file"},
+      {"EMPTY.A1S", "EMPTY.A1S: not a voice, song or all file"},
+      {"CUT.A1V", "CUT.A1V: cut short in its voices: 3176 of 34944 bytes"},
+      {"missing.A1V", "missing.A1V: No such file or directory"},
+      {".", ".: Is a directory"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = zemtool({"list", c.file});
+    EXPECT_EQ(run.status, 2) << c.file;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zemtool: " + c.error + "\n");
+  }
+}
+
+TEST_F(ZemtoolTest, ListsAFileInsideADiskImage) {
+  fs::create_directory("disks");
+  test::makeKeyboardDisk("disks/DSKA0000.IMG", 1440, 10);
+  const ToolRun deep = zemtool({"list", "disks/DSKA0000.IMG/sub/deep.a1v", "--csv"});
+  EXPECT_EQ(deep.status, 0) << deep.err;
+  EXPECT_TRUE(deep.out.starts_with("name,category,file,image_path,set,position\r\n"
+                                   "Init D10d1,--,disks/DSKA0000.IMG,sub/deep.a1v,,1\r\n"))
+      << deep.out;
+  const ToolRun longName = zemtool({"list", "disks/DSKA0000.IMG/Strings and Pads.A1V"});
+  EXPECT_TRUE(longName.out.starts_with("File: disks/DSKA0000.IMG/Strings and Pads.A1V\n\n"
+                                       "  1 Init D10s1 --"))
+      << longName.out;
+  const ToolRun allSets = zemtool({"list", "disks/DSKA0000.IMG/ALL.A1A"});
+  EXPECT_NE(allSets.out.find("File: disks/DSKA0000.IMG/ALL.A1A   Set 3"), std::string::npos);
+  const ToolRun missing = zemtool({"list", "disks/DSKA0000.IMG/NONE.A1V"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_TRUE(missing.err.starts_with("zemtool: disks/DSKA0000.IMG/NONE.A1V: ")) << missing.err;
+  EXPECT_EQ(lineCount(missing.err), 1u);
+}
+
+// A voice file as build makes it: the kits file's header, kits and elements, the picked voices,
+// then copies of the kits file's first voice named "----------" with category 0.
+VoiceFileContents builtFile(VoiceFileContents kits, const std::vector<VoiceRecord>& picks) {
+  VoiceRecord blank = kits.set.voices[0];
+  const std::string_view dashes = "----------";
+  std::copy(dashes.begin(), dashes.end(), blank.begin());
+  blank[kCategoryByte] = 0;
+  kits.set.voices.fill(blank);
+  std::copy(picks.begin(), picks.end(), kits.set.voices.begin());
+  return kits;
+}
+
+// What a song or all file's set gives as the kits file: no header but the magic, no elements.
+VoiceFileContents kitsOfSet(const VoiceSetContents& set) {
+  VoiceFileContents file;
+  std::copy(kVoiceMagic.begin(), kVoiceMagic.end(), file.header.begin());
+  file.set = set;
+  return file;
+}
+
+TEST_F(ZemtoolTest, BuildingEveryVoiceOfAFileInOrderGivesTheFileBackByteForByte) {
+  for (const char* name : {"LEAD.A1V", "ELEM.A1V"}) {
+    SCOPED_TRACE(name);
+    // Half the picks on the command line, half from a list with CR LF and blank lines.
+    std::vector<std::string> arguments = {"build", "OUT.A1V", "--from", "picks.txt"};
+    std::string list = "\r\n";
+    for (int v = 1; v <= kVoicesPerBank; ++v) {
+      const std::string pick = std::string(name) + ":" + std::to_string(v);
+      if (v <= 64) {
+        arguments.push_back(pick);
+      } else {
+        list += pick + (v % 10 == 0 ? "\r\n  \n" : "\n");
+      }
+    }
+    putFile("picks.txt", Bytes(list.begin(), list.end()));
+    const ToolRun run = zemtool(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(fileBytes("OUT.A1V"), fileBytes(name));
+    fs::remove("OUT.A1V");
+  }
+}
+
+TEST_F(ZemtoolTest, BuildTakesHeaderKitsAndBlanksFromTheFirstPicksFileOrTheKitsFile) {
+  const std::vector<VoiceRecord> picks = {song.voices[4], all[1].voices[127], lead.set.voices[0],
+                                          song.voices[4]};
+  const std::vector<std::string> texts = {"SONG.A1S:5", "ALL.A1A:2:128", "LEAD.A1V:1",
+                                          "./SONG.A1S:5"};
+  const struct {
+    std::vector<std::string> kits;
+    VoiceFileContents expected;
+  } cases[] = {
+      {{}, builtFile(kitsOfSet(song), picks)},
+      {{"--kits", "ELEM.A1V"}, builtFile(elements, picks)},
+      {{"--kits", "LEAD.A1V"}, builtFile(lead, picks)},
+      {{"--kits", "ALL.A1A"}, builtFile(kitsOfSet(all[0]), picks)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kits.empty() ? "first pick" : c.kits.back());
+    std::vector<std::string> arguments = {"build", "OUT.A1V"};
+    arguments.insert(arguments.end(), texts.begin(), texts.end());
+    arguments.insert(arguments.end(), c.kits.begin(), c.kits.end());
+    const ToolRun run = zemtool(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fileBytes("OUT.A1V"), fixtures::voiceFileBytes(c.expected));
+    fs::remove("OUT.A1V");
+  }
+}
+
+TEST_F(ZemtoolTest, AFileNameWithColonsIsPickedByItsWholeName) {
+  putFile("odd:2", fixtures::voiceFileBytes(lead));
+  putFile("set:2:x", fixtures::allFileBytes(all));
+  const ToolRun run = zemtool({"build", "OUT.A1V", "odd:2:7", "set:2:x:2:9", "ALL.A1A:1:3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fileBytes("OUT.A1V"),
+            fixtures::voiceFileBytes(builtFile(
+                lead, {lead.set.voices[6], all[1].voices[8], all[0].voices[2]})));
+}
+
+TEST_F(ZemtoolTest, AFileThereIsReplacedOnlyWithForceAndNeverByAFailedBuild) {
+  const Bytes old = {'o', 'l', 'd'};
+  putFile("OUT.A1V", old);
+  ToolRun run = zemtool({"build", "OUT.A1V", "LEAD.A1V:1"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "zemtool: OUT.A1V: already there (--force replaces it)\n");
+  EXPECT_EQ(fileBytes("OUT.A1V"), old);
+  run = zemtool({"build", "--force", "OUT.A1V", "LEAD.A1V:1", "LEAD.A1V:200"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(fileBytes("OUT.A1V"), old);
+  run = zemtool({"build", "OUT.A1V", "LEAD.A1V:2", "--force"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fileBytes("OUT.A1V"), fixtures::voiceFileBytes(builtFile(lead, {lead.set.voices[1]})));
+}
+
+TEST_F(ZemtoolTest, BuildsIntoADiskImageAndPicksFromOne) {
+  const test::KeyboardDisk disk = test::makeKeyboardDisk("DSKA0000.IMG", 1440, 10);
+  const Bytes image = fileBytes("DSKA0000.IMG");
+  ToolRun run = zemtool({"build", "DSKA0000.IMG/LEAD.A1V", "LEAD.A1V:1"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "zemtool: DSKA0000.IMG/LEAD.A1V: already there (--force replaces it)\n");
+  EXPECT_EQ(fileBytes("DSKA0000.IMG"), image);
+
+  run = zemtool({"build", "DSKA0000.IMG/SUB/NEW.A1V", "DSKA0000.IMG/sub/deep.a1v:3", "LEAD.A1V:1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto written = openDiskImage("DSKA0000.IMG");
+  ASSERT_TRUE(written);
+  const auto bytes = written->read("SUB/NEW.A1V");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(*bytes, fixtures::voiceFileBytes(
+                        builtFile(disk.deep, {disk.deep.set.voices[2], lead.set.voices[0]})));
+}
+
+}  // namespace
+}  // namespace zem
