@@ -133,9 +133,11 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
       d.exec("PRAGMA journal_mode = WAL");
       if (state != schema::State::Current) {
         // The catalogue is a cache, so one of another version is simply made anew.
+        d.exec("PRAGMA foreign_keys = OFF");
         sqlite::Transaction transaction(d);
         schema::create(d, kSchemaVersion);
         transaction.commit();
+        d.exec("PRAGMA foreign_keys = ON");
       }
     }
     return catalogue;

@@ -63,6 +63,12 @@ State stateOf(const sqlite::Database& db, int version) {
 
 void create(sqlite::Database& db, int version) {
   // The tables of another version go first; the virtual table takes its shadow tables along.
+  std::vector<std::string> triggers;
+  {
+    sqlite::Statement list = db.prepare("SELECT name FROM sqlite_schema WHERE type = 'trigger'");
+    while (list.step()) triggers.emplace_back(list.text(0));
+  }
+  for (const std::string& trigger : triggers) db.exec("DROP TRIGGER \"" + trigger + "\"");
   std::vector<std::string> tables;
   {
     sqlite::Statement list = db.prepare(

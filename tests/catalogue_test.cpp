@@ -1,0 +1,325 @@
+#include "catalogue/catalogue.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/voice_hashes.h"
+#include "catalogue/voice_sources.h"
+#include "cli/zemtool.h"
+#include "support/session.h"
+#include "support/voice_collection.h"
+#include "system/file_bytes.h"
+#include "testing/fixture_builders.h"
+
+namespace zem {
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  ToolRun tool(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"--db", db.native()});
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runZemtool(views, out, err);
+    return {status, out.str(), err.str()};
+  }
+  ToolRun scan() const { return tool({"scan", collection.root.native()}); }
+  // The ids of the voices a find gives, from its CSV form; empty when it found none.
+  std::vector<std::int64_t> foundIds(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "find");
+    arguments.emplace_back("--json");
+    const ToolRun run = tool(arguments);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::int64_t> ids;
+    if (run.status != 0) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      return ids;
+    }
+    for (const auto& voice : nlohmann::json::parse(run.out)) ids.push_back(voice["id"]);
+    return ids;
+  }
+  Catalogue catalogue(Catalogue::Access access = Catalogue::Access::ReadWrite) const {
+    auto opened = Catalogue::open(db, access);
+    if (!opened) throw std::runtime_error(opened.error().line);
+    return *std::move(opened);
+  }
+  ScanSummary rescan() const {
+    auto summary = catalogue().scan({{collection.root.native()}, nullptr, 0});
+    if (!summary) throw std::runtime_error(summary.error().line);
+    return *summary;
+  }
+
+  test::ScopedWorkDir work;
+  test::VoiceCollection collection{work.path() / "coll"};
+  std::filesystem::path db = work.path() / "data" / "catalogue.sqlite";
+};
+
+// The voice ids the first scan gives, in the walk's order (each folder's names in byte order):
+// a/b/tune.a1s 1-128, a/strings.a1v 129-256, all/every.all 257-512 (set 1, then set 2),
+// disks/floppy.img's SUB/LEAD.A1V 513-640, new\nline.a1v 641-768, odd\xff.a1v 769-896.
+constexpr std::int64_t kTuneGrand = 5, kWarmPad = 129, kStringsGrand = 130, kLowerPad = 259,
+                       kPianoSoft = 391, kFloppyGrand = 640, kNewline = 651, kOddName = 778;
+
+TEST_F(CatalogueTest, ScanRecordsEveryVoiceAndTellsWhatItCouldNotRead) {
+  const ToolRun run = tool({"scan", "--verbose", collection.root.native()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string root = collection.root.native();
+  EXPECT_EQ(run.out, root + "/bad/cut.all: cut short in the voices of set 2: " +
+                         std::to_string(collection.cutAllSize) + " of " +
+                         std::to_string(collection.cutAllNeeds) + " bytes\n" + root +
+                         "/bad/short.a1v: cut short in its voices: 3000 of 34944 bytes\n" + root +
+                         "/disks/floppy.img/BAD.A1V: cluster chain reaches a free cluster\n"
+                         "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
+  // Without --verbose only the summary, which now finds nothing new.
+  EXPECT_EQ(scan().out,
+            "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
+}
+
+TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
+  ASSERT_EQ(scan().status, 0);
+  const std::string root = collection.root.native();
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::int64_t> ids;
+  } cases[] = {
+      {{"pno"}, {kTuneGrand, kStringsGrand, kFloppyGrand}},
+      {{"PNO"}, {kTuneGrand, kStringsGrand, kFloppyGrand}},
+      {{"pN"}, {kTuneGrand, kStringsGrand, kFloppyGrand}},
+      {{"PAD"}, {kWarmPad, kLowerPad}},
+      {{"pad", "--category", "Pd"}, {kWarmPad}},
+      {{"pad", "--category", "ld"}, {kLowerPad}},
+      {{"", "--category", "Pf"}, {kTuneGrand, kStringsGrand, kPianoSoft, kFloppyGrand}},
+      {{"piano s"}, {kPianoSoft}},
+      {{"new"}, {kNewline}},
+      {{"odd"}, {kOddName}},
+      {{"pno", "--in", root + "/a"}, {kTuneGrand, kStringsGrand}},
+      {{"pno", "--in", root + "/a/b/"}, {kTuneGrand}},
+      {{"pno", "--in", root + "/a/strings.a1v"}, {kStringsGrand}},
+      {{"pno", "--in", root + "/a/str"}, {}},
+      {{"pno", "--in", root + "/disks/floppy.img"}, {kFloppyGrand}},
+      {{"pno", "--in", root + "/a/../disks"}, {kFloppyGrand}},
+      {{"zzz"}, {}},
+      // Wildcards and quotes are only characters.
+      {{"d_"}, {}},
+      {{"%"}, {}},
+      {{"\"pno"}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(foundIds(c.arguments), c.ids) << ::testing::PrintToString(c.arguments);
+  }
+}
+
+TEST_F(CatalogueTest, FindShowsPlacesAsOneLineEach) {
+  ASSERT_EQ(scan().status, 0);
+  const std::string root = collection.root.native();
+  // The file column is as wide as its longest place; numbers stand right-aligned.
+  const std::string image = root + "/disks/floppy.img/SUB/LEAD.A1V";
+  const auto file = [&](const std::string& place) {
+    return place + std::string(image.size() - place.size(), ' ');
+  };
+  EXPECT_EQ(tool({"find", "pno"}).out,
+            " Id  Name       Cat  " + file("File") + "  Set  Voice\n" +
+                "  5  Grand Pno  Pf   " + file(root + "/a/b/tune.a1s") + "           5\n" +
+                "130  Grand Pno  Pf   " + file(root + "/a/strings.a1v") + "           2\n" +
+                "640  Grand Pno  Pf   " + image + "         128\n");
+  const ToolRun odd = tool({"find", "e", "--csv", "--in", root + "/new\nline.a1v"});
+  EXPECT_EQ(odd.out.substr(0, odd.out.find("\r\n")), "id,name,category,file,image_path,set,position");
+  EXPECT_NE(odd.out.find("651,Newline,Or," + root + "/new\\nline.a1v,,,11\r\n"), std::string::npos);
+  const ToolRun all = tool({"find", "piano", "--csv"});
+  EXPECT_EQ(all.out, "id,name,category,file,image_path,set,position\r\n391,Piano Soft,Pf," + root +
+                         "/all/every.all,,2,7\r\n");
+}
+
+TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
+  ASSERT_EQ(scan().status, 0);
+  const auto groups = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "dups");
+    arguments.emplace_back("--json");
+    const ToolRun run = tool(arguments);
+    std::map<int, std::vector<std::int64_t>> found;
+    if (run.status == 1) return found;
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& voice : nlohmann::json::parse(run.out)) found[voice["group"]].push_back(voice["id"]);
+    return found;
+  };
+  using Groups = std::map<int, std::vector<std::int64_t>>;
+  EXPECT_EQ(groups({}), (Groups{{1, {kTuneGrand, kStringsGrand, kFloppyGrand}}}));
+  EXPECT_EQ(groups({"--sound"}),
+            (Groups{{1, {kTuneGrand, kStringsGrand, kPianoSoft, kFloppyGrand}}}));
+  const std::string root = collection.root.native();
+  EXPECT_EQ(tool({"dups", "--csv"}).out,
+            "group,id,name,category,file,image_path,set,position\r\n"
+            "1,5,Grand Pno,Pf," + root + "/a/b/tune.a1s,,,5\r\n"
+            "1,130,Grand Pno,Pf," + root + "/a/strings.a1v,,,2\r\n"
+            "1,640,Grand Pno,Pf," + root + "/disks/floppy.img,SUB/LEAD.A1V,,128\r\n");
+
+  // Once the copies are gone there are no duplicates: status 1, nothing written.
+  std::filesystem::remove(collection.root / "a/b/tune.a1s");
+  std::filesystem::remove(collection.root / "disks/floppy.img");
+  ASSERT_EQ(scan().status, 0);
+  EXPECT_EQ(groups({}), Groups{});
+  EXPECT_EQ(groups({"--sound"}), (Groups{{1, {kStringsGrand, kPianoSoft}}}));
+  std::filesystem::remove(collection.root / "all/every.all");
+  ASSERT_EQ(scan().status, 0);
+  const ToolRun none = tool({"dups", "--sound"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+}
+
+TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
+  const ScanSummary first = rescan();
+  EXPECT_EQ(first.filesRead, 10U);  // every plain file; the link to a folder is not followed
+  const ScanSummary unchanged = rescan();
+  EXPECT_EQ(unchanged.filesRead, 0U);
+  EXPECT_EQ(std::tie(unchanged.added, unchanged.changed, unchanged.gone),
+            std::make_tuple(0U, 0U, 0U));
+  EXPECT_EQ(unchanged.voices, 896U);
+
+  // strings.a1v gets another first voice (same size, a later time), tune.a1s goes, one comes.
+  const std::filesystem::path strings = collection.root / "a/strings.a1v";
+  FileBytes bytes = readWholeFile(strings, 1 << 20);
+  const std::string cold = "Cold Pad  ";
+  std::copy(cold.begin(), cold.end(), bytes.bytes.begin() + voice_file::kRecords.offset);
+  ASSERT_FALSE(writeWholeFile(strings, bytes.bytes));
+  std::filesystem::last_write_time(strings, std::filesystem::last_write_time(strings) +
+                                                std::chrono::seconds(10));
+  std::filesystem::remove(collection.root / "a/b/tune.a1s");
+  std::filesystem::copy_file(collection.root / "odd\xff.a1v", collection.root / "a/b/copy.a1v");
+
+  const ScanSummary after = rescan();
+  EXPECT_EQ(after.filesRead, 2U);
+  EXPECT_EQ(std::tie(after.added, after.changed, after.gone), std::make_tuple(1U, 1U, 1U));
+  EXPECT_EQ(after.files, 6U);
+  EXPECT_EQ(after.voices, 896U);
+  // Voices of unchanged files keep their ids; the changed file's voices are new ones.
+  EXPECT_EQ(foundIds({"pad"}), (std::vector<std::int64_t>{1025, kLowerPad}));
+  EXPECT_EQ(foundIds({"piano"}), std::vector<std::int64_t>{kPianoSoft});
+  EXPECT_EQ(foundIds({"odd"}), (std::vector<std::int64_t>{906, kOddName}));
+}
+
+TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
+  ASSERT_EQ(scan().status, 0);
+  const auto voices = catalogue(Catalogue::Access::ReadOnly).find({"", std::nullopt, {}});
+  ASSERT_TRUE(voices);
+  ASSERT_EQ(voices->size(), 896U);
+  for (const CatalogueVoice& voice : *voices) {
+    const auto record = fetchVoice(voice.place);
+    ASSERT_TRUE(record) << record.error().line;
+    ASSERT_EQ(voiceHash(*record), voice.voiceHash) << voice.id;
+    ASSERT_EQ(soundHash(*record), voice.soundHash) << voice.id;
+    ASSERT_TRUE(std::equal(voice.name.begin(), voice.name.end(), record->begin()));
+  }
+  const auto one = catalogue(Catalogue::Access::ReadOnly).voiceById(kFloppyGrand);
+  ASSERT_TRUE(one && *one);
+  EXPECT_EQ((*one)->place, (VoicePlace{collection.at("disks/floppy.img"), "SUB/LEAD.A1V", 0, 128}));
+  EXPECT_EQ((*one)->nameText, "Grand Pno");
+  EXPECT_EQ((*one)->category, 1);
+  const auto none = catalogue(Catalogue::Access::ReadOnly).voiceById(5000);
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(*none);
+}
+
+// Every entry under a folder with its size and modification time.
+std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    struct stat info {};
+    ::lstat(entry.path().c_str(), &info);
+    entries[entry.path().native()] = {static_cast<std::uintmax_t>(info.st_size),
+                                      info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec};
+  }
+  return entries;
+}
+
+TEST_F(CatalogueTest, ScanWritesNothingIntoTheScannedFoldersAndPassesOverItsOwnFiles) {
+  const auto before = snapshot(collection.root);
+  ASSERT_EQ(scan().status, 0);
+  EXPECT_EQ(snapshot(collection.root), before);
+
+  // A catalogue inside the scanned folder is not read as one of the collection's files.
+  db = collection.root / "cat.sqlite";
+  ASSERT_EQ(scan().status, 0);
+  const ScanSummary again = rescan();
+  EXPECT_EQ(again.filesRead, 0U);
+  EXPECT_EQ(again.voices, 896U);
+}
+
+TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
+  const std::string where = db.native() + ": ";
+  const auto expectOneLine = [&](const std::vector<std::string>& arguments, const std::string& line) {
+    const ToolRun run = tool(arguments);
+    EXPECT_EQ(run.status, 2) << line;
+    EXPECT_EQ(run.out, "") << line;
+    EXPECT_EQ(run.err, "zemtool: " + line + "\n");
+  };
+  expectOneLine({"find", "pno"}, where + "no catalogue here yet; make one with zemtool scan");
+  expectOneLine({"dups"}, where + "no catalogue here yet; make one with zemtool scan");
+  expectOneLine({"scan", (work.path() / "nowhere").native()},
+                (work.path() / "nowhere").native() + ": No such file or directory");
+
+  std::filesystem::create_directories(db.parent_path());
+  ASSERT_FALSE(writeWholeFile(db, std::vector<std::uint8_t>(8192, 'x')));
+  const std::string damaged =
+      where + "file is not a database; the catalogue is only a cache: delete it and run zemtool scan";
+  expectOneLine({"find", "pno"}, damaged);
+  expectOneLine({"scan", collection.root.native()}, damaged);
+  std::filesystem::remove(db);
+
+  {
+    sqlite::Database other(db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    other.exec("CREATE TABLE notes(text)");
+  }
+  const std::string stranger = where + "not a catalogue of zemtool's; name another with --db";
+  expectOneLine({"find", "pno"}, stranger);
+  expectOneLine({"scan", collection.root.native()}, stranger);
+  std::filesystem::remove(db);
+
+  ASSERT_EQ(scan().status, 0);
+  expectOneLine({"find", "pno", "--category", "Xy"},
+                "--category Xy: no such category (the codes: -- Pf Cp Or Gt Ba St En Br Rd Pi Ld "
+                "Pd Fx Et Pc Se Dr Sc Vo Co)");
+}
+
+TEST_F(CatalogueTest, AnotherVersionIsRefusedByFindAndMadeAnewByScan) {
+  ASSERT_EQ(scan().status, 0);
+  {
+    sqlite::Database other(db, SQLITE_OPEN_READWRITE);
+    other.exec("PRAGMA user_version = 99");
+  }
+  const ToolRun refused = tool({"find", "pno"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "zemtool: " + db.native() +
+                             ": the catalogue is of another version; run zemtool scan\n");
+  const ToolRun rebuilt = scan();
+  EXPECT_EQ(rebuilt.out, "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
+  EXPECT_EQ(foundIds({"pno"}), (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+}
+
+TEST_F(CatalogueTest, ALockedCatalogueStopsAScanAtOnceButNotAFind) {
+  ASSERT_EQ(scan().status, 0);
+  sqlite::Database other(db, SQLITE_OPEN_READWRITE);
+  sqlite::Transaction holding(other);
+  const ToolRun blocked = scan();
+  EXPECT_EQ(blocked.status, 2);
+  EXPECT_EQ(blocked.err, "zemtool: " + db.native() +
+                             ": the catalogue is in use by another program (database is locked)\n");
+  EXPECT_EQ(foundIds({"pno"}), (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+}
+
+}  // namespace
+}  // namespace zem
