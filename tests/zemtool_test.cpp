@@ -78,6 +78,9 @@ TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
       {{"list", "--help"}, "the voices of one file, without a catalogue\nUsage: zemtool list"},
       {{"list", "LEAD.A1V", "--help"}, "the voices of one file"},
       {{"build", "--help"}, "a new voice file of up to 128 picked voices\nUsage: zemtool build"},
+      {{"scan", "--help"}, "record the voices of folders in the catalogue\nUsage: zemtool scan"},
+      {{"find", "--help"}, "the voices whose name holds TEXT"},
+      {{"dups", "--help"}, "groups of equal voices in the catalogue"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -354,6 +357,46 @@ TEST_F(ZemtoolTest, BuildsIntoADiskImageAndPicksFromOne) {
   ASSERT_TRUE(bytes);
   EXPECT_EQ(*bytes, fixtures::voiceFileBytes(
                         builtFile(disk.deep, {disk.deep.set.voices[2], lead.set.voices[0]})));
+}
+
+TEST_F(ZemtoolTest, PicksCatalogueVoicesByTheirIdsWhileTheirFilesAreUnchanged) {
+  ToolRun run = zemtool({"scan", ".", "--db", "catalogue.sqlite"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto idOf = [](const std::string& name) {
+    const ToolRun found = zemtool({"--db", "catalogue.sqlite", "find", name, "--json"});
+    const nlohmann::json hits = nlohmann::json::parse(found.out);
+    EXPECT_EQ(hits.size(), 1u) << name;
+    return "#" + std::to_string(hits.at(0).at("id").get<std::int64_t>());
+  };
+  const std::string piano = idOf("Piano B3");
+  const std::string clav = idOf("Clav L1");
+  run = zemtool({"--db", "catalogue.sqlite", "build", "OUT.A1V", piano, "LEAD.A1V:5", clav});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The first pick's file is an all file: its first voice makes the blanks.
+  EXPECT_EQ(fileBytes("OUT.A1V"),
+            fixtures::voiceFileBytes(builtFile(
+                kitsOfSet(all[1]), {all[1].voices[43], lead.set.voices[4], lead.set.voices[2]})));
+  fs::remove("OUT.A1V");
+
+  const std::string leadPath = fs::absolute("LEAD.A1V").lexically_normal().string();
+  putFile("LEAD.A1V", fixtures::voiceFileBytes(elements));
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"--db", "catalogue.sqlite", "build", "OUT.A1V", "#999999"},
+       "catalogue.sqlite: no voice #999999"},
+      {{"--db", "catalogue.sqlite", "build", "OUT.A1V", piano, clav},
+       leadPath + ": changed since it was scanned (zemtool scan brings the catalogue up to date)"},
+      {{"--db", "none.sqlite", "build", "OUT.A1V", piano},
+       "none.sqlite: no catalogue here yet; make one with zemtool scan"},
+  };
+  for (const auto& c : cases) {
+    run = zemtool(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "zemtool: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists("OUT.A1V"));
+  }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/voice_hashes.h"
 #include "catalogue/voice_sources.h"
+#include "cli/catalogue_rows.h"
 #include "cli/path_places.h"
 #include "images/image_writer.h"
 #include "library/librarian.h"
@@ -169,26 +171,39 @@ class CatalogueVoices {
  public:
   explicit CatalogueVoices(const ToolContext& context) : context_(context) {}
 
-  VoicePlace placeOf(std::int64_t id) {
+  CatalogueVoice voiceOf(std::int64_t id) {
     if (!catalogue_) {
-      const std::optional<std::filesystem::path> path = cataloguePath(context_);
-      if (!path) throw BuildFailure{};
-      auto opened = Catalogue::open(*path, Catalogue::Access::ReadOnly);
-      if (!opened) fail(opened.error().line);
-      path_ = path->string();
-      catalogue_.emplace(*std::move(opened));
+      catalogue_ = openToolCatalogue(context_, Catalogue::Access::ReadOnly);
+      // The line is out already.
+      if (!catalogue_) throw BuildFailure{};
     }
-    const auto voice = catalogue_->voiceById(id);
+    auto voice = catalogue_->voiceById(id);
     if (!voice) fail(voice.error().line);
-    if (!*voice) fail(pathFailure(path_, "no voice #" + std::to_string(id)));
-    return (*voice)->place;
+    if (!*voice) fail(pathFailure(catalogue_->path().native(), "no voice #" + std::to_string(id)));
+    return **std::move(voice);
   }
 
  private:
   const ToolContext& context_;
-  std::string path_;
   std::optional<Catalogue> catalogue_;
 };
+
+// The voice a pick names, read from its file.
+VoiceRecord pickedVoice(const Pick& pick, ReadFiles& files, CatalogueVoices& catalogue,
+                        VoicePlace& place) {
+  if (!pick.id) {
+    place = placeOfPick(pick, files);
+    return recordAt(files.read(place), place);
+  }
+  const CatalogueVoice voice = catalogue.voiceOf(*pick.id);
+  place = voice.place;
+  const VoiceRecord record = recordAt(files.read(place), place);
+  if (voiceHash(record) != voice.voiceHash) {
+    fail(shownFile(place) + ": changed since it was scanned (zemtool scan brings the "
+                            "catalogue up to date)");
+  }
+  return record;
+}
 
 // A librarian holding the kits file in bank 0, as the librarian holds its default file: its
 // header, drum kits and elements go into the file written.
@@ -239,9 +254,7 @@ void build(const ToolContext& context, const BuildOptions& options) {
   std::vector<VoicePlace> places;
   std::vector<VoiceRecord> voices;
   for (const std::string& text : texts) {
-    const Pick pick = readPick(text);
-    places.push_back(pick.id ? catalogue.placeOf(*pick.id) : placeOfPick(pick, files));
-    voices.push_back(recordAt(files.read(places.back()), places.back()));
+    voices.push_back(pickedVoice(readPick(text), files, catalogue, places.emplace_back()));
   }
   VoicePlace kitsPlace = places.front();
   if (!options.kits.empty()) {

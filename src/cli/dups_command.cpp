@@ -37,10 +37,9 @@ int runDups(const ToolContext& context, const DupsOptions& options) {
 ToolCommand addDupsCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<DupsOptions>();
   CLI::App* dups = program.add_subcommand(
-      "dups", "groups of voices in the catalogue that are equal byte for byte (nothing is "
-              "marked or removed)");
+      "dups", "groups of equal voices in the catalogue");
   dups->add_flag("--sound", options->sound,
-                 "voices of the same sound count as equal, whatever their name and category");
+                 "the same sound counts as equal, whatever the name");
   addRowFormOptions(*dups, options->form);
   return {dups, [&context, options] { return runDups(context, *options); }};
 }

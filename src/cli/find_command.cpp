@@ -72,12 +72,12 @@ int runFind(const ToolContext& context, const FindOptions& options) {
 ToolCommand addFindCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<FindOptions>();
   CLI::App* find = program.add_subcommand(
-      "find", "the catalogue's voices whose name holds TEXT, upper and lower case alike");
+      "find", "the voices whose name holds TEXT, in any case");
   find->add_option("TEXT", options->text, "a piece of the name (\"\" for every voice)")
       ->required();
   find->add_option("--category", options->category, "only voices of this category (Pf, Or, ...)")
       ->type_name("XX");
-  find->add_option("--in", options->in, "only voices of files under this folder or in this file")
+  find->add_option("--in", options->in, "only voices in this file or under this folder")
       ->type_name("PATH");
   addRowFormOptions(*find, options->form);
   return {find, [&context, options] { return runFind(context, *options); }};

@@ -50,9 +50,11 @@ std::string scanSummaryLine(const ScanSummary& s) {
 ToolCommand addScanCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<ScanOptions>();
   CLI::App* scan = program.add_subcommand(
-      "scan", "records every voice of the voice, song and all files and disk images under the "
-              "folders in the catalogue");
-  scan->add_option("DIR", options->folders, "folders or files to scan (default: the current folder)");
+      "scan", "record the voices of folders in the catalogue");
+  scan->footer(
+      "Every voice of the voice, song and all files under the folders, also inside disk\n"
+      "images, told by their contents; a rescan reads only the files that changed.");
+  scan->add_option("DIR", options->folders, "folders or files (default: the current folder)");
   scan->add_flag("--verbose", options->verbose, "list each file that could not be read, and why");
   return {scan, [&context, options] { return runScan(context, *options); }};
 }
