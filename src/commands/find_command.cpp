@@ -42,7 +42,7 @@ constexpr std::size_t kFileWidth = 48;
 constexpr std::string_view kTitles =
     "  No  Name        Cat File                                             Set Voice";
 
-std::string rightAligned(std::string text, std::size_t width) {
+std::string rightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
