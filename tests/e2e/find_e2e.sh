@@ -45,8 +45,12 @@ wait_for_text '^ {27}Find Voice in Catalogue$'
 ask '^ {10}Part of the Name to Find\? ?$' zither
 wait_for_row 1 '^ Voices with "zither" in their names: 2$'
 expect_row 2 '^  No  Name        Cat File +Set Voice$'
-expect_row 3 "^   1  Zither Two  ..  $E2E_WORK/coll/DSKA0000\.IMG/LEAD\.A1V +5$"
-expect_row 4 "^   2  Zither One  ..  $E2E_WORK/coll/LEADS\.A1V +3$"
+# The file column holds 48 characters and keeps the end of a longer path.
+expect_row 3 '^   1  Zither Two  ..  .*/coll/DSKA0000\.IMG/LEAD\.A1V +5$'
+expect_row 4 '^   2  Zither One  ..  .*/coll/LEADS\.A1V +3$'
+leads="$E2E_WORK/coll/LEADS.A1V"
+((${#leads} > 48)) || [[ $(pane_row 4) == *"  $leads "* ]] ||
+  fail "row 4 does not name the whole path: $(pane_row 4)"
 ask '^ {27}Hit to Copy\?$' 2
 ask '^ {27}Voice To Copy To \(Bank 0\)\?$' 10
 wait_for_row 13 '^▒ 10 Zither One .. ▒'
