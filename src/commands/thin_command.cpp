@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kComparing = "Please wait while comparing voices...";
 
-// The voices of the bank compared against that voice i is compared with: the first and last.
+// The voices, first to last, of the bank compared against that voice i is compared with.
 struct VoiceRun {
   int first;
   int last;
