@@ -5,12 +5,12 @@
 set(ZEMBRAVA_PROGRAMS
     zembrava
     zemsetup
-    # zemtool
+    zemtool
 )
 set(ZEMBRAVA_MAN_PAGES
     docs/man/zembrava.1
     docs/man/zemsetup.1
-    # docs/man/zemtool.1
+    docs/man/zemtool.1
 )
 
 include(GNUInstallDirs)

@@ -59,13 +59,16 @@ banks in memory, shows, renames, re-categorises, copies, compares, sorts and
 de-duplicates them, prints bank lists and writes banks back as voice files,
 also inside the floppy disk images of a USB floppy emulator. zemsetup writes
 its configuration file. Both run in a terminal of 80x43.
+zemtool, for the command line and scripts, keeps a catalogue of every voice of
+a collection of files and disk images, finds voices by name and duplicates by
+sound, lists the voices of a file and builds voice files from picked voices.
 Demo voice files to try them on are in /usr/share/zembrava/demo.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEMBRAVA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Print Bank hands its page to the CUPS client's lp; Write File writes into disk images with
-# mtools' mcopy.
+# Print Bank hands its page to the CUPS client's lp; Write File and zemtool build write into
+# disk images with mtools' mcopy.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, mtools")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The debugging information stays in the build; the package gets the programs alone.

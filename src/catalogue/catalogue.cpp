@@ -18,6 +18,10 @@ namespace schema = catalogue_schema;
 // Another program scanning holds the catalogue only as long as its scan: a short wait lets a
 // find slip past a commit, and a longer one would look like a hang.
 constexpr int kBusyMilliseconds = 300;
+// A catalogue is used by one thread at a time, so SQLite need not lock the connection.
+constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
+// Room for the pages a scan changes; the default spills a large scan to the log page by page.
+constexpr const char* kCachePages = "PRAGMA cache_size = -32768";
 
 // Every voice query reads these columns, in this order.
 constexpr const char* kVoiceColumns =
@@ -114,8 +118,8 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   }
   try {
     Catalogue catalogue(db, sqlite::Database(db, writing
-                                                     ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                                     : SQLITE_OPEN_READONLY));
+                                                     ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread
+                                                     : SQLITE_OPEN_READONLY | kOneThread));
     sqlite::Database& d = catalogue.db_;
     sqlite3_busy_timeout(d.handle(), kBusyMilliseconds);
     d.exec("PRAGMA foreign_keys = ON");
@@ -131,6 +135,8 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
     }
     if (writing) {
       d.exec("PRAGMA journal_mode = WAL");
+      d.exec("PRAGMA synchronous = NORMAL");
+      d.exec(kCachePages);
       if (state != schema::State::Current) {
         // The catalogue is a cache, so one of another version is simply made anew.
         d.exec("PRAGMA foreign_keys = OFF");
@@ -202,24 +208,74 @@ Expected<std::optional<CatalogueVoice>, CatalogueError> Catalogue::voiceById(
 
 Expected<std::vector<DuplicateGroup>, CatalogueError> Catalogue::duplicates(
     Sameness sameness) const {
-  const std::string column = sameness == Sameness::Sound ? "sound_hash" : "voice_hash";
-  std::vector<CatalogueVoice> voices;
+  // Two passes over the voices, in the table's order, cost less than an index of each hash
+  // that every scan would have to keep: the first finds the hashes met more than once, the
+  // second takes the voices that have one.
+  const int hashColumn = sameness == Sameness::Sound ? 7 : 8;  // of the second pass
+  // Each voice found with its source's rank in place order, by which the voices are sorted.
+  std::vector<std::pair<std::size_t, CatalogueVoice>> found;
   try {
-    voices = voicesWhere("WHERE v." + column + " IN (SELECT " + column + " FROM voices GROUP BY " +
-                             column + " HAVING count(*) > 1)",
-                         [](Statement&) {}, kPlaceOrder);
+    std::vector<std::uint64_t> hashes;
+    Statement all = db_.prepare(sameness == Sameness::Sound ? "SELECT sound_hash FROM voices"
+                                                            : "SELECT voice_hash FROM voices");
+    while (all.step()) hashes.push_back(std::bit_cast<std::uint64_t>(all.integer(0)));
+    std::sort(hashes.begin(), hashes.end());
+    std::vector<std::uint64_t> repeated;
+    for (std::size_t i = 1; i < hashes.size(); ++i) {
+      if (hashes[i] == hashes[i - 1] && (repeated.empty() || repeated.back() != hashes[i])) {
+        repeated.push_back(hashes[i]);
+      }
+    }
+    hashes = {};
+    if (repeated.empty()) return std::vector<DuplicateGroup>();
+
+    struct SourcePlace {
+      std::size_t rank;
+      std::string file;
+      std::string inImage;
+    };
+    std::unordered_map<std::int64_t, SourcePlace> sources;
+    Statement places = db_.prepare(
+        "SELECT s.id, f.path, s.in_image FROM sources s JOIN files f ON f.id = s.file_id "
+        "ORDER BY f.path, s.in_image");
+    while (places.step()) {
+      sources.emplace(places.integer(0), SourcePlace{sources.size(), std::string(places.blob(1)),
+                                                     std::string(places.blob(2))});
+    }
+    Statement rows = db_.prepare(
+        "SELECT id, source_id, set_number, position, name, name_text, category, sound_hash, "
+        "voice_hash FROM voices");
+    while (rows.step()) {
+      if (!std::binary_search(repeated.begin(), repeated.end(),
+                              std::bit_cast<std::uint64_t>(rows.integer(hashColumn)))) {
+        continue;
+      }
+      const SourcePlace& place = sources.at(rows.integer(1));
+      CatalogueVoice voice;
+      voice.id = rows.integer(0);
+      voice.place = {place.file, place.inImage, static_cast<int>(rows.integer(2)),
+                     static_cast<int>(rows.integer(3))};
+      const std::string_view name = rows.blob(4);
+      std::copy_n(name.begin(), std::min(name.size(), voice.name.size()), voice.name.begin());
+      voice.nameText = rows.text(5);
+      voice.category = static_cast<int>(rows.integer(6));
+      voice.soundHash = std::bit_cast<std::uint64_t>(rows.integer(7));
+      voice.voiceHash = std::bit_cast<std::uint64_t>(rows.integer(8));
+      found.emplace_back(place.rank, std::move(voice));
+    }
   } catch (const SqliteError& e) {
     return failure(e);
   }
-  // The rows come in place order, so each group's voices do too, and a group first met
-  // earlier starts earlier.
-  const auto hashOf = [&](const CatalogueVoice& v) {
-    return sameness == Sameness::Sound ? v.soundHash : v.voiceHash;
-  };
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first, a.second.place.set, a.second.place.position) <
+           std::tie(b.first, b.second.place.set, b.second.place.position);
+  });
+  // In place order, each group's voices come in order too, and a group first met earlier
+  // starts earlier.
   std::vector<DuplicateGroup> groups;
   std::unordered_map<std::uint64_t, std::size_t> groupOf;
-  for (CatalogueVoice& voice : voices) {
-    const std::uint64_t hash = hashOf(voice);
+  for (auto& [rank, voice] : found) {
+    const std::uint64_t hash = sameness == Sameness::Sound ? voice.soundHash : voice.voiceHash;
     const auto [at, added] = groupOf.try_emplace(hash, groups.size());
     if (added) groups.push_back({hash, {}});
     groups[at->second].voices.push_back(std::move(voice));

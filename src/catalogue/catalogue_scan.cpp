@@ -83,8 +83,9 @@ std::set<scan::FileIdentity> ownFiles(const std::filesystem::path& db) {
 // Writes what the scan read, with statements prepared once.
 class Recorder {
  public:
-  explicit Recorder(const Database& db)
-      : forget_(db.prepare("DELETE FROM files WHERE id = ?1")),
+  explicit Recorder(Database& db)
+      : index_(db.prepare("INSERT INTO voice_names(rowid, name_text) SELECT id, name_text FROM "
+                          "voices WHERE id BETWEEN ?1 AND ?2")),
         file_(db.prepare("INSERT INTO files(path, size, mtime_ns, inode, image, problem) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
         source_(db.prepare("INSERT INTO sources(file_id, in_image, problem) VALUES (?1, ?2, ?3)")),
@@ -92,7 +93,25 @@ class Recorder {
                           "category, sound_hash, voice_hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")),
         db_(db) {}
 
-  void forget(std::int64_t id) { forget_.bind(1, id).run(); }
+  /// Forgets the files and everything in them, their names first, each in one statement.
+  void forget(const std::vector<std::int64_t>& ids) {
+    if (ids.empty()) return;
+    db_.exec("CREATE TEMP TABLE IF NOT EXISTS forgotten(id INTEGER PRIMARY KEY)");
+    Statement add = db_.prepare("INSERT INTO temp.forgotten(id) VALUES (?1)");
+    for (const std::int64_t id : ids) add.bind(1, id).run();
+    db_.exec(
+        "INSERT INTO voice_names(voice_names, rowid, name_text) SELECT 'delete', v.id, "
+        "v.name_text FROM voices v JOIN sources s ON s.id = v.source_id WHERE s.file_id IN "
+        "(SELECT id FROM temp.forgotten);"
+        "DELETE FROM files WHERE id IN (SELECT id FROM temp.forgotten);"
+        "DELETE FROM temp.forgotten;");
+  }
+
+  /// Puts the names of the voices recorded into the name index.
+  void indexNames() {
+    for (const auto& [first, last] : added_) index_.bind(1, first).bind(2, last).run();
+    added_.clear();
+  }
 
   void record(const scan::MetFile& met, const scan::ReadFile& file) {
     file_.bindBlob(1, met.path)
@@ -118,13 +137,24 @@ class Recorder {
             .bind(7, std::bit_cast<std::int64_t>(voice.soundHash))
             .bind(8, std::bit_cast<std::int64_t>(voice.voiceHash))
             .run();
+        added(db_.lastInsertId());
       }
     }
   }
 
  private:
-  Statement forget_, file_, source_, voice_;
-  const Database& db_;
+  // The ids recorded, as runs of consecutive ids.
+  void added(std::int64_t id) {
+    if (!added_.empty() && added_.back().second + 1 == id) {
+      added_.back().second = id;
+    } else {
+      added_.emplace_back(id, id);
+    }
+  }
+
+  Statement index_, file_, source_, voice_;
+  Database& db_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> added_;
 };
 
 bool catalogued(const scan::ReadFile& file) {
@@ -229,11 +259,18 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       return std::any_of(walk.unreadable.begin(), walk.unreadable.end(),
                          [&](const UnreadablePlace& folder) { return under(path, folder.file); });
     };
+    // Files gone and files to be read again are forgotten first: the new rows then never
+    // meet the old ones.
+    std::vector<std::int64_t> forgotten;
     for (const auto& [path, k] : known) {
       if (k.met || inUnreadableFolder(path)) continue;
-      recorder.forget(k.id);
+      forgotten.push_back(k.id);
       if (k.catalogued) ++summary.gone;
     }
+    for (const scan::MetFile* met : toRead) {
+      if (const auto it = known.find(met->path); it != known.end()) forgotten.push_back(it->second.id);
+    }
+    recorder.forget(forgotten);
 
     if (request.progress != nullptr) request.progress->planned(reads.size(), bytes);
     std::uint64_t done = 0;
@@ -242,7 +279,6 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       const scan::MetFile& met = *toRead[i];
       const auto it = known.find(met.path);
       const bool wasKnown = it != known.end();
-      if (wasKnown) recorder.forget(it->second.id);
       const bool counts = catalogued(file) || (wasKnown && it->second.catalogued);
       if (counts && statChanged[i]) ++(wasKnown ? summary.changed : summary.added);
       if (file.read) ++summary.filesRead;
@@ -251,6 +287,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
     });
 
+    recorder.indexNames();
     countUnder(db_, *roots, summary);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
                               walk.unreadable.end());

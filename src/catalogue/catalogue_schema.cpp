@@ -9,7 +9,9 @@ namespace {
 // Every file met under a scanned folder, so that a rescan knows which ones it need not read,
 // with the stat values that tell a change; `problem` says why it could not be read.
 // A source is a voice, song or all file: a plain file, or a file inside a disk image.
-// Names are searched through voice_names, a trigram index kept in step by the triggers.
+// Names are searched through voice_names, a trigram index that the scan keeps in step: it
+// takes each file's names out before the file's rows go, and puts the new names in with one
+// statement at the end (row by row, each statement would flush the index's pending terms).
 constexpr const char* kTables = R"(
 CREATE TABLE files(
   id INTEGER PRIMARY KEY,
@@ -39,16 +41,8 @@ CREATE TABLE voices(
   voice_hash INTEGER NOT NULL
 );
 CREATE INDEX voices_by_source ON voices(source_id);
-CREATE INDEX voices_by_sound ON voices(sound_hash);
-CREATE INDEX voices_by_bytes ON voices(voice_hash);
 CREATE VIRTUAL TABLE voice_names USING fts5(
   name_text, content='voices', content_rowid='id', tokenize='trigram');
-CREATE TRIGGER voice_added AFTER INSERT ON voices BEGIN
-  INSERT INTO voice_names(rowid, name_text) VALUES (new.id, new.name_text);
-END;
-CREATE TRIGGER voice_removed AFTER DELETE ON voices BEGIN
-  INSERT INTO voice_names(voice_names, rowid, name_text) VALUES ('delete', old.id, old.name_text);
-END;
 )";
 
 }  // namespace
@@ -89,6 +83,7 @@ void create(sqlite::Database& db, int version) {
     if (there) db.exec("DROP TABLE \"" + table + "\"");
   }
   db.exec(kTables);
+
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(version));
 }

@@ -67,7 +67,7 @@ expect_gzip_n() {
 # stripped and has its manual page, compressed; there is no page that is not compressed.
 programs=()
 for program in content/usr/bin/*; do programs+=("$(basename "$program")"); done
-for required in zembrava zemsetup; do
+for required in zembrava zemsetup zemtool; do
   [[ " ${programs[*]} " == *" $required "* ]] || fail "no /usr/bin/$required: ${programs[*]}"
 done
 for program in "${programs[@]}"; do
@@ -195,6 +195,11 @@ for program in "${programs[@]}"; do
   cmp -s "content/usr/bin/$program" "$root/usr/bin/$program" ||
     fail "/usr/bin/$program not installed"
 done
+
+# The packaged zemtool runs on the libraries it depends on, and lists a demo file.
+[[ $("$root/usr/bin/zemtool" --version) == "zemtool ${version%-*}" ]] || fail "packaged zemtool --version"
+"$root/usr/bin/zemtool" list "$root/usr/share/zembrava/demo/ZEMBRAVA.A1V" >list.out 2>&1 ||
+  fail "packaged zemtool list: $(cat list.out)"
 
 # The packaged librarian in an empty folder: it writes its configuration file, then passes its
 # start-up screens to the main screen and leaves with "E".

@@ -1,0 +1,355 @@
+// The catalogue's figures (docs/performance.md): a generated collection of voice files and
+// floppy images (a million voices by default) in a temporary folder, then in one run the first
+// scan, the reading without the database against cat of the same files, a rescan with nothing
+// changed, find, dups --sound, the scan's peak memory and the catalogue's size per voice.
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_run.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/folder_walk.h"
+#include "catalogue/scan_reading.h"
+#include "system/file_bytes.h"
+#include "testing/fat_image_builder.h"
+#include "testing/fixture_builders.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kFilesPerFolder = 80;
+constexpr int kFilesPerImage = 38;  // voice files of 36,864 bytes on a 1.44 MB floppy
+constexpr const char* kWords[] = {"Piano", "Brass", "Str", "Pad", "Lead", "Organ", "Bass",
+                                  "Gtr", "Flute", "Choir", "Bell", "Synth", "Horn", "Reed",
+                                  "Drum", "Harp", "Sax", "Voice", "Sweep", "Pluck"};
+constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyz23456789";
+
+struct Options {
+  long voices = 1'000'000;
+  int runs = 5;        // of the scans and dups
+  int findRuns = 200;  // of find
+  fs::path zemtool;
+  fs::path folder;
+  bool keep = false;
+};
+
+[[noreturn]] void usage(const char* message) {
+  std::fprintf(stderr,
+               "catalogue_bench: %s\nusage: catalogue_bench [--voices N] [--runs N] "
+               "[--find-runs N] [--folder PATH] [--keep] [--zemtool PATH]\n",
+               message);
+  std::exit(2);
+}
+
+long numberArgument(const char* text, long lowest) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < lowest) usage("bad number");
+  return value;
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  options.zemtool = fs::read_symlink("/proc/self/exe").parent_path() / "zemtool";
+  options.folder = fs::temp_directory_path() / ("catalogue-bench-" + std::to_string(::getpid()));
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--keep") {
+      options.keep = true;
+      continue;
+    }
+    if (i + 1 >= argc) usage("this option takes a value");
+    const char* value = argv[++i];
+    if (option == "--voices") {
+      options.voices = numberArgument(value, 128);
+    } else if (option == "--runs") {
+      options.runs = static_cast<int>(numberArgument(value, 1));
+    } else if (option == "--find-runs") {
+      options.findRuns = static_cast<int>(numberArgument(value, 1));
+    } else if (option == "--folder") {
+      options.folder = fs::absolute(value);
+    } else if (option == "--zemtool") {
+      options.zemtool = fs::absolute(value);
+    } else {
+      usage("unknown option");
+    }
+  }
+  return options;
+}
+
+// The voices of the collection, numbered from 0: a name of a word and four letters of the
+// number, a category, a sound. Every tenth voice is a copy of one 1,001 before it (which is no
+// copy), and every twentieth has the sound of one 501 before it under its own name: 100,000
+// pairs of equal voices and 150,000 pairs of equal sounds in a million.
+zem::VoiceRecord collectionVoice(long n) {
+  if (n >= 1001 && n % 10 == 3) return collectionVoice(n - 1001);
+  const long soundOf = n >= 501 && n % 20 == 7 ? n - 501 : n;
+  std::string name = kWords[n % std::size(kWords)];
+  name += ' ';
+  for (long rest = n, i = 0; i < 4; ++i, rest /= 32) name += kAlphabet[rest % 32];
+  zem::VoiceRecord voice = zem::fixtures::makeVoice(name, static_cast<int>(n % 21),
+                                                    static_cast<std::uint32_t>(soundOf));
+  return voice;
+}
+
+Bytes voiceFile(long firstVoice) {
+  zem::VoiceFileContents file = zem::fixtures::makeVoiceFile("B", 1, false);
+  for (int i = 0; i < zem::kVoicesPerBank; ++i) file.set.voices[i] = collectionVoice(firstVoice + i);
+  return zem::fixtures::voiceFileBytes(file);
+}
+
+void writeFile(const fs::path& path, const Bytes& bytes) {
+  if (const std::error_code error = zem::writeWholeFile(path, bytes)) {
+    throw std::runtime_error(path.string() + ": " + error.message());
+  }
+}
+
+struct Collection {
+  long voices = 0;
+  long files = 0;   // on disk
+  long images = 0;
+  std::vector<std::string> paths;
+};
+
+// Nine tenths of the voices in voice files, the rest in voice files on floppy images.
+Collection makeCollection(const fs::path& folder, long voices) {
+  Collection made;
+  const long banks = std::max(1L, voices / zem::kVoicesPerBank);
+  const long inImages = banks / 10 / kFilesPerImage * kFilesPerImage;
+  long next = 0;
+  for (long b = 0; b < banks - inImages; ++b) {
+    const fs::path sub = folder / ("set" + std::to_string(b / kFilesPerFolder / 10)) /
+                         ("folder" + std::to_string(b / kFilesPerFolder));
+    if (b % kFilesPerFolder == 0) fs::create_directories(sub);
+    const fs::path path = sub / ("BANK" + std::to_string(b) + ".A1V");
+    writeFile(path, voiceFile(next));
+    next += zem::kVoicesPerBank;
+    made.paths.push_back(path.native());
+  }
+  fs::create_directories(folder / "disks");
+  for (long image = 0; image < inImages / kFilesPerImage; ++image) {
+    std::vector<zem::fixtures::FloppyEntry> entries;
+    for (int f = 0; f < kFilesPerImage; ++f) {
+      entries.push_back({"", "BANK" + std::to_string(f) + ".A1V", u"", voiceFile(next)});
+      next += zem::kVoicesPerBank;
+    }
+    const fs::path path = folder / "disks" / ("DISK" + std::to_string(image) + ".IMG");
+    writeFile(path, zem::fixtures::buildFloppy(zem::fixtures::kFloppy1440K, entries));
+    made.paths.push_back(path.native());
+    ++made.images;
+  }
+  made.voices = next;
+  made.files = static_cast<long>(made.paths.size());
+  return made;
+}
+
+struct ChildRun {
+  double seconds = 0;
+  long peakKb = 0;
+};
+
+// Runs a program with its output thrown away, and measures it.
+ChildRun runChild(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const Clock::time_point start = Clock::now();
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    throw std::runtime_error(arguments[0] + ": cannot start");
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+  ChildRun run{std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    throw std::runtime_error(arguments[0] + " " + arguments[1] + "... failed");
+  }
+  return run;
+}
+
+template <typename Action>
+double medianSeconds(int runs, Action action) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    const Clock::time_point start = Clock::now();
+    action();
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return zem::bench::median(times);
+}
+
+// Walks, reads, recognises and hashes as the scan does, without the database.
+long readWithoutDatabase(const fs::path& folder) {
+  zem::scan::Walk walk;
+  zem::scan::walkRoot(folder.native(), {}, walk);
+  std::vector<zem::scan::FileToRead> files;
+  for (const zem::scan::MetFile& met : walk.files) files.push_back({met.path, met.size});
+  long voices = 0;
+  zem::scan::readInOrder(files, 0, [&](std::size_t, zem::scan::ReadFile&& file) {
+    for (const auto& source : file.sources) voices += static_cast<long>(source.voices.size());
+  });
+  return voices;
+}
+
+// cat of every file, a thousand names at a time.
+void catAll(const std::vector<std::string>& paths) {
+  for (std::size_t at = 0; at < paths.size(); at += 1000) {
+    std::vector<std::string> arguments = {"/bin/cat"};
+    arguments.insert(arguments.end(), paths.begin() + static_cast<std::ptrdiff_t>(at),
+                     paths.begin() + static_cast<std::ptrdiff_t>(std::min(paths.size(), at + 1000)));
+    runChild(arguments);
+  }
+}
+
+struct Row {
+  std::string what;
+  std::string unit;
+  double value;
+  std::string goal;
+  bool met;
+};
+
+void printRow(const Row& row) {
+  std::printf("| %s | %s | %.4g | %s | %s |\n", row.what.c_str(), row.unit.c_str(), row.value,
+              row.goal.c_str(), row.goal.empty() ? "" : (row.met ? "met" : "NOT met"));
+}
+
+int run(const Options& options) {
+  fs::remove_all(options.folder);
+  const fs::path collectionFolder = options.folder / "collection";
+  const fs::path db = options.folder / "catalogue.sqlite";
+  std::printf("making %ld voices in %s...\n", options.voices, collectionFolder.c_str());
+  std::fflush(stdout);
+  const Collection collection = makeCollection(collectionFolder, options.voices);
+  const std::string zemtool = options.zemtool.native();
+  const std::vector<std::string> scan = {zemtool, "--db", db.native(), "scan",
+                                         collectionFolder.native()};
+
+  // The first scan, each time into a new catalogue.
+  std::vector<double> firstTimes;
+  std::vector<double> firstPeaks;
+  for (int r = 0; r < options.runs; ++r) {
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.native() + suffix);
+    const ChildRun first = runChild(scan);
+    firstTimes.push_back(first.seconds);
+    firstPeaks.push_back(static_cast<double>(first.peakKb));
+  }
+  const double firstScan = zem::bench::median(firstTimes);
+  const double peakMb = *std::max_element(firstPeaks.begin(), firstPeaks.end()) / 1024.0;
+
+  long readVoices = 0;
+  const double reading =
+      medianSeconds(options.runs, [&] { readVoices = readWithoutDatabase(collectionFolder); });
+  const double cat = medianSeconds(options.runs, [&] { catAll(collection.paths); });
+  if (readVoices != collection.voices) throw std::runtime_error("the reading missed voices");
+
+  std::vector<double> rescans;
+  for (int r = 0; r < options.runs; ++r) rescans.push_back(runChild(scan).seconds);
+  const double rescan = zem::bench::median(rescans);
+
+  auto opened = zem::Catalogue::open(db, zem::Catalogue::Access::ReadOnly);
+  if (!opened) throw std::runtime_error(opened.error().line);
+  const zem::Catalogue& catalogue = *opened;
+  // A fragment of one voice's letters, met by a few dozen names, and a word met by one name in 20.
+  const std::string rare = "k7q";
+  const std::string common = "brass";
+  std::size_t rareHits = 0;
+  std::size_t commonHits = 0;
+  const double findRare = medianSeconds(options.findRuns, [&] {
+    rareHits = catalogue.find({rare, std::nullopt, {}})->size();
+  });
+  const double findCommon = medianSeconds(std::max(1, options.findRuns / 20), [&] {
+    commonHits = catalogue.find({common, std::nullopt, {}})->size();
+  });
+  const double findShort = medianSeconds(std::max(1, options.findRuns / 20), [&] {
+    (void)catalogue.find({"7q", std::nullopt, {}});
+  });
+  std::vector<double> findCommands;
+  for (int r = 0; r < std::max(1, options.findRuns / 10); ++r) {
+    findCommands.push_back(runChild({zemtool, "--db", db.native(), "find", rare}).seconds);
+  }
+  const double findCommand = zem::bench::median(findCommands);
+  std::size_t soundGroups = 0;
+  const double dupsQuery = medianSeconds(options.runs, [&] {
+    soundGroups = catalogue.duplicates(zem::Sameness::Sound)->size();
+  });
+  std::vector<double> dupsCommands;
+  for (int r = 0; r < options.runs; ++r) {
+    dupsCommands.push_back(runChild({zemtool, "--db", db.native(), "dups", "--sound"}).seconds);
+  }
+  const double dupsCommand = zem::bench::median(dupsCommands);
+  std::uintmax_t dbBytes = 0;
+  for (const char* suffix : {"", "-wal"}) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(db.native() + suffix, error);
+    if (!error) dbBytes += size;
+  }
+
+  const double voices = static_cast<double>(collection.voices);
+  std::printf("\n%ld voices in %ld files on disk (%ld of them floppy images), %d runs each "
+              "(find: %d)\n\n",
+              collection.voices, collection.files, collection.images, options.runs,
+              options.findRuns);
+  std::printf("| what | unit | median | goal | |\n|---|---|---|---|---|\n");
+  const std::vector<Row> rows = {
+      {"first scan", "s", firstScan, "< 10 s", firstScan < 10},
+      {"first scan", "voices/s", voices / firstScan, ">= 100000", voices / firstScan >= 100000},
+      {"reading, parsing, hashing without the database", "s", reading, "", true},
+      {"cat of the same files", "s", cat, "", true},
+      {"reading / cat", "ratio", reading / cat, "<= 3", reading / cat <= 3},
+      {"rescan, nothing changed", "s", rescan, "< 1 s", rescan < 1},
+      {"find \"" + rare + "\" (" + std::to_string(rareHits) + " hits), query", "ms",
+       findRare * 1000, "< 20 ms", findRare < 0.020},
+      {"find \"" + rare + "\", whole zemtool command", "ms", findCommand * 1000, "", true},
+      {"find \"" + common + "\" (" + std::to_string(commonHits) + " hits), query", "ms",
+       findCommon * 1000, "", true},
+      {"find \"7q\" (two letters, no index), query", "ms", findShort * 1000, "", true},
+      {"dups --sound (" + std::to_string(soundGroups) + " groups), query", "s", dupsQuery,
+       "< 2 s", dupsQuery < 2},
+      {"dups --sound, whole zemtool command", "s", dupsCommand, "", true},
+      {"peak memory of the first scan", "MB", peakMb, "< 100 MB", peakMb < 100},
+      {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
+  };
+  bool allMet = true;
+  for (const Row& row : rows) {
+    printRow(row);
+    allMet = allMet && row.met;
+  }
+  std::printf("\nall goals met: %s\n", allMet ? "yes" : "no");
+  if (!options.keep) fs::remove_all(options.folder);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(parseOptions(argc, argv));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "catalogue_bench: %s\n", error.what());
+    return 1;
+  }
+}
