@@ -24,8 +24,8 @@ TEST(ShownPath, EscapesWhatIsNoPrintableUtf8) {
       {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},
       {"cut \xe2\x82", "cut \\xe2\\x82"},
       {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
-      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
-      {"past max \xf4\x90\x80\x80", "past max \\xf4\\x90\\x80\\x80"},
+      {"surrogate \xed\xa0\x80", R"(surrogate \xed\xa0\x80)"},
+      {"past max \xf4\x90\x80\x80", R"(past max \xf4\x90\x80\x80)"},
       {"emoji \xf0\x9f\x8e\xb9", "emoji \xf0\x9f\x8e\xb9"},
   };
   for (const ShownCase& c : cases) EXPECT_EQ(shownPath(c.bytes), c.shown) << c.shown;

@@ -1,9 +1,9 @@
 #include "cli/voice_rows.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,10 +36,10 @@ TEST(VoiceRows, CsvFieldsAreQuotedExactlyWhenTheyMustBe) {
       {"Piano A1", "Piano A1"},
       {"", ""},
       {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {R"(say "hi")", R"("say ""hi""")"},
       {"two\nlines", "\"two\nlines\""},
       {"cr\rhere", "\"cr\rhere\""},
-      {"\"", "\"\"\"\""},
+      {R"(")", R"("""")"},
       {" lead blank", " lead blank"},
   };
   for (const auto& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;

@@ -1,10 +1,10 @@
 #include "cli/zemtool.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +36,9 @@ ToolRun zemtool(const std::vector<std::string>& arguments) {
   return {status, out.str(), err.str()};
 }
 
-Bytes fileBytes(const fs::path& path) { return readWholeFile(path, kLargestImageSize).bytes; }
+Bytes fileBytes(const fs::path& path) {
+  return readWholeFile(path, kLargestImageSize).bytes;
+}
 
 void putFile(const fs::path& path, const Bytes& bytes) {
   ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
@@ -93,20 +95,22 @@ TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
   }
   EXPECT_EQ(zemtool({"--version"}).out, "zemtool 1.0\n");
   const std::string help = zemtool({"--help"}).out;
-  for (const char* command : {"scan", "find", "dups", "list", "build"}) EXPECT_NE(help.find(command), std::string::npos);
+  for (const char* command : {"scan", "find", "dups", "list", "build"})
+    EXPECT_NE(help.find(command), std::string::npos);
 }
 
 // Every bad command line: one line on standard error, status 2, nothing on standard output
 // and no file written.
 TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
   std::vector<std::string> tooMany = {"build", "OUT.A1V"};
-  for (int i = 0; i < 129; ++i) tooMany.push_back("LEAD.A1V:1");
+  for (int i = 0; i < 129; ++i) tooMany.emplace_back("LEAD.A1V:1");
   const struct {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
       {{}, "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
-      {{"--db", "x.sqlite"}, "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
+      {{"--db", "x.sqlite"},
+       "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
       {{"frobnicate"}, "The following argument was not expected: frobnicate (try zemtool --help)"},
       {{"--bogus", "list", "LEAD.A1V"},
        "The following argument was not expected: --bogus (try zemtool --help)"},
@@ -118,10 +122,10 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
       {{"build"}, "OUT is required (try zemtool --help)"},
       {{"build", "OUT.A1V"}, "OUT.A1V: no voices picked (PICK... or --from LISTFILE)"},
       {tooMany, "OUT.A1V: 129 picks, but a voice file holds 128"},
-      {{"build", "OUT.A1V", "LEAD.A1V"},
-       "pick 'LEAD.A1V': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "LEAD.A1V"}, "pick 'LEAD.A1V': not FILE:VOICE, FILE:SET:VOICE or #ID"},
       {{"build", "OUT.A1V", ":5"}, "pick ':5': not FILE:VOICE, FILE:SET:VOICE or #ID"},
-      {{"build", "OUT.A1V", "LEAD.A1V:"}, "pick 'LEAD.A1V:': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"build", "OUT.A1V", "LEAD.A1V:"},
+       "pick 'LEAD.A1V:': not FILE:VOICE, FILE:SET:VOICE or #ID"},
       {{"build", "OUT.A1V", "LEAD.A1V:x"},
        "pick 'LEAD.A1V:x': not FILE:VOICE, FILE:SET:VOICE or #ID"},
       {{"build", "OUT.A1V", "LEAD.A1V:+5"},
@@ -169,7 +173,8 @@ TEST_F(ZemtoolTest, ListsAVoiceFileAsPrintBankListsABank) {
   EXPECT_EQ(lineCount(run.out), 2u + 32u);
   EXPECT_TRUE(run.out.starts_with(
       "File: LEAD.A1V\n\n"
-      "  1 Caf\xc3\xa9 \xe2\x98\xba     Pf   33 Lead L2    Ld   65 Piano L4   Pf   97 Pad L5     Pd\n"
+      "  1 Caf\xc3\xa9 \xe2\x98\xba     Pf   33 Lead L2    Ld   65 Piano L4   Pf   97 Pad L5     "
+      "Pd\n"
       "  2 Piano L1   Pf   34 Pad L2     Pd   66 Clav L4    Cp   98 Effect L5  Fx\n"))
       << run.out;
   EXPECT_TRUE(run.out.ends_with(
@@ -187,9 +192,10 @@ TEST_F(ZemtoolTest, ListsEverySetOfAnAllFileNumbered) {
   const ToolRun csv = zemtool({"list", "ALL.A1A", "--csv"});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(lineCount(csv.out), 1u + 256u);
-  EXPECT_TRUE(csv.out.starts_with("name,category,file,image_path,set,position\r\n"
-                                  "Init A1,--,ALL.A1A,,1,1\r\n"
-                                  "Piano A1,Pf,ALL.A1A,,1,2\r\n"));
+  EXPECT_TRUE(
+      csv.out.starts_with("name,category,file,image_path,set,position\r\n"
+                          "Init A1,--,ALL.A1A,,1,1\r\n"
+                          "Piano A1,Pf,ALL.A1A,,1,2\r\n"));
   EXPECT_NE(csv.out.find("\r\nCombi B1,Co,ALL.A1A,,2,21\r\n"), std::string::npos);
   EXPECT_TRUE(csv.out.ends_with("\r\nPiano B7,Pf,ALL.A1A,,2,128\r\n"));
 }
@@ -199,8 +205,9 @@ TEST_F(ZemtoolTest, ListsASongFilesVoicesAsJson) {
   EXPECT_EQ(run.status, 0);
   const nlohmann::json json = nlohmann::json::parse(run.out);
   ASSERT_EQ(json.size(), 128u);
-  EXPECT_EQ(json[1], nlohmann::json::parse(
-                         R"({"name": "Piano S1", "category": "Pf", "file": "SONG.A1S", "position": 2})"));
+  EXPECT_EQ(json[1],
+            nlohmann::json::parse(
+                R"({"name": "Piano S1", "category": "Pf", "file": "SONG.A1S", "position": 2})"));
   EXPECT_EQ(json[127]["name"], "Piano S7");
 }
 
@@ -231,12 +238,14 @@ TEST_F(ZemtoolTest, ListsAFileInsideADiskImage) {
   test::makeKeyboardDisk("disks/DSKA0000.IMG", 1440, 10);
   const ToolRun deep = zemtool({"list", "disks/DSKA0000.IMG/sub/deep.a1v", "--csv"});
   EXPECT_EQ(deep.status, 0) << deep.err;
-  EXPECT_TRUE(deep.out.starts_with("name,category,file,image_path,set,position\r\n"
-                                   "Init D10d1,--,disks/DSKA0000.IMG,sub/deep.a1v,,1\r\n"))
+  EXPECT_TRUE(
+      deep.out.starts_with("name,category,file,image_path,set,position\r\n"
+                           "Init D10d1,--,disks/DSKA0000.IMG,sub/deep.a1v,,1\r\n"))
       << deep.out;
   const ToolRun longName = zemtool({"list", "disks/DSKA0000.IMG/Strings and Pads.A1V"});
-  EXPECT_TRUE(longName.out.starts_with("File: disks/DSKA0000.IMG/Strings and Pads.A1V\n\n"
-                                       "  1 Init D10s1 --"))
+  EXPECT_TRUE(
+      longName.out.starts_with("File: disks/DSKA0000.IMG/Strings and Pads.A1V\n\n"
+                               "  1 Init D10s1 --"))
       << longName.out;
   const ToolRun allSets = zemtool({"list", "disks/DSKA0000.IMG/ALL.A1A"});
   EXPECT_NE(allSets.out.find("File: disks/DSKA0000.IMG/ALL.A1A   Set 3"), std::string::npos);
@@ -322,8 +331,8 @@ TEST_F(ZemtoolTest, AFileNameWithColonsIsPickedByItsWholeName) {
   const ToolRun run = zemtool({"build", "OUT.A1V", "odd:2:7", "set:2:x:2:9", "ALL.A1A:1:3"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(fileBytes("OUT.A1V"),
-            fixtures::voiceFileBytes(builtFile(
-                lead, {lead.set.voices[6], all[1].voices[8], all[0].voices[2]})));
+            fixtures::voiceFileBytes(
+                builtFile(lead, {lead.set.voices[6], all[1].voices[8], all[0].voices[2]})));
 }
 
 TEST_F(ZemtoolTest, AFileThereIsReplacedOnlyWithForceAndNeverByAFailedBuild) {

@@ -1,7 +1,6 @@
 #include "cli/build_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -44,7 +43,9 @@ struct BuildFailure {
   std::string line;
 };
 
-[[noreturn]] void fail(std::string line) { throw BuildFailure{std::move(line)}; }
+[[noreturn]] void fail(std::string line) {
+  throw BuildFailure{std::move(line)};
+}
 
 // A pick as typed: a voice of a file, or a catalogue voice by its id.
 struct Pick {
@@ -101,7 +102,8 @@ Pick readPick(std::string_view text) {
 // The picks of a list file: one a line, blank lines skipped, a CR before the line end ignored.
 std::vector<std::string> picksFromList(const std::string& path) {
   const FileBytes file = readWholeFile(path, kLargestPickList);
-  if (file.status == FileBytes::Status::TooLarge) fail(pathFailure(path, "too large for a list of picks"));
+  if (file.status == FileBytes::Status::TooLarge)
+    fail(pathFailure(path, "too large for a list of picks"));
   if (file.status != FileBytes::Status::Read) fail(pathFailure(path, file.error.message()));
   std::vector<std::string> picks;
   const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
@@ -199,8 +201,9 @@ VoiceRecord pickedVoice(const Pick& pick, ReadFiles& files, CatalogueVoices& cat
   place = voice.place;
   const VoiceRecord record = recordAt(files.read(place), place);
   if (voiceHash(record) != voice.voiceHash) {
-    fail(shownFile(place) + ": changed since it was scanned (zemtool scan brings the "
-                            "catalogue up to date)");
+    fail(shownFile(place) +
+         ": changed since it was scanned (zemtool scan brings the "
+         "catalogue up to date)");
   }
   return record;
 }
@@ -228,9 +231,11 @@ bool outExists(const PathPlace& out) {
 
 std::error_code writeOut(const PathPlace& out, std::span<const std::uint8_t> bytes) {
   if (out.inImage.empty()) return replaceFile(out.file, bytes, FileLayer::system());
-  const std::size_t slash = out.inImage.rfind('/');
-  const ImageTarget target{out.file, slash == std::string::npos ? "" : out.inImage.substr(0, slash),
-                           out.inImage.substr(slash == std::string::npos ? 0 : slash + 1)};
+  ImageTarget target{out.file, "", out.inImage};
+  if (const std::size_t slash = out.inImage.rfind('/'); slash != std::string::npos) {
+    target.folder = out.inImage.substr(0, slash);
+    target.name = out.inImage.substr(slash + 1);
+  }
   SpawnRunner runner;
   return writeIntoImage(target, bytes, runner);
 }
@@ -251,15 +256,17 @@ void build(const ToolContext& context, const BuildOptions& options) {
 
   ReadFiles files;
   CatalogueVoices catalogue(context);
-  std::vector<VoicePlace> places;
   std::vector<VoiceRecord> voices;
+  VoicePlace kitsPlace;
   for (const std::string& text : texts) {
-    voices.push_back(pickedVoice(readPick(text), files, catalogue, places.emplace_back()));
+    VoicePlace place;
+    voices.push_back(pickedVoice(readPick(text), files, catalogue, place));
+    if (voices.size() == 1) kitsPlace = place;
   }
-  VoicePlace kitsPlace = places.front();
   if (!options.kits.empty()) {
     const PathPlace where = placeOfPath(options.kits);
-    kitsPlace = {where.file, where.inImage, files.read({where.file, where.inImage}).sources.sets.front().number};
+    kitsPlace = {where.file, where.inImage};
+    kitsPlace.set = files.read(kitsPlace).sources.sets.front().number;
   }
   Librarian librarian = librarianWith(files.read(kitsPlace), kitsPlace);
   // The voices after the last pick are those of a blank bank: the first voice of the kits

@@ -1,7 +1,6 @@
 #include "cli/list_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -24,7 +23,8 @@ BankVoices setVoices(std::span<const std::uint8_t> bytes, const SourceSet& set) 
   BankVoices voices{};
   for (int position = 1; position <= kVoicesPerBank; ++position) {
     const std::uint8_t* record = voiceRecordAt(bytes, set, position);
-    std::copy(record, record + sizeof(VoiceRecord), voices.at(static_cast<std::size_t>(position - 1)).begin());
+    std::copy(record, record + sizeof(VoiceRecord),
+              voices.at(static_cast<std::size_t>(position - 1)).begin());
   }
   return voices;
 }
@@ -81,8 +81,7 @@ int runList(const ToolContext& context, const ListOptions& options) {
 }  // namespace
 
 ToolCommand addListCommand(CLI::App& program, const ToolContext& context) {
-  CLI::App* command =
-      program.add_subcommand("list", "the voices of one file, without a catalogue");
+  CLI::App* command = program.add_subcommand("list", "the voices of one file, without a catalogue");
   command->footer(
       "The voices of a voice file, of a song file's voice set or of every set of an\n"
       "all file, told apart by their contents, as Print Bank lists a bank. A file\n"

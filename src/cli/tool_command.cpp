@@ -17,8 +17,9 @@ std::string pathFailure(std::string_view path, std::string_view reason) {
 std::optional<std::filesystem::path> cataloguePath(const ToolContext& context) {
   if (!context.db.empty()) return std::filesystem::path(context.db);
   if (std::optional<std::filesystem::path> place = defaultCataloguePlace()) return place;
-  toolFailure(context, "catalogue: no data folder (neither XDG_DATA_HOME nor HOME is an "
-                       "absolute path); name the catalogue with --db PATH");
+  toolFailure(context,
+              "catalogue: no data folder (neither XDG_DATA_HOME nor HOME is an "
+              "absolute path); name the catalogue with --db PATH");
   return std::nullopt;
 }
 

@@ -1,11 +1,10 @@
 #include "cli/voice_rows.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "text/cp437.h"
@@ -34,21 +33,27 @@ std::vector<Column> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
   const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
   std::vector<Column> columns;
   if (any([](const VoiceRow& r) { return r.group.has_value(); })) {
-    columns.push_back({"Group", "group", [](const VoiceRow& r) { return optionalNumber(r.group); }, true});
+    columns.push_back(
+        {"Group", "group", [](const VoiceRow& r) { return optionalNumber(r.group); }, true});
   }
   if (any([](const VoiceRow& r) { return r.id.has_value(); })) {
     columns.push_back({"Id", "id", [](const VoiceRow& r) { return optionalNumber(r.id); }, true});
   }
   columns.push_back({"Name", "name", nameText});
-  columns.push_back({"Cat", "category", [](const VoiceRow& r) { return categoryCode(r.category); }});
+  columns.push_back(
+      {"Cat", "category", [](const VoiceRow& r) { return categoryCode(r.category); }});
   if (form == RowForm::Table) {
     columns.push_back({"File", "file", placeText});
   } else {
     columns.push_back({"File", "file", [](const VoiceRow& r) { return shownPath(r.file); }});
-    columns.push_back({"Image path", "image_path", [](const VoiceRow& r) { return shownPath(r.inImage); }});
+    columns.push_back(
+        {"Image path", "image_path", [](const VoiceRow& r) { return shownPath(r.inImage); }});
   }
-  columns.push_back({"Set", "set", [](const VoiceRow& r) { return r.set > 0 ? std::to_string(r.set) : ""; }, true});
-  columns.push_back({"Voice", "position", [](const VoiceRow& r) { return std::to_string(r.position); }, true});
+  columns.push_back({"Set", "set",
+                     [](const VoiceRow& r) { return r.set > 0 ? std::to_string(r.set) : ""; },
+                     true});
+  columns.push_back(
+      {"Voice", "position", [](const VoiceRow& r) { return std::to_string(r.position); }, true});
   return columns;
 }
 
@@ -121,8 +126,8 @@ void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
 }  // namespace
 
 std::string nameText(const VoiceRow& row) {
-  std::string text =
-      cp437Glyphs(std::string_view(reinterpret_cast<const char*>(row.name.data()), row.name.size()));
+  std::string text = cp437Glyphs(
+      std::string_view(reinterpret_cast<const char*>(row.name.data()), row.name.size()));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,22 +11,18 @@
 
 #include "library/voice_record.h"
 
-namespace CLI {
-class App;
-}  // namespace CLI
-
 namespace zem {
 
 /// One voice as zemtool writes it out.
 struct VoiceRow {
-  std::optional<std::int64_t> id;                 ///< a catalogue voice's id
-  std::optional<int> group;                       ///< the group of equal voices it is in
-  std::array<std::uint8_t, kNameLength> name{};   ///< as stored (code page 437)
-  int category = 0;                               ///< byte 11
-  std::string file;                               ///< the file's path bytes
-  std::string inImage;                            ///< the path inside a disk image; "" for none
-  int set = 0;                                    ///< the voice set of an all file; 0 for none
-  int position = 1;                               ///< 1 to 128
+  std::optional<std::int64_t> id;                ///< a catalogue voice's id
+  std::optional<int> group;                      ///< the group of equal voices it is in
+  std::array<std::uint8_t, kNameLength> name{};  ///< as stored (code page 437)
+  int category = 0;                              ///< byte 11
+  std::string file;                              ///< the file's path bytes
+  std::string inImage;                           ///< the path inside a disk image; "" for none
+  int set = 0;                                   ///< the voice set of an all file; 0 for none
+  int position = 1;                              ///< 1 to 128
 };
 
 /// The forms rows are written in.

@@ -1,7 +1,6 @@
 #include "cli/zemtool.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -32,11 +31,11 @@ constexpr std::string_view kFooter =
 
 // Every subcommand, in the order --help lists them: one line each.
 constexpr std::array kCommands{
-    &addScanCommand,
-    &addFindCommand,
-    &addDupsCommand,
-    &addListCommand,
-    &addBuildCommand,
+    &addScanCommand,   // scan [DIR...]
+    &addFindCommand,   // find TEXT
+    &addDupsCommand,   // dups [--sound]
+    &addListCommand,   // list FILE
+    &addBuildCommand,  // build OUT PICK...
 };
 
 // A CLI11 message as one line.
@@ -81,7 +80,8 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
                                    [](const ToolCommand& c) { return c.command->parsed(); });
   if (chosen == commands.end()) {
     std::string names;
-    for (const ToolCommand& c : commands) names += (names.empty() ? "" : ", ") + c.command->get_name();
+    for (const ToolCommand& c : commands)
+      names += (names.empty() ? "" : ", ") + c.command->get_name();
     return toolFailure(context, "no subcommand given (" + names + "; try zemtool --help)");
   }
   int status = kToolFailed;
