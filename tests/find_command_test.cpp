@@ -312,7 +312,10 @@ TEST_F(FindTest, AFileChangedOrGoneSinceTheScanCopiesNothing) {
     const test::LibrarianState before = test::stateOf(h.librarian);
     EXPECT_EQ(find(h, {"lead", "3", "10"}), Outcome::Waiting);
     EXPECT_EQ(h.row(41), centred("File Not Found!"));
-    EXPECT_NE(h.row(43).find("LEADS.A1V"), std::string::npos) << h.row(43);
+    // The front of a long path gives way to the reason.
+    const std::string reason = leads.string() + ": No such file or directory";
+    EXPECT_EQ(h.row(43),
+              rowWith(1, reason.size() <= 80 ? reason : "..." + reason.substr(reason.size() - 77)));
     test::LibrarianState after = test::stateOf(h.librarian);
     after.currentBank = before.currentBank;
     EXPECT_TRUE(after == before);
@@ -374,8 +377,11 @@ TEST_F(FindTest, ADamagedCatalogueGivesOneLine) {
   EXPECT_EQ(find(shown, {}), Outcome::Waiting);
   EXPECT_EQ(shown.row(39), centred("Unable to Read the Catalogue!"));
   EXPECT_EQ(shown.row(40), centred("Press Any Key to Continue..."));
+  // The reason, with as much of the path before it as leaves it whole.
   const std::string reason = shown.row(43);
-  EXPECT_EQ(reason.find(cataloguePath.string().substr(0, 20)), 0u) << reason;
+  EXPECT_TRUE(reason.starts_with("file is not a database") ||
+              reason.find("catalogue.sqlite: file is not a database") != std::string::npos)
+      << reason;
   EXPECT_EQ(shown.screen().fg(43, 1), static_cast<int>(Colour::Grey));
   EXPECT_EQ(bytesOf(cataloguePath), junk) << "left as it was";
 }

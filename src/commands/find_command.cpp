@@ -86,11 +86,17 @@ void showHits(Console& console, std::string_view fragment, std::size_t found,
 }
 
 // The catalogue's "NAME: reason" for row 43, with the front of a long name giving way so that
-// the reason stays; the line begins with one of the names given.
+// the reason stays, and a reason that leaves no room for any of the name alone; the line begins
+// with one of the names given.
 std::string reasonRow(const CatalogueError& error, std::initializer_list<std::string> names) {
+  constexpr std::size_t kLeastOfTheName = 8;
   for (const std::string& name : names) {
     if (error.line.starts_with(name + ": ")) {
-      return fittedReason(utf8ToCp437(name), utf8ToCp437(error.line.substr(name.size() + 2)));
+      const std::string reason = utf8ToCp437(error.line.substr(name.size() + 2));
+      if (reason.size() + kLeastOfTheName + 2 > Screen::kColumns) {
+        return reason.substr(0, Screen::kColumns);
+      }
+      return fittedReason(utf8ToCp437(name), reason);
     }
   }
   return utf8ToCp437(error.line);
