@@ -7,7 +7,7 @@
 namespace zem {
 namespace {
 
-constexpr std::uint64_t kMegabyte = 1024 * 1024;
+constexpr std::uint64_t kMegabyte = std::uint64_t{1024} * 1024;
 
 TEST(ScanProgress, TheLineShowsFilesMegabytesRateAndTimeLeftInItsWidth) {
   const struct {

@@ -46,7 +46,7 @@ TEST(VoiceSources, RecogniseEachKindByItsContents) {
       {"voice file cut in its voices", cut(voiceFile, 30000), FileKind::Voice, {},
        "cut short in its voices: 30000 of 34944 bytes"},
       {"song file", song, FileKind::Song, {0}, ""},
-      {"song file without a set", cut(song, 16 * 6), FileKind::Song, {}, ""},
+      {"song file without a set", cut(song, voice_set::kSearchRecordSize * 6), FileKind::Song, {}, ""},
       {"all file", all, FileKind::All, {1, 2, 3}, ""},
       {"all file cut in set 3", cut(all, allCut), FileKind::All, {},
        "cut short in the voices of set 3: " + std::to_string(allCut) + " of " +

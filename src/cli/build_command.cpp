@@ -11,8 +11,8 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/voice_hashes.h"
-#include "catalogue/voice_sources.h"
 #include "cli/catalogue_rows.h"
+#include "cli/file_voices.h"
 #include "cli/path_places.h"
 #include "images/image_writer.h"
 #include "library/librarian.h"
@@ -102,8 +102,9 @@ Pick readPick(std::string_view text) {
 // The picks of a list file: one a line, blank lines skipped, a CR before the line end ignored.
 std::vector<std::string> picksFromList(const std::string& path) {
   const FileBytes file = readWholeFile(path, kLargestPickList);
-  if (file.status == FileBytes::Status::TooLarge)
+  if (file.status == FileBytes::Status::TooLarge) {
     fail(pathFailure(path, "too large for a list of picks"));
+  }
   if (file.status != FileBytes::Status::Read) fail(pathFailure(path, file.error.message()));
   std::vector<std::string> picks;
   const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
@@ -118,31 +119,23 @@ std::vector<std::string> picksFromList(const std::string& path) {
   return picks;
 }
 
-// A file read once however many picks it gives, with its voice sets.
-struct ReadFile {
-  std::vector<std::uint8_t> bytes;
-  VoiceSources sources;
-};
-
+// The files picks name, each read once however many picks it gives.
 class ReadFiles {
  public:
-  const ReadFile& read(const VoicePlace& place) {
+  const FileVoices& read(const VoicePlace& place) {
     const auto key = std::make_pair(place.file, place.inImage);
     if (const auto found = files_.find(key); found != files_.end()) return found->second;
-    auto bytes = readPlaceFile(place);
-    if (!bytes) fail(bytes.error().line);
-    auto sources = voiceSourcesOf(*bytes);
-    if (!sources) fail(shownFile(place) + ": " + sources.error());
-    if (sources->sets.empty()) fail(shownFile(place) + ": not a voice, song or all file");
-    return files_.emplace(key, ReadFile{*std::move(bytes), *std::move(sources)}).first->second;
+    auto file = readFileVoices(place);
+    if (!file) fail(file.error().line);
+    return files_.emplace(key, *std::move(file)).first->second;
   }
 
  private:
-  std::map<std::pair<std::string, std::string>, ReadFile> files_;
+  std::map<std::pair<std::string, std::string>, FileVoices> files_;
 };
 
 // The set of a file a place names.
-const SourceSet& setAt(const ReadFile& file, const VoicePlace& place) {
+const SourceSet& setAt(const FileVoices& file, const VoicePlace& place) {
   const auto found = std::find_if(file.sources.sets.begin(), file.sources.sets.end(),
                                   [&place](const SourceSet& s) { return s.number == place.set; });
   if (found == file.sources.sets.end()) {
@@ -151,11 +144,8 @@ const SourceSet& setAt(const ReadFile& file, const VoicePlace& place) {
   return *found;
 }
 
-VoiceRecord recordAt(const ReadFile& file, const VoicePlace& place) {
-  const std::uint8_t* at = voiceRecordAt(file.bytes, setAt(file, place), place.position);
-  VoiceRecord record;
-  std::copy(at, at + record.size(), record.begin());
-  return record;
+VoiceRecord recordAt(const FileVoices& file, const VoicePlace& place) {
+  return voiceOf(file, setAt(file, place), place.position);
 }
 
 // Where a typed pick's voice lives, its set told apart by the file's kind.
@@ -210,7 +200,7 @@ VoiceRecord pickedVoice(const Pick& pick, ReadFiles& files, CatalogueVoices& cat
 
 // A librarian holding the kits file in bank 0, as the librarian holds its default file: its
 // header, drum kits and elements go into the file written.
-Librarian librarianWith(const ReadFile& file, const VoicePlace& place) {
+Librarian librarianWith(const FileVoices& file, const VoicePlace& place) {
   Librarian librarian(BankStore::createStore());
   if (file.sources.kind == FileKind::Voice) {
     applyVoiceFile(librarian, 0, parseVoiceFile(file.bytes), place.file);

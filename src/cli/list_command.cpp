@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/voice_sources.h"
+#include "cli/file_voices.h"
 #include "cli/path_places.h"
 #include "cli/voice_rows.h"
 #include "library/bank_list.h"
@@ -19,12 +19,10 @@ struct ListOptions {
   RowForm form = RowForm::Table;
 };
 
-BankVoices setVoices(std::span<const std::uint8_t> bytes, const SourceSet& set) {
+BankVoices setVoices(const FileVoices& file, const SourceSet& set) {
   BankVoices voices{};
   for (int position = 1; position <= kVoicesPerBank; ++position) {
-    const std::uint8_t* record = voiceRecordAt(bytes, set, position);
-    std::copy(record, record + sizeof(VoiceRecord),
-              voices.at(static_cast<std::size_t>(position - 1)).begin());
+    voices.at(static_cast<std::size_t>(position - 1)) = voiceOf(file, set, position);
   }
   return voices;
 }
@@ -57,16 +55,11 @@ void appendRows(std::vector<VoiceRow>& rows, const VoicePlace& place, const Sour
 int runList(const ToolContext& context, const ListOptions& options) {
   const PathPlace where = placeOfPath(options.file);
   const VoicePlace place{where.file, where.inImage};
-  const auto bytes = readPlaceFile(place);
-  if (!bytes) return toolFailure(context, bytes.error().line);
-  const auto sources = voiceSourcesOf(*bytes);
-  if (!sources) return toolFailure(context, shownFile(place) + ": " + sources.error());
-  if (sources->sets.empty()) {
-    return toolFailure(context, shownFile(place) + ": not a voice, song or all file");
-  }
+  const auto file = readFileVoices(place);
+  if (!file) return toolFailure(context, file.error().line);
   std::vector<VoiceRow> rows;
-  for (const SourceSet& set : sources->sets) {
-    const BankVoices voices = setVoices(*bytes, set);
+  for (const SourceSet& set : file->sources.sets) {
+    const BankVoices voices = setVoices(*file, set);
     if (options.form != RowForm::Table) {
       appendRows(rows, place, set, voices);
       continue;

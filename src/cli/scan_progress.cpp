@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -25,7 +26,7 @@ std::string formatted(const char* format, double a, double b = 0) {
 std::string timeLeft(const ScanFigures& f) {
   if (f.seconds < kSettled || f.bytes == 0) return "--:-- left";
   const double rate = static_cast<double>(f.bytes) / f.seconds;
-  const auto left = static_cast<long>(static_cast<double>(f.totalBytes - f.bytes) / rate + 0.5);
+  const long left = std::lround(static_cast<double>(f.totalBytes - f.bytes) / rate);
   return std::to_string(left / 60) + ":" + (left % 60 < 10 ? "0" : "") +
          std::to_string(left % 60) + " left";
 }

@@ -72,6 +72,9 @@ VoiceCollection::VoiceCollection(std::filesystem::path folder) : root(std::move(
   song.voices[4] = grand();
   put(root / "a/b/tune.a1s", fixtures::songFileBytes(song, 9));
   std::filesystem::create_directory_symlink("..", root / "a/loop");
+  // A link out of the collection, to a folder whose voices a scan of it must not record.
+  put(root.parent_path() / "outside/far.a1v", voiceFileBytes(10, {}));
+  std::filesystem::create_directory_symlink(root.parent_path() / "outside", root / "a/outside");
 
   std::vector<VoiceSetContents> sets = {fillerSet(3), fillerSet(4)};
   sets[0].voices[2] = fixtures::makeVoice("warm pad", 11, 3);

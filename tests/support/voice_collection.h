@@ -20,6 +20,7 @@ VoiceSetContents fillerSet(int tag);
 ///   a/strings.a1v      voice file: 1 "Warm Pad" (Pd), 2 "Grand Pno" (Pf)
 ///   a/b/tune.a1s       song file: 5 "Grand Pno", equal to strings.a1v's voice 2
 ///   a/loop             a link to "..", which a scan does not follow
+///   a/outside          a link to ../outside, a folder beside the root holding far.a1v
 ///   all/every.all      all file: set 1 voice 3 "warm pad" (Ld, another sound), set 2 voice 7
 ///                      "Piano Soft" (Pf), Grand Pno's sound under another name
 ///   disks/floppy.img   a 1.44 MB floppy: SUB/LEAD.A1V (voice file: 128 "Grand Pno"),

@@ -169,6 +169,7 @@ struct ChildRun {
 // Runs a program with its output thrown away, and measures it.
 ChildRun runChild(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -188,6 +189,14 @@ ChildRun runChild(const std::vector<std::string>& arguments) {
     throw std::runtime_error(arguments[0] + " " + arguments[1] + "... failed");
   }
   return run;
+}
+
+// The median time of runs of a program.
+double medianChildSeconds(int runs, const std::vector<std::string>& arguments) {
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(runs));
+  for (int r = 0; r < runs; ++r) times.push_back(runChild(arguments).seconds);
+  return zem::bench::median(times);
 }
 
 template <typename Action>
@@ -251,6 +260,8 @@ int run(const Options& options) {
   // The first scan, each time into a new catalogue.
   std::vector<double> firstTimes;
   std::vector<double> firstPeaks;
+  firstTimes.reserve(static_cast<std::size_t>(options.runs));
+  firstPeaks.reserve(static_cast<std::size_t>(options.runs));
   for (int r = 0; r < options.runs; ++r) {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.native() + suffix);
     const ChildRun first = runChild(scan);
@@ -266,9 +277,7 @@ int run(const Options& options) {
   const double cat = medianSeconds(options.runs, [&] { catAll(collection.paths); });
   if (readVoices != collection.voices) throw std::runtime_error("the reading missed voices");
 
-  std::vector<double> rescans;
-  for (int r = 0; r < options.runs; ++r) rescans.push_back(runChild(scan).seconds);
-  const double rescan = zem::bench::median(rescans);
+  const double rescan = medianChildSeconds(options.runs, scan);
 
   auto opened = zem::Catalogue::open(db, zem::Catalogue::Access::ReadOnly);
   if (!opened) throw std::runtime_error(opened.error().line);
@@ -287,20 +296,14 @@ int run(const Options& options) {
   const double findShort = medianSeconds(std::max(1, options.findRuns / 20), [&] {
     (void)catalogue.find({"7q", std::nullopt, {}});
   });
-  std::vector<double> findCommands;
-  for (int r = 0; r < std::max(1, options.findRuns / 10); ++r) {
-    findCommands.push_back(runChild({zemtool, "--db", db.native(), "find", rare}).seconds);
-  }
-  const double findCommand = zem::bench::median(findCommands);
+  const double findCommand = medianChildSeconds(std::max(1, options.findRuns / 10),
+                                                {zemtool, "--db", db.native(), "find", rare});
   std::size_t soundGroups = 0;
   const double dupsQuery = medianSeconds(options.runs, [&] {
     soundGroups = catalogue.duplicates(zem::Sameness::Sound)->size();
   });
-  std::vector<double> dupsCommands;
-  for (int r = 0; r < options.runs; ++r) {
-    dupsCommands.push_back(runChild({zemtool, "--db", db.native(), "dups", "--sound"}).seconds);
-  }
-  const double dupsCommand = zem::bench::median(dupsCommands);
+  const double dupsCommand =
+      medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "dups", "--sound"});
   std::uintmax_t dbBytes = 0;
   for (const char* suffix : {"", "-wal"}) {
     std::error_code error;
@@ -308,7 +311,7 @@ int run(const Options& options) {
     if (!error) dbBytes += size;
   }
 
-  const double voices = static_cast<double>(collection.voices);
+  const auto voices = static_cast<double>(collection.voices);
   std::printf("\n%ld voices in %ld files on disk (%ld of them floppy images), %d runs each "
               "(find: %d)\n\n",
               collection.voices, collection.files, collection.images, options.runs,
