@@ -128,6 +128,20 @@ TEST(VoiceRecord, SameVoiceComparesAllBytes) {
   EXPECT_FALSE(sameVoice(a, b));
 }
 
+TEST(VoiceRecord, SameSoundLooksPastNameAndCategoryOnly) {
+  VoiceRecord a{};
+  a.fill(0x11);
+  VoiceRecord b = a;
+  setVoiceName(b, "other");
+  setVoiceCategory(b, 7);
+  EXPECT_TRUE(sameSound(a, b));
+  for (std::size_t byte : {std::size_t{11}, std::size_t{128}, std::size_t{255}}) {
+    VoiceRecord c = a;
+    c[byte] ^= 1;
+    EXPECT_FALSE(sameSound(a, c)) << byte;
+  }
+}
+
 TEST(VoiceRecord, FileNameFromPathKeepsTheLastTwelveInUpperCase) {
   EXPECT_EQ(fileNameFromPath("C:\\W5FILES\\MYFILE.A1V"), "S\\MYFILE.A1V");
   EXPECT_EQ(fileNameFromPath("song.a1v"), "SONG.A1V");

@@ -15,9 +15,11 @@ TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowThenThePause) {
   EXPECT_EQ(h.row(38), rowWith(4, "R       Redo: makes the change Undo took back again"));
   EXPECT_EQ(h.row(39), rowWith(4, "?       More Commands: this list"));
   EXPECT_EQ(h.row(40), rowWith(4, "COLOR   Colours: the screen colours for this run"));
-  // Room for two more words before the pause, which stands on the row below the window.
-  EXPECT_EQ(h.row(41), std::string(80, ' '));
-  EXPECT_EQ(h.row(42), std::string(80, ' '));
+  EXPECT_EQ(h.row(41),
+            rowWith(4, "F       Find: voices by name in the catalogue, one copied into this bank"));
+  EXPECT_EQ(h.row(42),
+            rowWith(4, "TS      Thin by Sound: marks voices that sound like an earlier one"));
+  // The pause stands on the row below the window.
   EXPECT_EQ(h.row(43), rowWith(26, "Press Any Key to Continue..."));
   EXPECT_EQ(h.screen().fg(37, 4), 3);
 }

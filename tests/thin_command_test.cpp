@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,95 @@ TEST_F(ThinTest, PauseBrokenOffByCtrlCStillLeavesTheBankUnsaved) {
   h.keys.press(Key{Key::Kind::Interrupt, 0});
   ASSERT_EQ(h.run(thinDupesCommand), test::Outcome::Interrupted);
   EXPECT_TRUE(marked(2, 5));
+  EXPECT_EQ(store().savedFlag(2), false);
+}
+
+// Thin by Sound: a voice is marked when an earlier voice of the bank on show has its sound.
+struct SoundCase {
+  const char* what;
+  std::vector<std::vector<int>> groups;  ///< each voice of a group gets its first voice's sound
+  std::vector<int> exact;                ///< voices that get their first voice's name too
+  std::vector<int> changedByte;          ///< voices with one sound byte changed afterwards
+  std::vector<int> marked;
+};
+
+bool listed(const std::vector<int>& voices, int n) {
+  return std::find(voices.begin(), voices.end(), n) != voices.end();
+}
+
+std::vector<VoiceRecord> bankRecords(const BankStore& store, int bank) {
+  std::vector<VoiceRecord> all;
+  for (int n = 1; n <= kVoicesPerBank; ++n) all.push_back(store.voice(bank, n));
+  return all;
+}
+
+TEST(ThinBySound, MarksEveryVoiceWhoseSoundAnEarlierOneHas) {
+  const SoundCase cases[] = {
+      {"other names and categories", {{5, 9, 20}}, {}, {}, {9, 20}},
+      {"exact copies", {{3, 70}, {100, 128}}, {70, 128}, {}, {70, 128}},
+      {"a copy below its original", {{90, 12}}, {}, {}, {90}},
+      {"one parameter byte apart", {{6, 7}, {30, 31}}, {}, {7, 31}, {}},
+      {"no duplicates", {}, {}, {}, {}},
+  };
+  for (const SoundCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::CommandHarness h;
+    BankStore& s = h.librarian.store;
+    fillDistinct(s);
+    h.librarian.currentBank = 2;
+    for (const std::vector<int>& group : c.groups) {
+      const VoiceRecord first = s.voice(2, group.front());
+      for (int n : group) {
+        VoiceRecord& record = s.voice(2, n);
+        if (listed(c.exact, n)) {
+          record = first;
+        } else {
+          std::copy(first.begin() + kSoundStart, first.end(), record.begin() + kSoundStart);
+        }
+        if (listed(c.changedByte, n)) record[kTagByte + 2] ^= 1;
+      }
+    }
+    std::vector<VoiceRecord> expected = bankRecords(s, 2);
+    for (int n : c.marked) blankVoice(expected[static_cast<std::size_t>(n - 1)]);
+    const std::vector<VoiceRecord> other = bankRecords(s, 3);
+
+    h.keys.pressOther();
+    EXPECT_EQ(h.run(thinBySoundCommand), test::Outcome::Returned);
+    EXPECT_EQ(bankRecords(s, 2), expected);
+    EXPECT_EQ(bankRecords(s, 3), other) << "only the bank on show";
+    EXPECT_EQ(s.savedFlag(2), false);
+    EXPECT_EQ(s.savedFlag(3), true);
+  }
+}
+
+TEST_F(ThinTest, BySoundDialogue) {
+  h.keys.recordScreens();
+  EXPECT_EQ(h.run(thinBySoundCommand), test::Outcome::Waiting);
+  const Screen* comparing = h.keys.shownWith(39, "Please wait while comparing voices...");
+  ASSERT_NE(comparing, nullptr);
+  EXPECT_EQ(comparing->text(37, 1, 80), test::rowWith(24, "Thin Out Voices of the Same Sound"));
+  EXPECT_TRUE(comparing->blink(39, 22));
+  EXPECT_EQ(h.row(37), std::string(80, ' '));
+  EXPECT_EQ(h.row(38), test::rowWith(16, "Voices of the same sound in current bank Marked!"));
+  EXPECT_FALSE(h.screen().blink(38, 16));
+  EXPECT_EQ(h.row(40), test::rowWith(26, "Press Any Key to Continue..."));
+}
+
+TEST_F(ThinTest, BySoundOnABankOfBlankVoicesMarksAllButTheFirstAndLooksTheSame) {
+  store().fillBlankBanks();
+  const std::vector<VoiceRecord> before = records(2);
+  h.keys.pressOther();
+  EXPECT_EQ(h.run(thinBySoundCommand), test::Outcome::Returned);
+  EXPECT_EQ(records(2), before);
+  EXPECT_EQ(store().savedFlag(2), false);
+}
+
+TEST_F(ThinTest, BySoundPauseBrokenOffByCtrlCStillLeavesTheBankUnsaved) {
+  store().voice(2, 9) = store().voice(2, 5);
+  h.keys.press(Key{Key::Kind::Interrupt, 0});
+  ASSERT_EQ(h.run(thinBySoundCommand), test::Outcome::Interrupted);
+  EXPECT_TRUE(marked(2, 9));
+  EXPECT_FALSE(marked(2, 5));
   EXPECT_EQ(store().savedFlag(2), false);
 }
 

@@ -1,12 +1,12 @@
 #include "commands/copy_commands.h"
 
 #include <array>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "commands/messages.h"
 #include "commands/typed_numbers.h"
 #include "console/console.h"
 #include "library/librarian.h"
@@ -52,13 +52,6 @@ Answers askInTurn(Console& console, const BankStore& store, const Dialogue& dial
     }
   }
   return answers;
-}
-
-// An empty line, the centred lines, and the pause on the row after them.
-void showMessage(Console& console, std::initializer_list<std::string_view> lines) {
-  console.writeLine();
-  for (std::string_view line : lines) console.showCentred(line);
-  console.pressAnyKey();
 }
 
 constexpr std::array kVoiceCopyQuestions = {

@@ -13,14 +13,35 @@ namespace {
 
 constexpr std::string_view kComparing = "Please wait while comparing voices...";
 
-// Marks each voice of bank `marked` that has a copy in bank `against`. Within one bank only
-// higher-numbered voices count, so the last of a group of copies keeps its name; a voice is
-// never its own copy.
-void markDuplicates(BankStore& store, int marked, int against) {
+// The voices, first to last, of the bank compared against that voice i is compared with.
+struct VoiceRun {
+  int first;
+  int last;
+};
+using ComparedVoices = VoiceRun (*)(int i);
+using VoiceTest = bool (*)(const VoiceRecord&, const VoiceRecord&);
+
+VoiceRun everyVoice(int) {
+  return {1, kVoicesPerBank};
+}
+VoiceRun higherVoices(int i) {
+  return {i + 1, kVoicesPerBank};
+}
+VoiceRun earlierVoices(int i) {
+  return {1, i - 1};
+}
+
+// Marks each voice of bank `marked` that passes the test with one of the voices it is compared
+// with in bank `against`. A mark changes only the name and the category, so no mark decides
+// another: between two banks only the first is marked, within one bank the exact test looks only
+// at higher voices, still unmarked, and the sound test ignores what a mark changes.
+void markDuplicates(BankStore& store, int marked, int against, VoiceTest same,
+                    ComparedVoices compared) {
   for (int i = 1; i <= kVoicesPerBank; ++i) {
     VoiceRecord& candidate = store.voice(marked, i);
-    for (int j = marked == against ? i + 1 : 1; j <= kVoicesPerBank; ++j) {
-      if (sameVoice(candidate, store.voice(against, j))) {
+    const VoiceRun run = compared(i);
+    for (int j = run.first; j <= run.last; ++j) {
+      if (same(candidate, store.voice(against, j))) {
         blankVoice(candidate);
         break;
       }
@@ -38,14 +59,15 @@ void confirm(Console& console, std::string_view message) {
   console.pressAnyKey();
 }
 
-void thinCurrentBank(Librarian& librarian, Console& console) {
+void thinCurrentBank(Librarian& librarian, Console& console, VoiceTest same,
+                     ComparedVoices compared, std::string_view done) {
   console.setColours(Colour::Cyan, Colour::Black, Blink::On);
   console.showCentred(kComparing);
   console.setColours(Colour::Cyan, Colour::Black);
   console.present();
-  markDuplicates(librarian.store, librarian.currentBank, librarian.currentBank);
+  markDuplicates(librarian.store, librarian.currentBank, librarian.currentBank, same, compared);
   librarian.store.markChanged(librarian.currentBank);
-  confirm(console, "Duplicates in current bank Marked!");
+  confirm(console, done);
 }
 
 void thinBetweenBanks(Librarian& librarian, Console& console) {
@@ -61,7 +83,9 @@ void thinBetweenBanks(Librarian& librarian, Console& console) {
   const int against = selectedNumber(y);
   console.showCentred(kComparing);
   console.present();
-  markDuplicates(librarian.store, marked, against);
+  // The same bank twice is thinned as inside one bank, not wiped out.
+  markDuplicates(librarian.store, marked, against, sameVoice,
+                 marked == against ? higherVoices : everyVoice);
   librarian.store.markChanged(marked);
   confirm(console, "Duplicates in bank have been marked!");
 }
@@ -75,10 +99,21 @@ void thinDupesCommand(Librarian& librarian, Console& console) {
   const std::string answer = upperCase(console.readText(
       "Remove Duplicate Voices in Current bank, or Between banks? (C or B)", false));
   if (answer == "C") {
-    thinCurrentBank(librarian, console);
+    // The last of a group of copies keeps its name.
+    thinCurrentBank(librarian, console, sameVoice, higherVoices,
+                    "Duplicates in current bank Marked!");
   } else if (answer == "B") {
     thinBetweenBanks(librarian, console);
   }
+}
+
+void thinBySoundCommand(Librarian& librarian, Console& console) {
+  console.clearTextWindow();
+  console.showCentred("Thin Out Voices of the Same Sound");
+  console.writeLine();
+  // The first voice of each sound keeps its name.
+  thinCurrentBank(librarian, console, sameSound, earlierVoices,
+                  "Voices of the same sound in current bank Marked!");
 }
 
 }  // namespace zem

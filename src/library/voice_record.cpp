@@ -48,6 +48,10 @@ bool sameVoice(const VoiceRecord& a, const VoiceRecord& b) {
   return a == b;
 }
 
+bool sameSound(const VoiceRecord& a, const VoiceRecord& b) {
+  return std::equal(a.begin() + kSoundStart, a.end(), b.begin() + kSoundStart);
+}
+
 VoiceIndexEntry indexEntryOf(const VoiceRecord& record) {
   VoiceIndexEntry entry{};
   std::copy_n(record.begin(), entry.size(), entry.begin());

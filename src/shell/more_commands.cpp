@@ -2,6 +2,8 @@
 #include <string>
 
 #include "commands/colour_command.h"
+#include "commands/find_command.h"
+#include "commands/thin_command.h"
 #include "commands/undo_commands.h"
 #include "console/console.h"
 #include "shell/menu_entry.h"
@@ -14,6 +16,10 @@ constexpr std::array kExtraCommands = {
     ExtraCommand{{"R", "Redo", redoCommand}, "Redo: makes the change Undo took back again"},
     ExtraCommand{{"?", "More Commands", moreCommandsCommand}, "More Commands: this list"},
     ExtraCommand{{"COLOR", "Colours", colourCommand}, "Colours: the screen colours for this run"},
+    ExtraCommand{{"F", "Find", findCommand},
+                 "Find: voices by name in the catalogue, one copied into this bank"},
+    ExtraCommand{{"TS", "Thin by Sound", thinBySoundCommand},
+                 "Thin by Sound: marks voices that sound like an earlier one"},
 };
 
 constexpr int kFirstRow = 37;

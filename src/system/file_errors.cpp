@@ -13,14 +13,6 @@ class FileErrorCategory : public std::error_category {
 
 constexpr std::string_view kCut = "...";
 
-// The name and its reason in the width, the front of a long name giving way first.
-std::string fitted(std::string_view name, const std::string& reason, std::size_t width) {
-  if (name.size() + reason.size() <= width) return std::string(name) + reason;
-  if (reason.size() + kCut.size() >= width) return (std::string(name) + reason).substr(0, width);
-  return std::string(kCut) +
-         std::string(name.substr(name.size() - (width - reason.size() - kCut.size()))) + reason;
-}
-
 }  // namespace
 
 std::error_code notRegularFileError() {
@@ -30,10 +22,17 @@ std::error_code notRegularFileError() {
 
 std::string failureReason(std::string_view name, std::error_code error, std::size_t width) {
   // The system's texts follow the locale and may be UTF-8; the screen shows code page 437.
-  const std::string reason = utf8ToCp437(error.message());
+  return fittedReason(name, utf8ToCp437(error.message()), width);
+}
+
+std::string fittedReason(std::string_view name, std::string_view reason, std::size_t width) {
   // An empty answer names nothing, so the reason stands alone.
-  if (name.empty()) return reason.substr(0, width);
-  return fitted(name, ": " + reason, width);
+  if (name.empty()) return std::string(reason.substr(0, width));
+  const std::string tail = ": " + std::string(reason);
+  if (name.size() + tail.size() <= width) return std::string(name) + tail;
+  if (tail.size() + kCut.size() >= width) return (std::string(name) + tail).substr(0, width);
+  return std::string(kCut) +
+         std::string(name.substr(name.size() - (width - tail.size() - kCut.size()))) + tail;
 }
 
 }  // namespace zem

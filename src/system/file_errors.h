@@ -15,4 +15,8 @@ std::error_code notRegularFileError();
 /// the system's reason, with the front of a long name cut so that the reason stays in `width`.
 std::string failureReason(std::string_view name, std::error_code error, std::size_t width = 80);
 
+/// "NAME: reason" in `width`, the front of a long name giving way first so that the reason
+/// stays; an empty name gives the reason alone.
+std::string fittedReason(std::string_view name, std::string_view reason, std::size_t width = 80);
+
 }  // namespace zem

@@ -1,0 +1,196 @@
+#include "commands/find_command.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_place.h"
+#include "catalogue/voice_hashes.h"
+#include "catalogue/voice_sources.h"
+#include "commands/messages.h"
+#include "commands/typed_numbers.h"
+#include "console/console.h"
+#include "console/failure.h"
+#include "library/librarian.h"
+#include "system/file_errors.h"
+#include "text/cp437.h"
+#include "text/shown_path.h"
+
+namespace zem {
+namespace {
+
+// The listing has the screen's first 24 rows, as Directory's has: a heading, the column titles,
+// the hits, and the pause on row 24 below every page but the last.
+constexpr int kHeadingRow = 1;
+constexpr int kFirstHitRow = 3;
+constexpr int kLastHitRow = 22;
+constexpr int kPauseRow = 24;
+// The questions after it stand in the menu's rows, below the last page.
+constexpr int kQuestionsTop = 37;
+constexpr int kQuestionsBottom = 42;
+constexpr std::size_t kHitsPerPage = kLastHitRow - kFirstHitRow + 1;
+// A fragment found in half the collection would take many pages: a longer one narrows it.
+constexpr std::size_t kMostHits = 200;
+
+// The columns of a hit: number, name, category, file, set (blank outside an all file), voice.
+constexpr std::size_t kFileWidth = 48;
+constexpr std::string_view kTitles =
+    "  No  Name        Cat File                                             Set Voice";
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// A path too long for its column keeps its end, where the file's own name is.
+std::string fileColumn(const VoicePlace& place) {
+  const std::string shown = utf8ToCp437(shownFile(place));
+  if (shown.size() <= kFileWidth) return shown + std::string(kFileWidth - shown.size(), ' ');
+  return "..." + shown.substr(shown.size() - (kFileWidth - 3));
+}
+
+std::string hitRow(std::size_t number, const CatalogueVoice& hit) {
+  const VoicePlace& place = hit.place;
+  return rightAligned(std::to_string(number), 4) + "  " +
+         std::string(hit.name.begin(), hit.name.end()) + "  " + categoryCode(hit.category) + "  " +
+         fileColumn(place) + " " +
+         rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
+         rightAligned(std::to_string(place.position), 5);
+}
+
+// Page after page of hits on the whole screen; the last one stays while the questions are asked.
+void showHits(Console& console, std::string_view fragment, std::size_t found,
+              const std::vector<CatalogueVoice>& hits) {
+  console.setWholeScreenWindow();
+  for (std::size_t first = 0; first < hits.size(); first += kHitsPerPage) {
+    if (first > 0) {
+      console.moveCursor(kPauseRow, 1);
+      console.pressAnyKey();
+    }
+    console.clearScreen();
+    console.moveCursor(kHeadingRow, 1);
+    console.writeLine(
+        (" Voices with \"" + std::string(fragment) + "\" in their names: " + std::to_string(found))
+            .substr(0, Screen::kColumns));
+    console.writeLine(kTitles);
+    const std::size_t last = std::min(first + kHitsPerPage, hits.size());
+    for (std::size_t k = first; k < last; ++k) console.writeLine(hitRow(k + 1, hits[k]));
+  }
+  if (found > hits.size()) {
+    console.writeLine("... and " + std::to_string(found - hits.size()) + " more not shown");
+  }
+}
+
+// The catalogue's "NAME: reason" for row 43, with the front of a long name giving way so that
+// the reason stays, and a reason that leaves no room for any of the name alone; the line begins
+// with one of the names given.
+std::string reasonRow(const CatalogueError& error, std::initializer_list<std::string> names) {
+  constexpr std::size_t kLeastOfTheName = 8;
+  for (const std::string& name : names) {
+    if (error.line.starts_with(name + ": ")) {
+      const std::string reason = utf8ToCp437(error.line.substr(name.size() + 2));
+      if (reason.size() + kLeastOfTheName + 2 > Screen::kColumns) {
+        return reason.substr(0, Screen::kColumns);
+      }
+      return fittedReason(utf8ToCp437(name), reason);
+    }
+  }
+  return utf8ToCp437(error.line);
+}
+
+// A damaged or locked catalogue, or one the user may not read: row 43 says why.
+void tellUnreadable(Console& console, const CatalogueError& error,
+                    const std::filesystem::path& place) {
+  console.writeLine();
+  console.showCentred("Unable to Read the Catalogue!");
+  console.writeStatusLine(reasonRow(error, {shownPath(place.native())}));
+  console.pressAnyKey();
+}
+
+// The catalogue, or nothing once the user has been told why there is none.
+std::optional<Catalogue> openCatalogue(Console& console) {
+  const std::optional<std::filesystem::path> place = defaultCataloguePlace();
+  std::error_code error;
+  // A folder that cannot be looked into is for the opening to explain.
+  if (!place || (!std::filesystem::exists(*place, error) && !error)) {
+    showMessage(console, {"No Catalogue Found!",
+                          "To make one, type zemtool scan in the folder of your voice files."});
+    return std::nullopt;
+  }
+  auto catalogue = Catalogue::open(*place, Catalogue::Access::ReadOnly);
+  if (!catalogue) {
+    tellUnreadable(console, catalogue.error(), *place);
+    return std::nullopt;
+  }
+  return std::move(*catalogue);
+}
+
+bool isHitNumber(float typed, std::size_t hits) {
+  return typed >= 1 && typed <= static_cast<float>(hits);
+}
+
+// Asks which hit goes to which voice of the bank on show, and copies it as its file holds it
+// now, provided that is still the voice the catalogue saw.
+void copyHit(Librarian& librarian, Console& console, const std::vector<CatalogueVoice>& hits) {
+  constexpr std::string_view kIndent = "                           ";
+  console.setTextWindow(kQuestionsTop, kQuestionsBottom);
+  console.clearTextWindow();
+  console.writeLine();
+  const float hit = console.readNumber(std::string(kIndent) + "Hit to Copy?", false);
+  if (!isHitNumber(hit, hits.size())) {
+    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    return;
+  }
+  const float voice = console.readNumber(std::string(kIndent) + "Voice To Copy To (Bank " +
+                                             std::to_string(librarian.currentBank) + ")?",
+                                         false);
+  if (!isVoiceNumber(voice)) {
+    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    return;
+  }
+  const CatalogueVoice& chosen = hits[static_cast<std::size_t>(selectedNumber(hit) - 1)];
+  const auto record = fetchVoice(chosen.place);
+  if (!record) {
+    reportFileNotFound(console, reasonRow(record.error(),
+                                          {shownFile(chosen.place), shownPath(chosen.place.file)}));
+  }
+  if (voiceHash(*record) != chosen.voiceHash) {
+    showMessage(console,
+                {"That File has Changed since the Catalogue was made - run zemtool scan!"});
+    return;
+  }
+  copyVoice(*record, librarian.store.voice(librarian.currentBank, selectedNumber(voice)));
+  librarian.store.markChanged(librarian.currentBank);
+}
+
+}  // namespace
+
+void findCommand(Librarian& librarian, Console& console) {
+  console.clearTextWindow();
+  console.showCentred("Find Voice in Catalogue");
+  const std::optional<Catalogue> catalogue = openCatalogue(console);
+  if (!catalogue) return;
+  console.writeLine();
+  const std::string fragment = console.readText("          Part of the Name to Find", true);
+  if (fragment.empty()) return;
+  const auto found = catalogue->find(FindQuery{cp437ToUtf8(fragment), std::nullopt, {}});
+  if (!found) {
+    tellUnreadable(console, found.error(), catalogue->path());
+    return;
+  }
+  if (found->empty()) {
+    showMessage(console, {"No Voice Found!"});
+    return;
+  }
+  const std::vector<CatalogueVoice> hits(
+      found->begin(),
+      found->begin() + static_cast<std::ptrdiff_t>(std::min(found->size(), kMostHits)));
+  showHits(console, fragment, found->size(), hits);
+  copyHit(librarian, console, hits);
+}
+
+}  // namespace zem

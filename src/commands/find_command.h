@@ -1,0 +1,12 @@
+#pragma once
+
+namespace zem {
+
+class Console;
+struct Librarian;
+
+/// "F": finds voices by a part of their names in the catalogue of a collection, lists them on
+/// the whole screen and copies the one chosen into a voice of the bank on show.
+void findCommand(Librarian& librarian, Console& console);
+
+}  // namespace zem
