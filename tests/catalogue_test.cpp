@@ -67,6 +67,8 @@ class CatalogueTest : public ::testing::Test {
     return *summary;
   }
 
+  void SetUp() override { std::filesystem::create_directories(db.parent_path()); }
+
   test::ScopedWorkDir work;
   test::VoiceCollection collection{work.path() / "coll"};
   std::filesystem::path db = work.path() / "data" / "catalogue.sqlite";
@@ -309,7 +311,13 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   expectOneLine({"scan", (work.path() / "nowhere").native()},
                 (work.path() / "nowhere").native() + ": No such file or directory");
 
-  std::filesystem::create_directories(db.parent_path());
+  // A pipe in the catalogue's place would hold SQLite's open for ever.
+  std::filesystem::remove(db);
+  ASSERT_EQ(::mkfifo(db.c_str(), 0600), 0);
+  expectOneLine({"find", "pno"}, where + "not a regular file");
+  expectOneLine({"scan", collection.root.native()}, where + "not a regular file");
+  std::filesystem::remove(db);
+
   ASSERT_FALSE(writeWholeFile(db, std::vector<std::uint8_t>(8192, 'x')));
   const std::string damaged =
       where + "file is not a database; the catalogue is only a cache: delete it and run zemtool scan";
@@ -325,6 +333,14 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   expectOneLine({"find", "pno"}, stranger);
   expectOneLine({"scan", collection.root.native()}, stranger);
   std::filesystem::remove(db);
+
+  // A mistyped folder for the catalogue is not made.
+  const std::filesystem::path kept = db;
+  db = work.path() / "no-such-folder" / "catalogue.sqlite";
+  expectOneLine({"scan", collection.root.native()},
+                (work.path() / "no-such-folder").native() + ": No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(db.parent_path()));
+  db = kept;
 
   ASSERT_EQ(scan().status, 0);
   expectOneLine({"find", "pno", "--category", "Xy"},

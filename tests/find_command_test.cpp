@@ -101,6 +101,7 @@ class FindTest : public ::testing::Test {
   }
 
   void scan() {
+    fs::create_directories(cataloguePath.parent_path());
     auto catalogue = Catalogue::open(cataloguePath, Catalogue::Access::ReadWrite);
     ASSERT_TRUE(catalogue) << catalogue.error().line;
     const auto summary = catalogue->scan(ScanRequest{{collection.string()}});

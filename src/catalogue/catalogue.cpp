@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "catalogue/catalogue_schema.h"
+#include "system/file_errors.h"
 #include "text/shown_path.h"
 
 namespace zem {
@@ -109,12 +110,17 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   const std::string where = shownPath(db.native()) + ": ";
   const bool writing = access == Access::ReadWrite;
   std::error_code error;
-  if (!writing && !std::filesystem::exists(db, error)) {
+  const std::filesystem::file_status status = std::filesystem::status(db, error);
+  if (!writing && !std::filesystem::exists(status)) {
     return CatalogueError{where + "no catalogue here yet; make one with zemtool scan"};
   }
-  if (writing && db.has_parent_path()) {
-    std::filesystem::create_directories(db.parent_path(), error);
-    if (error) return CatalogueError{shownPath(db.parent_path().native()) + ": " + error.message()};
+  // SQLite would wait for ever at the open of a pipe put in the catalogue's place.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return CatalogueError{where + notRegularFileError().message()};
+  }
+  if (writing && db.has_parent_path() && !std::filesystem::is_directory(db.parent_path(), error)) {
+    const std::error_code missing = std::make_error_code(std::errc::no_such_file_or_directory);
+    return CatalogueError{shownPath(db.parent_path().native()) + ": " + missing.message()};
   }
   try {
     Catalogue catalogue(db, sqlite::Database(db, writing
