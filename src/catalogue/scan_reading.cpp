@@ -19,6 +19,7 @@
 #include "images/fat_image.h"
 #include "images/fat_layout.h"
 #include "library/voice_file_format.h"
+#include "system/file_descriptor.h"
 
 namespace zem::scan {
 namespace {
@@ -39,21 +40,6 @@ const char* const kTooLarge = "larger than any file of the keyboard's";
 std::string systemReason(int error) {
   return std::generic_category().message(error);
 }
-
-// Closes the descriptor however reading ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads on until the bytes hold `wanted` bytes or the file ends; the errno of a failed read.
 int readUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t wanted) {
@@ -160,7 +146,7 @@ void readImage(ReadFile& file, std::vector<std::uint8_t> bytes) {
 ReadFile readOrThrow(const std::string& path) {
   ReadFile file;
   // As readWholeFile opens: a pipe put in the file's place does not hold the open.
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
     file.problem = systemReason(errno);

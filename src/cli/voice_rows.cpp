@@ -64,32 +64,31 @@ std::size_t characterCount(std::string_view text) {
   }));
 }
 
+// The table is made in two passes over the rows, the widths first, so that a long list (a
+// million duplicates) never stands in memory as text.
 void writeTable(std::ostream& out, std::span<const VoiceRow> rows) {
   if (rows.empty()) return;
   const std::vector<Column> columns = columnsFor(rows, RowForm::Table);
-  std::vector<std::vector<std::string>> cells;
-  cells.emplace_back();
-  for (const Column& column : columns) cells.back().emplace_back(column.heading);
+  std::vector<std::size_t> widths;
+  for (const Column& column : columns) widths.push_back(column.heading.size());
   for (const VoiceRow& row : rows) {
-    cells.emplace_back();
-    for (const Column& column : columns) cells.back().push_back(column.text(row));
-  }
-  std::vector<std::size_t> widths(columns.size(), 0);
-  for (const auto& line : cells) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      widths[c] = std::max(widths[c], characterCount(line[c]));
+      widths[c] = std::max(widths[c], characterCount(columns[c].text(row)));
     }
   }
-  for (const auto& line : cells) {
+  const auto line = [&](const std::function<std::string(const Column&)>& cell) {
     std::string text;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::string padding(widths[c] - characterCount(line[c]), ' ');
+      const std::string content = cell(columns[c]);
+      const std::string padding(widths[c] - characterCount(content), ' ');
       if (c > 0) text += "  ";
-      text += columns[c].numeric ? padding + line[c] : line[c] + padding;
+      text += columns[c].numeric ? padding + content : content + padding;
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out << text << '\n';
-  }
+  };
+  line([](const Column& c) { return std::string(c.heading); });
+  for (const VoiceRow& row : rows) line([&row](const Column& c) { return c.text(row); });
 }
 
 void writeCsv(std::ostream& out, std::span<const VoiceRow> rows) {
@@ -105,10 +104,17 @@ void writeCsv(std::ostream& out, std::span<const VoiceRow> rows) {
   for (const VoiceRow& row : rows) record([&row](const Column& c) { return c.text(row); });
 }
 
+// An array of objects, laid out as nlohmann's dump(2) lays out the whole array, written object
+// by object. JSON text holds no line end of its own, so each of the object's lines is indented.
 void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
-  // Keys in the order of the table's columns.
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const VoiceRow& row : rows) {
+  if (rows.empty()) {
+    out << "[]\n";
+    return;
+  }
+  out << "[\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const VoiceRow& row = rows[i];
+    // Keys in the order of the table's columns.
     nlohmann::ordered_json voice = nlohmann::ordered_json::object();
     if (row.group) voice["group"] = *row.group;
     if (row.id) voice["id"] = *row.id;
@@ -118,9 +124,13 @@ void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
     if (!row.inImage.empty()) voice["image_path"] = shownPath(row.inImage);
     if (row.set > 0) voice["set"] = row.set;
     voice["position"] = row.position;
-    list.push_back(std::move(voice));
+    std::string text = voice.dump(2);
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
+      text.insert(at + 1, "  ");
+    }
+    out << "  " << text << (i + 1 < rows.size() ? ",\n" : "\n");
   }
-  out << list.dump(2) << '\n';
+  out << "]\n";
 }
 
 }  // namespace

@@ -7,31 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "system/file_descriptor.h"
 #include "system/file_errors.h"
 
 namespace zem {
 namespace {
-
-// Closes the descriptor however the function using it ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  /// Closes now, so that an error of the close itself is seen.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 std::error_code lastError() {
   return {errno, std::generic_category()};
@@ -42,7 +22,7 @@ std::error_code lastError() {
 FileBytes readWholeFile(const std::filesystem::path& path, std::size_t limit) {
   // Without O_NONBLOCK a pipe would hold the program at the open; only plain files are read,
   // because a device such as /dev/zero never ends.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) return {FileBytes::Status::CannotOpen, {}, lastError()};
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return {FileBytes::Status::CannotOpen, {}, lastError()};
@@ -73,7 +53,7 @@ std::error_code writeWholeFile(const std::filesystem::path& path,
                                std::span<const std::uint8_t> bytes) {
   // As when reading: a pipe without a reader would hold the program at the open, and a
   // device is no place for a file.
-  Descriptor file(
+  FileDescriptor file(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
   if (file.get() < 0) return lastError();
   struct stat info {};

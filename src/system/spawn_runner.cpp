@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "system/file_descriptor.h"
 #include "system/signal_cleanup.h"
 
 namespace zem {
@@ -53,59 +54,31 @@ sigset_t signalSet(const std::array<int, N>& signals) {
   return set;
 }
 
-// A file descriptor, closed when it goes.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  Fd read;
-  Fd write;
+  FileDescriptor read;
+  FileDescriptor write;
 };
 
 // Both ends close on exec: the child gets its own copies through dup2 alone.
 bool makePipe(Pipe& pipe) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return false;
-  pipe.read = Fd(ends[0]);
-  pipe.write = Fd(ends[1]);
+  pipe.read = FileDescriptor(ends[0]);
+  pipe.write = FileDescriptor(ends[1]);
   return true;
 }
 
-void setNonBlocking(const Fd& fd) {
+void setNonBlocking(const FileDescriptor& fd) {
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
 }
 
 // A descriptor that becomes readable when the process ends, where the kernel has them.
-Fd openPidfd(pid_t pid) {
+FileDescriptor openPidfd(pid_t pid) {
 #ifdef SYS_pidfd_open
-  return Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  return FileDescriptor(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 #else
   (void)pid;
-  return Fd();
+  return FileDescriptor();
 #endif
 }
 
@@ -199,7 +172,7 @@ class Child {
 
   pid_t pid_ = -1;
   int error_ = 0;
-  Fd pidfd_;
+  FileDescriptor pidfd_;
   std::optional<EndGroupOnSignal> endWithUs_;
   bool reaped_ = false;
 };
@@ -295,17 +268,17 @@ class Streams {
 
  private:
   void feed();
-  bool collect(Fd& from, std::string& into) const;
+  bool collect(FileDescriptor& from, std::string& into) const;
 
   const std::string& input_;
   std::size_t written_ = 0;
   std::size_t limit_;
-  Fd inputEnd_;
+  FileDescriptor inputEnd_;
   // Kept open, so that writes never raise SIGPIPE and what the program left unread can be
   // counted once it has ended.
-  Fd inputUnread_;
-  Fd output_;
-  Fd errors_;
+  FileDescriptor inputUnread_;
+  FileDescriptor output_;
+  FileDescriptor errors_;
   std::string outputText_;
   std::string errorsText_;
 };
@@ -317,7 +290,7 @@ Streams::Streams(const ProgramRequest& request, Pipe& input, Pipe& output, Pipe&
       inputUnread_(std::move(input.read)),
       output_(std::move(output.read)),
       errors_(std::move(errors.read)) {
-  for (const Fd* fd : {&inputEnd_, &output_, &errors_}) setNonBlocking(*fd);
+  for (const FileDescriptor* fd : {&inputEnd_, &output_, &errors_}) setNonBlocking(*fd);
   if (input_.empty()) inputEnd_.reset();
 }
 
@@ -325,7 +298,7 @@ void Streams::step(int pidfd, Milliseconds time) {
   std::vector<pollfd> ready;
   if (pidfd >= 0) ready.push_back({pidfd, POLLIN, 0});
   if (inputEnd_) ready.push_back({inputEnd_.get(), POLLOUT, 0});
-  for (const Fd* fd : {&output_, &errors_}) {
+  for (const FileDescriptor* fd : {&output_, &errors_}) {
     if (*fd) ready.push_back({fd->get(), POLLIN, 0});
   }
   if (::poll(ready.data(), ready.size(), static_cast<int>(std::ceil(time.count()))) <= 0) return;
@@ -362,7 +335,7 @@ void Streams::feed() {
 }
 
 // One chunk at most; true when something came.
-bool Streams::collect(Fd& from, std::string& into) const {
+bool Streams::collect(FileDescriptor& from, std::string& into) const {
   if (!from) return false;
   std::array<char, kChunk> buffer;
   const ssize_t got = ::read(from.get(), buffer.data(), buffer.size());
