@@ -69,8 +69,9 @@ std::size_t characterCount(std::string_view text) {
 void writeTable(std::ostream& out, std::span<const VoiceRow> rows) {
   if (rows.empty()) return;
   const std::vector<Column> columns = columnsFor(rows, RowForm::Table);
-  std::vector<std::size_t> widths;
-  for (const Column& column : columns) widths.push_back(column.heading.size());
+  std::vector<std::size_t> widths(columns.size());
+  std::transform(columns.begin(), columns.end(), widths.begin(),
+                 [](const Column& column) { return column.heading.size(); });
   for (const VoiceRow& row : rows) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
       widths[c] = std::max(widths[c], characterCount(columns[c].text(row)));
