@@ -7,8 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
-"$E2E_BUILD/make_demo_files" . || fail "no demo files"
-printf 'ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n' >ZEMBRAVA.ACF
+make_demo_folder
 
 # Writes TEXT over the bytes of FILE from 1-based POSITION on.
 put() {

@@ -4,14 +4,8 @@
 # with their files, copies one into the bank on show, and Undo takes the copy back.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
-export PATH="$PATH:/usr/sbin:/sbin"
-command -v mkfs.fat >/dev/null && command -v mcopy >/dev/null ||
-  fail "mkfs.fat and mtools are needed (make deps installs dosfstools and mtools)"
-export MTOOLSRC=$E2E_WORK/mtoolsrc
-: >"$MTOOLSRC"
-
-"$E2E_BUILD/make_demo_files" . >/dev/null || fail "no demo files"
-printf 'ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n' >ZEMBRAVA.ACF
+need_image_tools mkfs.fat mcopy
+make_demo_folder
 
 # Writes TEXT over the bytes of FILE from 1-based POSITION on.
 put() {

@@ -6,12 +6,7 @@
 # five folders are worked on at once to keep the test short.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
-export PATH="$PATH:/usr/sbin:/sbin"
-for tool in mkfs.fat fsck.fat mcopy; do
-  command -v "$tool" >/dev/null || fail "$tool is needed (make deps installs dosfstools and mtools)"
-done
-export MTOOLSRC=$E2E_WORK/mtoolsrc
-: >"$MTOOLSRC"
+need_image_tools mkfs.fat fsck.fat mcopy
 probe=$E2E_BUILD/image_write_probe
 LANES=5
 ROUNDS=10

@@ -4,14 +4,8 @@
 # the new file under its 8.3 name with the bytes written.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
-export PATH="$PATH:/usr/sbin:/sbin"
-command -v mkfs.fat >/dev/null && command -v mcopy >/dev/null ||
-  fail "mkfs.fat and mtools are needed (make deps installs dosfstools and mtools)"
-export MTOOLSRC=$E2E_WORK/mtoolsrc
-: >"$MTOOLSRC"
-
-"$E2E_BUILD/make_demo_files" . >/dev/null || fail "no demo files"
-printf 'ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n' >ZEMBRAVA.ACF
+need_image_tools mkfs.fat mcopy
+make_demo_folder
 mkfs.fat -C --invariant DSKA0000.IMG 1440 >/dev/null || fail "mkfs.fat failed"
 mcopy -i DSKA0000.IMG ZEMBRAVA.A1V ::LEAD.A1V || fail "mcopy failed"
 

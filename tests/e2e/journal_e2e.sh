@@ -6,8 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 
-"$E2E_BUILD/make_demo_files" . || fail "no demo files"
-printf 'ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n' >ZEMBRAVA.ACF
+make_demo_folder
 
 # Renames voice 3 of bank 0 and waits until the journal, written while the user reads the
 # screen, holds the new name.

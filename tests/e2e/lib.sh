@@ -31,6 +31,24 @@ fail() {
   exit 1
 }
 
+# For tests that make or check disk images: the tools named must be there (make deps installs
+# dosfstools and mtools), and mtools reads an empty settings file of the test's own.
+need_image_tools() {
+  export PATH="$PATH:/usr/sbin:/sbin"
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is needed (make deps installs dosfstools and mtools)"
+  done
+  export MTOOLSRC=$E2E_WORK/mtoolsrc
+  : >"$MTOOLSRC"
+}
+
+# The demo files and the librarian's default settings in the working folder.
+make_demo_folder() {
+  "$E2E_BUILD/make_demo_files" . >/dev/null || fail "no demo files"
+  printf 'ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n' >ZEMBRAVA.ACF
+}
+
 tmux_do() {
   tmux -L "$E2E_SOCKET" "$@"
 }

@@ -140,8 +140,7 @@ sys.stdout.buffer.write(b"".join(line + b"\r\n" for line in lines))
 EOF
 }
 
-"$E2E_BUILD/make_demo_files" . || fail "no demo files"
-printf 'ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n' >ZEMBRAVA.ACF
+make_demo_folder
 # The scheduler and the queue reach `lp` through the environment of the librarian's shell.
 start_shell 80 43
 send -l "export CUPS_SERVER='$socket' LPDEST=zemtest"
