@@ -12,11 +12,14 @@
 #include "images/fat_layout.h"
 #include "library/voice_file_format.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
 namespace zem {
 namespace {
+
+using test::putFile;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -24,10 +27,6 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes floppy(const fixtures::FloppyLayout& layout) {
   return fixtures::buildFloppy(
       layout, std::vector<fixtures::FloppyEntry>{{"", "LEAD.A1V", u"", Bytes(36864, 7)}});
-}
-
-void putFile(const fs::path& path, const Bytes& bytes) {
-  ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
 }
 
 struct Candidate {

@@ -9,6 +9,7 @@
 
 #include "library/voice_file_format.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "system/file_bytes.h"
 #include "testing/fixture_builders.h"
 
@@ -17,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes fileBytes(const fs::path& path) {
-  return readWholeFile(path, kLargestFileSize).bytes;
-}
-
-void putFile(const fs::path& path, const Bytes& bytes) {
-  ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
-}
 
 const std::string kBankQuestion = "                     Which Bank to Load to? (0 - 19)? ";
 const std::string kFileQuestion = "                    Which file to Load? ";

@@ -14,6 +14,7 @@
 #include "support/librarian_state.h"
 #include "support/scoped_variable.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "system/file_bytes.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
@@ -86,18 +87,15 @@ class FindTest : public ::testing::Test {
  protected:
   FindTest() {
     fs::create_directories(collection / "sub");
-    put(leads, voiceFile("A", 1, {{3, "Lead One"}, {40, "Brass LEAD"}}));
+    test::putFile(leads, voiceFile("A", 1, {{3, "Lead One"}, {40, "Brass LEAD"}}));
     const std::vector<VoiceSetContents> sets = {namedSet("S", 2, {}),
                                                 namedSet("T", 3, {{9, "lead pad"}})};
-    put(collection / "sub" / "SETS.A1A", fixtures::allFileBytes(sets));
+    test::putFile(collection / "sub" / "SETS.A1A", fixtures::allFileBytes(sets));
     const std::vector<fixtures::FloppyEntry> entries = {
         {"", "SUB", {}, {}, true},
         {"SUB", "LEAD.A1V", {}, voiceFile("I", 4, {{1, "Leader"}, {128, "mislead"}})}};
-    put(collection / "DSKA0000.IMG", fixtures::buildFloppy(fixtures::kFloppy1440K, entries));
-  }
-
-  static void put(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    ASSERT_FALSE(writeWholeFile(path, bytes));
+    test::putFile(collection / "DSKA0000.IMG",
+                  fixtures::buildFloppy(fixtures::kFloppy1440K, entries));
   }
 
   void scan() {
@@ -175,7 +173,7 @@ TEST_F(FindTest, ShortFragmentsAndOtherCaseFindTheSameVoices) {
 TEST_F(FindTest, PagesOfTwentyWithThePauseOnRow24) {
   std::map<int, std::string> names;
   for (int n = 1; n <= 45; ++n) names[n * 2] = "Pad " + std::to_string(n);
-  put(collection / "PADS.A1V", voiceFile("P", 5, names));
+  test::putFile(collection / "PADS.A1V", voiceFile("P", 5, names));
   scan();
   test::CommandHarness h;
   h.keys.recordScreens();
@@ -206,8 +204,8 @@ TEST_F(FindTest, PagesOfTwentyWithThePauseOnRow24) {
 TEST_F(FindTest, AtMost200HitsAreListed) {
   std::map<int, std::string> names;
   for (int n = 1; n <= kVoicesPerBank; ++n) names[n] = "Mass " + std::to_string(n);
-  put(collection / "MASS1.A1V", voiceFile("M", 6, names));
-  put(collection / "MASS2.A1V", voiceFile("N", 7, names));
+  test::putFile(collection / "MASS1.A1V", voiceFile("M", 6, names));
+  test::putFile(collection / "MASS2.A1V", voiceFile("N", 7, names));
   scan();
   test::CommandHarness h;
   h.keys.typeLine("mass");
@@ -286,7 +284,7 @@ TEST_F(FindTest, AFileChangedOrGoneSinceTheScanCopiesNothing) {
   std::vector<std::uint8_t> bytes = bytesOf(leads);
   VoiceFileContents contents = parseVoiceFile(bytes);
   contents.set.voices[39][100] ^= 0xFF;
-  put(leads, fixtures::voiceFileBytes(contents));
+  test::putFile(leads, fixtures::voiceFileBytes(contents));
   ASSERT_EQ(bytesOf(leads).size(), bytes.size());
   {
     test::CommandHarness h;
@@ -369,7 +367,7 @@ TEST_F(FindTest, WithoutACatalogueItSaysHowToMakeOne) {
 TEST_F(FindTest, ADamagedCatalogueGivesOneLine) {
   fs::create_directories(cataloguePath.parent_path());
   std::vector<std::uint8_t> junk(8192, 0x5A);
-  put(cataloguePath, junk);
+  test::putFile(cataloguePath, junk);
   test::CommandHarness h;
   h.keys.pressOther();
   EXPECT_EQ(find(h, {}), Outcome::Returned);

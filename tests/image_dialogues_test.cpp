@@ -17,6 +17,7 @@
 #include "support/keyboard_disks.h"
 #include "support/scoped_variable.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "system/file_bytes.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
@@ -29,14 +30,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kWriteError =
     "Error writing Destination File - Disk Full or Invalid path/file.";
-
-Bytes fileBytes(const fs::path& path) {
-  return readWholeFile(path, kLargestImageSize).bytes;
-}
-
-void putFile(const fs::path& path, const Bytes& bytes) {
-  ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
-}
 
 // A working folder as on a floppy emulator's stick: two disks and a voice file of its own.
 class ImageDialoguesTest : public ::testing::Test {

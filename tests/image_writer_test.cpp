@@ -23,6 +23,7 @@
 #include "support/image_tools.h"
 #include "support/scoped_variable.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "system/file_bytes.h"
 #include "system/spawn_runner.h"
 #include "testing/fake_runner.h"
@@ -32,6 +33,9 @@
 namespace zem {
 namespace {
 
+using test::fileBytes;
+using test::putFile;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::ScopedVariable;
@@ -39,14 +43,6 @@ using test::ToolImage;
 
 constexpr const char* kImage = "DSKA0000.IMG";
 constexpr std::size_t kKilobyte = 1024;
-
-Bytes fileBytes(const fs::path& path) {
-  return readWholeFile(path, kLargestImageSize).bytes;
-}
-
-void putFile(const fs::path& path, const Bytes& bytes) {
-  ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
-}
 
 Bytes voiceFile(std::uint32_t seed) {
   return fixtures::voiceFileBytes(fixtures::makeVoiceFile("W", seed, false));

@@ -9,11 +9,14 @@
 #include "library/voice_file_format.h"
 #include "support/librarian_state.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "system/file_bytes.h"
 #include "testing/fixture_builders.h"
 
 namespace zem {
 namespace {
+
+using test::putFile;
 
 namespace fs = std::filesystem;
 using fixtures::fillPattern;
@@ -23,10 +26,6 @@ constexpr const char* kNotRecognised = "Not a Voice, Song/Voice, or All File.  C
 
 using test::stateOf;
 using State = test::LibrarianState;
-
-void putFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  ASSERT_FALSE(writeWholeFile(path, bytes));
-}
 
 std::vector<std::uint8_t> textBytes(std::string_view text) {
   return {text.begin(), text.end()};

@@ -18,6 +18,7 @@
 #include "library/voice_file_bytes.h"
 #include "library/voice_file_format.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "system/file_bytes.h"
 #include "system/symbolic_links.h"
 #include "testing/fixture_builders.h"
@@ -29,14 +30,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kBank = 5;
-
-Bytes fileBytes(const fs::path& path) {
-  return readWholeFile(path, kLargestFileSize).bytes;
-}
-
-void putFile(const fs::path& path, const Bytes& bytes) {
-  ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
-}
 
 /// The names in a folder, to see that no temporary file is left behind.
 std::set<std::string> namesIn(const fs::path& folder) {

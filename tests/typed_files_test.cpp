@@ -15,6 +15,7 @@
 #include "support/image_tools.h"
 #include "support/keyboard_disks.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "system/file_bytes.h"
 #include "system/spawn_runner.h"
 #include "testing/fake_runner.h"
@@ -24,16 +25,11 @@
 namespace zem {
 namespace {
 
+using test::fileBytes;
+using test::putFile;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes fileBytes(const fs::path& path) {
-  return readWholeFile(path, kLargestImageSize).bytes;
-}
-
-void putFile(const fs::path& path, const Bytes& bytes) {
-  ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
-}
 
 const Bytes& contentsOf(const test::KeyboardDisk& disk, std::string_view path) {
   for (const test::SampleFile& file : disk.files) {

@@ -10,18 +10,17 @@
 #include "support/image_tools.h"
 #include "support/keyboard_disks.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "system/file_bytes.h"
 #include "text/cp437.h"
 
 namespace zem {
 namespace {
 
+using test::putFile;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-void putFile(const fs::path& path, const Bytes& bytes) {
-  ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
-}
 
 // Each entry as a listing shows it: folders and images in brackets.
 std::vector<std::string> shown(const FolderContents& contents) {

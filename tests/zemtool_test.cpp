@@ -13,11 +13,15 @@
 #include "storage/disk_images.h"
 #include "support/keyboard_disks.h"
 #include "support/session.h"
+#include "support/test_files.h"
 #include "system/file_bytes.h"
 #include "testing/fixture_builders.h"
 
 namespace zem {
 namespace {
+
+using test::fileBytes;
+using test::putFile;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -34,14 +38,6 @@ ToolRun zemtool(const std::vector<std::string>& arguments) {
   std::ostringstream err;
   const int status = runZemtool(views, out, err);
   return {status, out.str(), err.str()};
-}
-
-Bytes fileBytes(const fs::path& path) {
-  return readWholeFile(path, kLargestImageSize).bytes;
-}
-
-void putFile(const fs::path& path, const Bytes& bytes) {
-  ASSERT_FALSE(writeWholeFile(path, bytes)) << path;
 }
 
 std::size_t lineCount(const std::string& text) {

@@ -87,6 +87,12 @@ void appendUtf8(std::string& out, char32_t ch) {
 
 }  // namespace
 
+std::size_t utf8CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const std::optional<Decoded> decoded = decodeUtf8(text);
+  return decoded ? decoded->length : 0;
+}
+
 char32_t cp437ToUnicode(std::uint8_t byte) {
   if (byte < 32) return kLow[byte];
   if (byte < 127) return byte;

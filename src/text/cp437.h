@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ std::vector<ShownCharacter> shownCharacters(std::string_view utf8);
 /// A UTF-8 text as code page 437 bytes; characters without a byte, and each byte that is not
 /// UTF-8, become '?'.
 std::string utf8ToCp437(std::string_view text);
+
+/// The length in bytes of the whole, valid UTF-8 character the text starts with (overlong forms,
+/// surrogates and values past U+10FFFF are not valid); 0 when it starts with none.
+std::size_t utf8CharacterLength(std::string_view text);
 
 /// A plain ASCII stand-in for a byte, for terminals that cannot show code page 437.
 char asciiStandIn(std::uint8_t byte);
