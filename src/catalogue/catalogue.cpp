@@ -111,9 +111,11 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   const bool writing = access == Access::ReadWrite;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(db, error);
-  if (!writing && !std::filesystem::exists(status)) {
-    return CatalogueError{where + "no catalogue here yet; make one with zemtool scan"};
+  if (!writing && status.type() == std::filesystem::file_type::not_found) {
+    return CatalogueError{where + "no catalogue here yet; make one with zemtool scan", true};
   }
+  // A folder on the way that may not be looked into, say.
+  if (!writing && !std::filesystem::exists(status)) return CatalogueError{where + error.message()};
   // SQLite would wait for ever at the open of a pipe put in the catalogue's place.
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return CatalogueError{where + notRegularFileError().message()};

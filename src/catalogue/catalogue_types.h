@@ -39,6 +39,8 @@ struct FindQuery {
 /// Why the catalogue could not do something, in one line: "PATH: reason".
 struct CatalogueError {
   std::string line;
+  /// True when there is no catalogue at all yet, so that the librarian can say how to make one.
+  bool missing = false;
 };
 
 /// A voice file, song file or all file and the disk image it lies in, shown as one line:

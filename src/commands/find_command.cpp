@@ -114,14 +114,13 @@ void tellUnreadable(Console& console, const CatalogueError& error,
 // The catalogue, or nothing once the user has been told why there is none.
 std::optional<Catalogue> openCatalogue(Console& console) {
   const std::optional<std::filesystem::path> place = defaultCataloguePlace();
-  std::error_code error;
-  // A folder that cannot be looked into is for the opening to explain.
-  if (!place || (!std::filesystem::exists(*place, error) && !error)) {
+  auto catalogue = place ? Catalogue::open(*place, Catalogue::Access::ReadOnly)
+                         : Expected<Catalogue, CatalogueError>(CatalogueError{"", true});
+  if (!catalogue && catalogue.error().missing) {
     showMessage(console, {"No Catalogue Found!",
                           "To make one, type zemtool scan in the folder of your voice files."});
     return std::nullopt;
   }
-  auto catalogue = Catalogue::open(*place, Catalogue::Access::ReadOnly);
   if (!catalogue) {
     tellUnreadable(console, catalogue.error(), *place);
     return std::nullopt;
