@@ -142,6 +142,20 @@ TEST(VoiceRecord, SameSoundLooksPastNameAndCategoryOnly) {
   }
 }
 
+TEST(VoiceRecord, SoundDifferenceCountsOnlyTheSoundBytes) {
+  VoiceRecord a{};
+  VoiceRecord b = a;
+  setVoiceName(b, "renamed");
+  setVoiceCategory(b, 3);
+  EXPECT_EQ(soundDifference(a, b), 0);
+  b[11] = 1;   // byte 12, the first sound byte
+  b[255] = 9;  // byte 256, the last
+  b[100] = 7;
+  EXPECT_EQ(soundDifference(a, b), 3);
+  b.fill(0xFF);
+  EXPECT_EQ(soundDifference(a, b), kSoundLength);
+}
+
 TEST(VoiceRecord, FileNameFromPathKeepsTheLastTwelveInUpperCase) {
   EXPECT_EQ(fileNameFromPath("C:\\W5FILES\\MYFILE.A1V"), "S\\MYFILE.A1V");
   EXPECT_EQ(fileNameFromPath("song.a1v"), "SONG.A1V");

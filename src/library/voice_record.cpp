@@ -52,6 +52,13 @@ bool sameSound(const VoiceRecord& a, const VoiceRecord& b) {
   return std::equal(a.begin() + kSoundStart, a.end(), b.begin() + kSoundStart);
 }
 
+int soundDifference(const VoiceRecord& a, const VoiceRecord& b) {
+  int differing = 0;
+  for (std::size_t byte = kSoundStart; byte < a.size(); ++byte)
+    differing += a[byte] != b[byte] ? 1 : 0;
+  return differing;
+}
+
 VoiceIndexEntry indexEntryOf(const VoiceRecord& record) {
   VoiceIndexEntry entry{};
   std::copy_n(record.begin(), entry.size(), entry.begin());

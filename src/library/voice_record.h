@@ -17,6 +17,7 @@ using DrumKit = std::array<std::uint8_t, 784>;
 inline constexpr std::size_t kNameLength = 10;
 inline constexpr std::size_t kCategoryByte = 10;  // 0-based offset of byte 11
 inline constexpr std::size_t kSoundStart = 11;    // 0-based offset of byte 12, the first parameter
+inline constexpr int kSoundLength = 245;          // bytes 12 to 256
 inline constexpr int kVoicesPerBank = 128;
 inline constexpr int kCategoryCount = 21;
 
@@ -33,6 +34,8 @@ void copyVoice(const VoiceRecord& source, VoiceRecord& target);
 bool sameVoice(const VoiceRecord& a, const VoiceRecord& b);
 /// Bytes 12 to 256 equal: the same sound, whatever the names and categories.
 bool sameSound(const VoiceRecord& a, const VoiceRecord& b);
+/// How many of the sound bytes (12 to 256) differ between the two voices: 0 to 245.
+int soundDifference(const VoiceRecord& a, const VoiceRecord& b);
 VoiceIndexEntry indexEntryOf(const VoiceRecord& record);
 
 }  // namespace zem
