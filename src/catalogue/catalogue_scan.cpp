@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "catalogue/catalogue.h"
@@ -58,7 +60,8 @@ Expected<std::vector<std::string>, CatalogueError> absoluteRoots(std::vector<std
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     struct stat info {};
     if (error || ::stat(path.c_str(), &info) != 0) {
-      return CatalogueError{shownPath(root) + ": " + (error ? error.message() : std::strerror(errno))};
+      return CatalogueError{shownPath(root) + ": " +
+                            (error ? error.message() : std::strerror(errno))};
     }
     roots.push_back(std::move(path));
   }
@@ -80,7 +83,20 @@ std::set<scan::FileIdentity> ownFiles(const std::filesystem::path& db) {
   return own;
 }
 
-// Writes what the scan read, with statements prepared once.
+// A scan commits what it has read in batches, so that a stopped scan keeps every batch it
+// committed and the next one reads only the rest: a batch goes once it is this old or holds
+// this many voices (which bounds the memory it takes), and each file's rows go whole in one.
+constexpr auto kBatchTime = std::chrono::seconds(1);
+constexpr std::size_t kBatchVoices = 65536;
+
+// A file read and waiting in a batch.
+struct ReadMet {
+  const scan::MetFile* met;
+  scan::ReadFile file;
+  std::optional<std::int64_t> oldId;  // the file's row from before, replaced by this one
+};
+
+// Writes what the scan read, batch by batch, with statements prepared once.
 class Recorder {
  public:
   explicit Recorder(Database& db)
@@ -92,10 +108,10 @@ class Recorder {
         voice_(db.prepare("INSERT INTO voices(source_id, set_number, position, name, name_text, "
                           "category, sound_hash, voice_hash, id) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
+        lastIdIs_(db.prepare("UPDATE last_voice_id SET id = ?1")),
         db_(db),
         lastId_(std::max(db.number("SELECT id FROM last_voice_id"),
-                         db.number("SELECT max(id) FROM voices"))),
-        firstId_(lastId_ + 1) {}
+                         db.number("SELECT max(id) FROM voices"))) {}
 
   /// Forgets the files and everything in them, their names first, each in one statement.
   void forget(const std::vector<std::int64_t>& ids) {
@@ -111,11 +127,42 @@ class Recorder {
         "DELETE FROM temp.forgotten;");
   }
 
-  /// Puts the names of the voices recorded into the name index, and keeps the last id given.
-  void finish() {
-    if (lastId_ < firstId_) return;
-    index_.bind(1, firstId_).bind(2, lastId_).run();
-    db_.prepare("UPDATE last_voice_id SET id = ?1").bind(1, lastId_).run();
+  /// Keeps a file read for the batch under way.
+  void add(ReadMet read) {
+    if (batch_.empty()) batchStart_ = std::chrono::steady_clock::now();
+    for (const scan::Source& source : read.file.sources) batchVoices_ += source.voices.size();
+    batch_.push_back(std::move(read));
+  }
+
+  bool batchFull() const {
+    return batchVoices_ >= kBatchVoices ||
+           (!batch_.empty() && std::chrono::steady_clock::now() - batchStart_ >= kBatchTime);
+  }
+
+  /// Writes the batch's files in the caller's transaction, each in place of its old row.
+  void writeBatch() {
+    std::vector<std::int64_t> replaced;
+    for (const ReadMet& read : batch_) {
+      if (read.oldId) replaced.push_back(*read.oldId);
+    }
+    forget(replaced);
+    const std::int64_t firstId = lastId_ + 1;
+    for (const ReadMet& read : batch_) record(*read.met, read.file);
+    if (lastId_ >= firstId) {
+      fillIndexes(firstId, lastId_);
+      lastIdIs_.bind(1, lastId_).run();
+    }
+    batch_.clear();
+    batchVoices_ = 0;
+  }
+
+ private:
+  // The one place where what is indexed from the voices is filled, once a batch's rows are in:
+  // the batch's voices hold the ids from firstId to lastId, one after another in place order
+  // (batch_ still holds them as read). The names go into the trigram index with one statement
+  // (row by row, each statement would flush the index's pending terms).
+  void fillIndexes(std::int64_t firstId, std::int64_t lastId) {
+    index_.bind(1, firstId).bind(2, lastId).run();
   }
 
   void record(const scan::MetFile& met, const scan::ReadFile& file) {
@@ -147,13 +194,19 @@ class Recorder {
     }
   }
 
- private:
-  Statement index_, file_, source_, voice_;
+  Statement index_, file_, source_, voice_, lastIdIs_;
   Database& db_;
-  // The voices of this scan get the ids after the highest ever given, one after another.
+  // The voices of a scan get the ids after the highest ever given, one after another.
   std::int64_t lastId_;
-  std::int64_t firstId_;
+  std::vector<ReadMet> batch_;
+  std::size_t batchVoices_ = 0;
+  std::chrono::steady_clock::time_point batchStart_;
 };
+
+// Changes each time another connection commits to the database.
+std::int64_t dataVersion(const Database& db) {
+  return db.number("PRAGMA data_version");
+}
 
 bool catalogued(const scan::ReadFile& file) {
   return file.image || !file.problem.empty() || !file.sources.empty();
@@ -164,7 +217,8 @@ std::unordered_map<std::string, Known> knownFiles(const Database& db,
                                                   const std::vector<std::string>& roots) {
   Statement query = db.prepare(
       "SELECT f.id, f.path, f.size, f.mtime_ns, f.inode, "
-      "f.image OR f.problem IS NOT NULL OR EXISTS (SELECT 1 FROM sources s WHERE s.file_id = f.id), "
+      "f.image OR f.problem IS NOT NULL OR EXISTS (SELECT 1 FROM sources s WHERE s.file_id = "
+      "f.id), "
       "f.problem IS NOT NULL AND NOT f.image AND NOT EXISTS "
       "(SELECT 1 FROM sources s WHERE s.file_id = f.id) "
       "FROM files f WHERE f.path = ?1 OR (f.path >= ?2 AND f.path < ?3)");
@@ -187,17 +241,20 @@ std::unordered_map<std::string, Known> knownFiles(const Database& db,
 void countUnder(const Database& db, const std::vector<std::string>& roots, ScanSummary& summary) {
   constexpr const char* kUnder = " (f.path = ?1 OR (f.path >= ?2 AND f.path < ?3))";
   Statement files = db.prepare(std::string("SELECT count(*) FROM sources s JOIN files f ON f.id = "
-                                           "s.file_id WHERE s.problem IS NULL AND") + kUnder);
+                                           "s.file_id WHERE s.problem IS NULL AND") +
+                               kUnder);
   Statement images =
       db.prepare(std::string("SELECT count(*) FROM files f WHERE f.image AND") + kUnder);
-  Statement voices = db.prepare(
-      std::string("SELECT count(*) FROM voices v JOIN sources s ON s.id = v.source_id "
-                  "JOIN files f ON f.id = s.file_id WHERE") + kUnder);
+  Statement voices =
+      db.prepare(std::string("SELECT count(*) FROM voices v JOIN sources s ON s.id = v.source_id "
+                             "JOIN files f ON f.id = s.file_id WHERE") +
+                 kUnder);
   Statement problems = db.prepare(
       std::string("SELECT f.path, '', f.problem FROM files f WHERE f.problem IS NOT NULL AND") +
       kUnder +
       " UNION ALL SELECT f.path, s.in_image, s.problem FROM sources s JOIN files f ON f.id = "
-      "s.file_id WHERE s.problem IS NOT NULL AND" + kUnder);
+      "s.file_id WHERE s.problem IS NOT NULL AND" +
+      kUnder);
   for (const std::string& root : roots) {
     const Range range = rangeOf(root);
     const auto count = [&](Statement& s) {
@@ -224,8 +281,10 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
   const auto roots = absoluteRoots(request.roots);
   if (!roots) return roots.error();
   try {
-    // The write lock is taken first, so that two scans never interleave.
-    sqlite::Transaction transaction(db_);
+    // The walk and the files gone are one transaction, each batch of files read another. The
+    // write lock is taken first, so that two scans never interleave: a scan that finds the
+    // catalogue written by another between its batches stops.
+    std::optional<sqlite::Transaction> transaction(std::in_place, db_);
     scan::Walk walk;
     const std::set<scan::FileIdentity> own = ownFiles(path_);
     for (const std::string& root : *roots) scan::walkRoot(root, own, walk);
@@ -257,18 +316,22 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       return std::any_of(walk.unreadable.begin(), walk.unreadable.end(),
                          [&](const UnreadablePlace& folder) { return under(path, folder.file); });
     };
-    // Files gone and files to be read again are forgotten first: the new rows then never
-    // meet the old ones.
-    std::vector<std::int64_t> forgotten;
+    std::vector<std::int64_t> gone;
     for (const auto& [path, k] : known) {
       if (k.met || inUnreadableFolder(path)) continue;
-      forgotten.push_back(k.id);
+      gone.push_back(k.id);
       if (k.catalogued) ++summary.gone;
     }
-    for (const scan::MetFile* met : toRead) {
-      if (const auto it = known.find(met->path); it != known.end()) forgotten.push_back(it->second.id);
-    }
-    recorder.forget(forgotten);
+    recorder.forget(gone);
+    transaction->commit();
+    std::int64_t version = dataVersion(db_);
+    // The next transaction, after the last one of this scan and of no other.
+    const auto begin = [&] {
+      transaction.emplace(db_);
+      if (dataVersion(db_) != version) {
+        throw sqlite::SqliteError(SQLITE_BUSY, "another scan changed it meanwhile");
+      }
+    };
 
     if (request.progress != nullptr) request.progress->planned(reads.size(), bytes);
     std::uint64_t done = 0;
@@ -280,20 +343,28 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       const bool counts = catalogued(file) || (wasKnown && it->second.catalogued);
       if (counts && statChanged[i]) ++(wasKnown ? summary.changed : summary.added);
       if (file.read) ++summary.filesRead;
-      recorder.record(met, file);
+      recorder.add({&met, std::move(file),
+                    wasKnown ? std::optional<std::int64_t>(it->second.id) : std::nullopt});
+      if (recorder.batchFull()) {
+        begin();
+        recorder.writeBatch();
+        transaction->commit();
+        version = dataVersion(db_);
+      }
       bytesDone += met.size;
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
     });
 
-    recorder.finish();
+    begin();
+    recorder.writeBatch();
     countUnder(db_, *roots, summary);
+    transaction->commit();
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
                               walk.unreadable.end());
     std::sort(summary.unreadable.begin(), summary.unreadable.end(),
               [](const UnreadablePlace& a, const UnreadablePlace& b) {
                 return std::tie(a.file, a.inImage) < std::tie(b.file, b.inImage);
               });
-    transaction.commit();
     return summary;
   } catch (const sqlite::SqliteError& e) {
     return failure(e);
