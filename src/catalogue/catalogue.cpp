@@ -23,6 +23,8 @@ constexpr int kBusyMilliseconds = 300;
 constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
 // Room for the pages a scan changes; the default spills a large scan to the log page by page.
 constexpr const char* kCachePages = "PRAGMA cache_size = -32768";
+// PRAGMA auto_vacuum's number for INCREMENTAL.
+constexpr std::int64_t kIncrementalVacuum = 2;
 
 // Every voice query reads these columns, in this order.
 constexpr const char* kVoiceColumns =
@@ -106,7 +108,7 @@ CatalogueError Catalogue::failure(const SqliteError& error) const {
 }
 
 Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path& db,
-                                                     Access access) {
+                                                    Access access) {
   const std::string where = shownPath(db.native()) + ": ";
   const bool writing = access == Access::ReadWrite;
   std::error_code error;
@@ -125,9 +127,9 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
     return CatalogueError{shownPath(db.parent_path().native()) + ": " + missing.message()};
   }
   try {
-    Catalogue catalogue(db, sqlite::Database(db, writing
-                                                     ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread
-                                                     : SQLITE_OPEN_READONLY | kOneThread));
+    Catalogue catalogue(
+        db, sqlite::Database(db, writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread
+                                         : SQLITE_OPEN_READONLY | kOneThread));
     sqlite::Database& d = catalogue.db_;
     sqlite3_busy_timeout(d.handle(), kBusyMilliseconds);
     d.exec("PRAGMA foreign_keys = ON");
@@ -142,16 +144,21 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
       return CatalogueError{where + "the catalogue is of another version; run zemtool scan"};
     }
     if (writing) {
+      const bool anew = state != schema::State::Current;
+      // Pages that rescans free are given back to the file system (giveBackFreePages); the
+      // mode is chosen before the first table, or else by a VACUUM of the emptied file.
+      if (anew) d.exec("PRAGMA auto_vacuum = INCREMENTAL");
       d.exec("PRAGMA journal_mode = WAL");
       d.exec("PRAGMA synchronous = NORMAL");
       d.exec(kCachePages);
-      if (state != schema::State::Current) {
+      if (anew) {
         // The catalogue is a cache, so one of another version is simply made anew.
         d.exec("PRAGMA foreign_keys = OFF");
         sqlite::Transaction transaction(d);
         schema::create(d, kSchemaVersion);
         transaction.commit();
         d.exec("PRAGMA foreign_keys = ON");
+        if (d.number("PRAGMA auto_vacuum") != kIncrementalVacuum) d.exec("VACUUM");
       }
     }
     return catalogue;
@@ -194,7 +201,8 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
           if (indexed) s.bindText(1, phrase(query.text));
           if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
           if (query.category) s.bind(2, *query.category);
-          if (!everywhere) s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+          if (!everywhere)
+            s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
         },
         kPlaceOrder);
   } catch (const SqliteError& e) {
@@ -205,8 +213,8 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
 Expected<std::optional<CatalogueVoice>, CatalogueError> Catalogue::voiceById(
     std::int64_t id) const {
   try {
-    std::vector<CatalogueVoice> voices =
-        voicesWhere("WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
+    std::vector<CatalogueVoice> voices = voicesWhere(
+        "WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
     if (voices.empty()) return std::optional<CatalogueVoice>();
     return std::optional<CatalogueVoice>(std::move(voices.front()));
   } catch (const SqliteError& e) {

@@ -51,7 +51,7 @@ struct ScanSummary {
   std::uint64_t changed = 0;
   std::uint64_t gone = 0;
   std::vector<UnreadablePlace> unreadable;  ///< in path order
-  std::uint64_t filesRead = 0;  ///< files opened and read, of whatever kind
+  std::uint64_t filesRead = 0;              ///< files opened and read, of whatever kind
 };
 
 /// Which voices count as the same.
@@ -93,7 +93,7 @@ class Catalogue {
   const std::filesystem::path& path() const { return path_; }
 
   /// The version of the schema this program makes; another is rebuilt by a scan.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);

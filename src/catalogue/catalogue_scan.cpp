@@ -109,6 +109,7 @@ class Recorder {
                           "category, sound_hash, voice_hash, id) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
         lastIdIs_(db.prepare("UPDATE last_voice_id SET id = ?1")),
+        forgotten_(db.prepare("UPDATE name_index_upkeep SET forgotten = forgotten + ?1")),
         db_(db),
         lastId_(std::max(db.number("SELECT id FROM last_voice_id"),
                          db.number("SELECT max(id) FROM voices"))) {}
@@ -122,7 +123,9 @@ class Recorder {
     db_.exec(
         "INSERT INTO voice_names(voice_names, rowid, name_text) SELECT 'delete', v.id, "
         "v.name_text FROM voices v JOIN sources s ON s.id = v.source_id WHERE s.file_id IN "
-        "(SELECT id FROM temp.forgotten);"
+        "(SELECT id FROM temp.forgotten)");
+    forgotten_.bind(1, db_.changes()).run();
+    db_.exec(
         "DELETE FROM files WHERE id IN (SELECT id FROM temp.forgotten);"
         "DELETE FROM temp.forgotten;");
   }
@@ -194,7 +197,7 @@ class Recorder {
     }
   }
 
-  Statement index_, file_, source_, voice_, lastIdIs_;
+  Statement index_, file_, source_, voice_, lastIdIs_, forgotten_;
   Database& db_;
   // The voices of a scan get the ids after the highest ever given, one after another.
   std::int64_t lastId_;
@@ -202,6 +205,25 @@ class Recorder {
   std::size_t batchVoices_ = 0;
   std::chrono::steady_clock::time_point batchStart_;
 };
+
+// Gives back what rescans leave unused, once it is worth the time: the pages of names taken out
+// of the index, merged away when the voices forgotten since the last merge come to an eighth
+// of those held, and free pages, once they are a sixteenth of the file.
+void giveBackFreePages(Database& db) {
+  constexpr std::int64_t kForgottenShare = 8;
+  constexpr std::int64_t kFreeShare = 16;
+  const std::int64_t forgotten = db.number("SELECT forgotten FROM name_index_upkeep");
+  if (forgotten > 0 && forgotten * kForgottenShare >= db.number("SELECT count(*) FROM voices")) {
+    sqlite::Transaction transaction(db);
+    db.exec(
+        "INSERT INTO voice_names(voice_names) VALUES ('optimize');"
+        "UPDATE name_index_upkeep SET forgotten = 0");
+    transaction.commit();
+  }
+  if (db.number("PRAGMA freelist_count") * kFreeShare >= db.number("PRAGMA page_count")) {
+    db.exec("PRAGMA incremental_vacuum");
+  }
+}
 
 // Changes each time another connection commits to the database.
 std::int64_t dataVersion(const Database& db) {
@@ -359,6 +381,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     recorder.writeBatch();
     countUnder(db_, *roots, summary);
     transaction->commit();
+    giveBackFreePages(db_);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
                               walk.unreadable.end());
     std::sort(summary.unreadable.begin(), summary.unreadable.end(),

@@ -13,7 +13,10 @@ namespace {
 // nothing rather than another voice: last_voice_id holds the highest id ever given.
 // Names are searched through voice_names, a trigram index that the scan keeps in step: it
 // takes each file's names out before the file's rows go, and puts the new names in with one
-// statement at the end (row by row, each statement would flush the index's pending terms).
+// statement for each batch of files (row by row, each statement would flush the index's pending
+// terms). Nothing ranks the hits, so the index keeps no sizes of the names (columnsize=0).
+// Names taken out stay in the index's pages until they are merged: name_index_upkeep counts
+// the voices forgotten since the index was last merged whole.
 constexpr const char* kTables = R"(
 CREATE TABLE files(
   id INTEGER PRIMARY KEY,
@@ -45,8 +48,10 @@ CREATE TABLE voices(
 CREATE INDEX voices_by_source ON voices(source_id);
 CREATE TABLE last_voice_id(id INTEGER NOT NULL);
 INSERT INTO last_voice_id VALUES (0);
+CREATE TABLE name_index_upkeep(forgotten INTEGER NOT NULL);
+INSERT INTO name_index_upkeep VALUES (0);
 CREATE VIRTUAL TABLE voice_names USING fts5(
-  name_text, content='voices', content_rowid='id', tokenize='trigram');
+  name_text, content='voices', content_rowid='id', tokenize='trigram', columnsize=0);
 )";
 
 }  // namespace
