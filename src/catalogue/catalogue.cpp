@@ -26,12 +26,28 @@ constexpr const char* kCachePages = "PRAGMA cache_size = -32768";
 // PRAGMA auto_vacuum's number for INCREMENTAL.
 constexpr std::int64_t kIncrementalVacuum = 2;
 
-// Every voice query reads these columns, in this order.
+// Every voice query reads these columns, in this order, from these tables.
 constexpr const char* kVoiceColumns =
     "SELECT v.id, f.path, s.in_image, v.set_number, v.position, v.name, v.name_text, "
-    "v.category, v.sound_hash, v.voice_hash FROM voices v JOIN sources s ON s.id = v.source_id "
-    "JOIN files f ON f.id = s.file_id ";
+    "v.category, v.sound_hash, v.voice_hash ";
+constexpr int kVoiceColumnCount = 10;
+constexpr const char* kVoiceTables =
+    "FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
 constexpr const char* kPlaceOrder = " ORDER BY f.path, s.in_image, v.set_number, v.position";
+
+// The voices of the groups of equal HASH, each with its group's first place (the column after
+// the voice's), in place order. A place is one number: the rank of the voice's source in path
+// order, its set and its position. The sources are ranked first, once each.
+constexpr const char* kDuplicates = R"(
+WITH ranked AS MATERIALIZED (
+  SELECT s.id AS source_id, row_number() OVER (ORDER BY f.path, s.in_image) << 32 AS rank
+  FROM sources s JOIN files f ON f.id = s.file_id),
+found AS MATERIALIZED (
+  SELECT v.id, r.rank + (v.set_number << 8) + v.position AS place,
+    min(r.rank + (v.set_number << 8) + v.position) OVER (PARTITION BY v.HASH) AS first
+  FROM voices v CROSS JOIN ranked r ON r.source_id = v.source_id
+  WHERE v.HASH IN (SELECT HASH FROM voices GROUP BY HASH HAVING count(*) > 1))
+)";
 
 CatalogueVoice voiceFromRow(const Statement& row) {
   CatalogueVoice voice;
@@ -167,18 +183,18 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   }
 }
 
-std::vector<CatalogueVoice> Catalogue::voicesWhere(const std::string& where,
-                                                   const std::function<void(Statement&)>& bind,
-                                                   const std::string& order) const {
-  Statement statement = db_.prepare(kVoiceColumns + where + order);
+std::uint64_t Catalogue::eachVoice(const std::string& where,
+                                   const std::function<void(Statement&)>& bind,
+                                   const std::string& order, const VoiceTaker& take) const {
+  Statement statement = db_.prepare(kVoiceColumns + std::string(kVoiceTables) + where + order);
   bind(statement);
-  std::vector<CatalogueVoice> voices;
-  while (statement.step()) voices.push_back(voiceFromRow(statement));
-  return voices;
+  std::uint64_t count = 0;
+  for (; statement.step(); ++count) take(voiceFromRow(statement));
+  return count;
 }
 
-Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
-    const FindQuery& query) const {
+Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
+                                                        const VoiceTaker& take) const {
   // Fragments of three characters or more go through the trigram index; shorter ones, which
   // it cannot hold, are compared name by name (upper and lower case meet in ASCII there).
   std::string where = "WHERE 1";
@@ -195,7 +211,7 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
   const bool everywhere = folder.empty() || folder == "/";
   if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
   try {
-    return voicesWhere(
+    return eachVoice(
         where,
         [&](Statement& s) {
           if (indexed) s.bindText(1, phrase(query.text));
@@ -204,7 +220,7 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
           if (!everywhere)
             s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
         },
-        kPlaceOrder);
+        kPlaceOrder, take);
   } catch (const SqliteError& e) {
     return failure(e);
   }
@@ -213,90 +229,41 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
 Expected<std::optional<CatalogueVoice>, CatalogueError> Catalogue::voiceById(
     std::int64_t id) const {
   try {
-    std::vector<CatalogueVoice> voices = voicesWhere(
-        "WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
-    if (voices.empty()) return std::optional<CatalogueVoice>();
-    return std::optional<CatalogueVoice>(std::move(voices.front()));
+    std::optional<CatalogueVoice> voice;
+    eachVoice(
+        "WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "",
+        [&](const CatalogueVoice& found) { voice = found; });
+    return voice;
   } catch (const SqliteError& e) {
     return failure(e);
   }
 }
 
-Expected<std::vector<DuplicateGroup>, CatalogueError> Catalogue::duplicates(
-    Sameness sameness) const {
-  // Two passes over the voices, in the table's order, cost less than an index of each hash
-  // that every scan would have to keep: the first finds the hashes met more than once, the
-  // second takes the voices that have one.
-  const int hashColumn = sameness == Sameness::Sound ? 7 : 8;  // of the second pass
-  // Each voice found with its source's rank in place order, by which the voices are sorted.
-  std::vector<std::pair<std::size_t, CatalogueVoice>> found;
+Expected<std::uint64_t, CatalogueError> Catalogue::duplicates(Sameness sameness,
+                                                              const GroupTaker& take) const {
+  std::string sql = kDuplicates;
+  const std::string hash = sameness == Sameness::Sound ? "sound_hash" : "voice_hash";
+  for (std::size_t at = sql.find("HASH"); at != std::string::npos; at = sql.find("HASH", at)) {
+    sql.replace(at, 4, hash);
+  }
+  sql += kVoiceColumns;
+  sql +=
+      ", g.first FROM found g JOIN voices v ON v.id = g.id JOIN sources s ON s.id = "
+      "v.source_id JOIN files f ON f.id = s.file_id ORDER BY g.first, g.place";
   try {
-    std::vector<std::uint64_t> hashes;
-    Statement all = db_.prepare(sameness == Sameness::Sound ? "SELECT sound_hash FROM voices"
-                                                            : "SELECT voice_hash FROM voices");
-    while (all.step()) hashes.push_back(std::bit_cast<std::uint64_t>(all.integer(0)));
-    std::sort(hashes.begin(), hashes.end());
-    std::vector<std::uint64_t> repeated;
-    for (std::size_t i = 1; i < hashes.size(); ++i) {
-      if (hashes[i] == hashes[i - 1] && (repeated.empty() || repeated.back() != hashes[i])) {
-        repeated.push_back(hashes[i]);
-      }
-    }
-    hashes = {};
-    if (repeated.empty()) return std::vector<DuplicateGroup>();
-
-    struct SourcePlace {
-      std::size_t rank;
-      std::string file;
-      std::string inImage;
-    };
-    std::unordered_map<std::int64_t, SourcePlace> sources;
-    Statement places = db_.prepare(
-        "SELECT s.id, f.path, s.in_image FROM sources s JOIN files f ON f.id = s.file_id "
-        "ORDER BY f.path, s.in_image");
-    while (places.step()) {
-      sources.emplace(places.integer(0), SourcePlace{sources.size(), std::string(places.blob(1)),
-                                                     std::string(places.blob(2))});
-    }
-    Statement rows = db_.prepare(
-        "SELECT id, source_id, set_number, position, name, name_text, category, sound_hash, "
-        "voice_hash FROM voices");
+    Statement rows = db_.prepare(sql);
+    std::uint64_t groups = 0;
+    std::int64_t first = 0;
     while (rows.step()) {
-      if (!std::binary_search(repeated.begin(), repeated.end(),
-                              std::bit_cast<std::uint64_t>(rows.integer(hashColumn)))) {
-        continue;
-      }
-      const SourcePlace& place = sources.at(rows.integer(1));
-      CatalogueVoice voice;
-      voice.id = rows.integer(0);
-      voice.place = {place.file, place.inImage, static_cast<int>(rows.integer(2)),
-                     static_cast<int>(rows.integer(3))};
-      const std::string_view name = rows.blob(4);
-      std::copy_n(name.begin(), std::min(name.size(), voice.name.size()), voice.name.begin());
-      voice.nameText = rows.text(5);
-      voice.category = static_cast<int>(rows.integer(6));
-      voice.soundHash = std::bit_cast<std::uint64_t>(rows.integer(7));
-      voice.voiceHash = std::bit_cast<std::uint64_t>(rows.integer(8));
-      found.emplace_back(place.rank, std::move(voice));
+      const std::int64_t groupFirst = rows.integer(kVoiceColumnCount);
+      if (groups == 0 || groupFirst != first) ++groups;
+      first = groupFirst;
+      take(groups, voiceFromRow(rows));
     }
+    return groups;
   } catch (const SqliteError& e) {
     return failure(e);
   }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.first, a.second.place.set, a.second.place.position) <
-           std::tie(b.first, b.second.place.set, b.second.place.position);
-  });
-  // In place order, each group's voices come in order too, and a group first met earlier
-  // starts earlier.
-  std::vector<DuplicateGroup> groups;
-  std::unordered_map<std::uint64_t, std::size_t> groupOf;
-  for (auto& [rank, voice] : found) {
-    const std::uint64_t hash = sameness == Sameness::Sound ? voice.soundHash : voice.voiceHash;
-    const auto [at, added] = groupOf.try_emplace(hash, groups.size());
-    if (added) groups.push_back({hash, {}});
-    groups[at->second].voices.push_back(std::move(voice));
-  }
-  return groups;
 }
 
 }  // namespace zem

@@ -60,12 +60,6 @@ enum class Sameness {
   Sound,  ///< bytes 12 to 256 equal: the same sound under any name and category
 };
 
-/// Voices that are the same, each where it lives, in place order.
-struct DuplicateGroup {
-  std::uint64_t hash = 0;
-  std::vector<CatalogueVoice> voices;
-};
-
 /// The catalogue of every voice in a collection: an SQLite database that a scan fills and
 /// find and duplicate queries read. It is a cache of what the files hold: deleting it loses
 /// nothing that a scan does not make again. Movable, not copyable.
@@ -77,8 +71,15 @@ class Catalogue {
   };
   static Expected<Catalogue, CatalogueError> open(const std::filesystem::path& db, Access access);
 
-  /// Voices whose name contains the text without regard to case, in file, set, position order.
-  Expected<std::vector<CatalogueVoice>, CatalogueError> find(const FindQuery& query) const;
+  /// Takes the voices a query yields, one at a time: no query holds them all at once.
+  using VoiceTaker = std::function<void(const CatalogueVoice&)>;
+  /// Takes each voice of a group of equal ones with the group's number, counted from 1.
+  using GroupTaker = std::function<void(std::uint64_t group, const CatalogueVoice&)>;
+
+  /// Hands on the voices whose name contains the text without regard to case, in file, set,
+  /// position order; gives how many there were.
+  Expected<std::uint64_t, CatalogueError> find(const FindQuery& query,
+                                               const VoiceTaker& take) const;
   Expected<std::optional<CatalogueVoice>, CatalogueError> voiceById(std::int64_t id) const;
 
   /// Walks the roots and records every voice, in one transaction: files whose size,
@@ -87,8 +88,11 @@ class Catalogue {
   /// writes into the scanned folders, and passes over the catalogue's own files.
   Expected<ScanSummary, CatalogueError> scan(const ScanRequest& request);
 
-  /// The groups of two or more voices that are the same, ordered by their first voice's place.
-  Expected<std::vector<DuplicateGroup>, CatalogueError> duplicates(Sameness sameness) const;
+  /// Hands on the voices of the groups of two or more that are the same, group by group:
+  /// the groups ordered by their first voice's place, each group's voices in place order.
+  /// Gives the number of groups.
+  Expected<std::uint64_t, CatalogueError> duplicates(Sameness sameness,
+                                                     const GroupTaker& take) const;
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -98,9 +102,9 @@ class Catalogue {
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);
   CatalogueError failure(const sqlite::SqliteError& error) const;
-  std::vector<CatalogueVoice> voicesWhere(const std::string& where,
-                                          const std::function<void(sqlite::Statement&)>& bind,
-                                          const std::string& order) const;
+  std::uint64_t eachVoice(const std::string& where,
+                          const std::function<void(sqlite::Statement&)>& bind,
+                          const std::string& order, const VoiceTaker& take) const;
 
   std::filesystem::path path_;
   sqlite::Database db_;

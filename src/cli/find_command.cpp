@@ -1,7 +1,6 @@
 #include "cli/find_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -57,24 +56,26 @@ int runFind(const ToolContext& context, const FindOptions& options) {
   }
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  const auto voices = catalogue->find(query);
-  if (!voices) return toolFailure(context, voices.error().line);
-  if (voices->empty()) return kToolFoundNothing;
-  std::vector<VoiceRow> rows;
-  rows.reserve(voices->size());
-  for (const CatalogueVoice& voice : *voices) rows.push_back(catalogueRow(voice));
-  writeVoiceRows(context.out, rows, options.form);
-  return kToolDone;
+  // Each row is written as the query gives it.
+  std::optional<CatalogueError> failed;
+  const RowStream rows{
+      true, false, [&](const RowTaker& take) {
+        if (failed) return;
+        const auto found =
+            catalogue->find(query, [&](const CatalogueVoice& voice) { take(catalogueRow(voice)); });
+        if (!found) failed = found.error();
+      }};
+  const std::uint64_t written = writeVoiceRows(context.out, rows, options.form);
+  if (failed) return toolFailure(context, failed->line);
+  return written == 0 ? kToolFoundNothing : kToolDone;
 }
 
 }  // namespace
 
 ToolCommand addFindCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<FindOptions>();
-  CLI::App* find = program.add_subcommand(
-      "find", "the voices whose name holds TEXT, in any case");
-  find->add_option("TEXT", options->text, "a piece of the name (\"\" for every voice)")
-      ->required();
+  CLI::App* find = program.add_subcommand("find", "the voices whose name holds TEXT, in any case");
+  find->add_option("TEXT", options->text, "a piece of the name (\"\" for every voice)")->required();
   find->add_option("--category", options->category, "only voices of this category (Pf, Or, ...)")
       ->type_name("XX");
   find->add_option("--in", options->in, "only voices in this file or under this folder")

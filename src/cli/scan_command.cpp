@@ -1,7 +1,6 @@
 #include "cli/scan_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <memory>
 #include <vector>
 
@@ -49,8 +48,7 @@ std::string scanSummaryLine(const ScanSummary& s) {
 
 ToolCommand addScanCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<ScanOptions>();
-  CLI::App* scan = program.add_subcommand(
-      "scan", "record the voices of folders in the catalogue");
+  CLI::App* scan = program.add_subcommand("scan", "record the voices of folders in the catalogue");
   scan->footer(
       "Every voice of the voice, song and all files under the folders, also inside disk\n"
       "images, told by their contents; a rescan reads only the files that changed.");

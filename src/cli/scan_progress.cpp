@@ -27,24 +27,25 @@ std::string timeLeft(const ScanFigures& f) {
   if (f.seconds < kSettled || f.bytes == 0) return "--:-- left";
   const double rate = static_cast<double>(f.bytes) / f.seconds;
   const long left = std::lround(static_cast<double>(f.totalBytes - f.bytes) / rate);
-  return std::to_string(left / 60) + ":" + (left % 60 < 10 ? "0" : "") +
-         std::to_string(left % 60) + " left";
+  return std::to_string(left / 60) + ":" + (left % 60 < 10 ? "0" : "") + std::to_string(left % 60) +
+         " left";
 }
 
 }  // namespace
 
 std::string progressLine(const ScanFigures& f, std::size_t width) {
   const double rate = f.seconds > 0 ? static_cast<double>(f.bytes) / f.seconds / kMegabyte : 0;
-  const std::string figures =
-      " " + std::to_string(f.files) + "/" + std::to_string(f.totalFiles) + " files  " +
-      formatted("%.1f/%.1f MB", static_cast<double>(f.bytes) / kMegabyte,
-                static_cast<double>(f.totalBytes) / kMegabyte) +
-      formatted("  %.1f MB/s  ", rate) + timeLeft(f);
+  const std::string figures = " " + std::to_string(f.files) + "/" + std::to_string(f.totalFiles) +
+                              " files  " +
+                              formatted("%.1f/%.1f MB", static_cast<double>(f.bytes) / kMegabyte,
+                                        static_cast<double>(f.totalBytes) / kMegabyte) +
+                              formatted("  %.1f MB/s  ", rate) + timeLeft(f);
   if (figures.size() + kNarrowestBar + 2 > width) return figures.substr(0, width);
   const std::size_t bar = width - figures.size() - 2;
-  const double part = f.totalBytes > 0 ? static_cast<double>(f.bytes) / static_cast<double>(f.totalBytes)
-                      : f.totalFiles > 0 ? static_cast<double>(f.files) / static_cast<double>(f.totalFiles)
-                                         : 1.0;
+  const double part =
+      f.totalBytes > 0   ? static_cast<double>(f.bytes) / static_cast<double>(f.totalBytes)
+      : f.totalFiles > 0 ? static_cast<double>(f.files) / static_cast<double>(f.totalFiles)
+                         : 1.0;
   const auto filled = std::min(bar, static_cast<std::size_t>(part * static_cast<double>(bar)));
   return "[" + std::string(filled, '#') + std::string(bar - filled, '.') + "]" + figures;
 }

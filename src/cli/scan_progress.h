@@ -26,7 +26,8 @@ std::string progressLine(const ScanFigures& figures, std::size_t width);
 /// away once the scan is done.
 class TerminalProgress : public ScanProgress {
  public:
-  TerminalProgress(std::ostream& terminal, std::size_t width) : terminal_(terminal), width_(width) {}
+  TerminalProgress(std::ostream& terminal, std::size_t width)
+      : terminal_(terminal), width_(width) {}
   ~TerminalProgress() override;
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;

@@ -2,9 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <vector>
 
 #include "text/cp437.h"
@@ -29,14 +32,13 @@ std::string optionalNumber(const std::optional<Number>& number) {
 
 // The columns the rows need in a form, in the order they stand: the table shows the place as
 // one path, the CSV form gives the file and the path inside the image fields of their own.
-std::vector<Column> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
-  const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
+std::vector<Column> columnsFor(const RowStream& rows, RowForm form) {
   std::vector<Column> columns;
-  if (any([](const VoiceRow& r) { return r.group.has_value(); })) {
+  if (rows.groups) {
     columns.push_back(
         {"Group", "group", [](const VoiceRow& r) { return optionalNumber(r.group); }, true});
   }
-  if (any([](const VoiceRow& r) { return r.id.has_value(); })) {
+  if (rows.ids) {
     columns.push_back({"Id", "id", [](const VoiceRow& r) { return optionalNumber(r.id); }, true});
   }
   columns.push_back({"Name", "name", nameText});
@@ -64,19 +66,59 @@ std::size_t characterCount(std::string_view text) {
   }));
 }
 
-// The table is made in two passes over the rows, the widths first, so that a long list (a
-// million duplicates) never stands in memory as text.
-void writeTable(std::ostream& out, std::span<const VoiceRow> rows) {
-  if (rows.empty()) return;
+// The cells of the table's rows, kept in an unnamed temporary file until the widths of the
+// columns are known, so that a long list (a million duplicates) never stands in memory.
+class CellSpill {
+ public:
+  CellSpill() : file_(std::tmpfile()) {
+    if (file_ == nullptr) throw std::system_error(errno, std::generic_category(), "temporary file");
+  }
+  ~CellSpill() { std::fclose(file_); }
+  CellSpill(const CellSpill&) = delete;
+  CellSpill& operator=(const CellSpill&) = delete;
+
+  void put(const std::string& cell) {
+    const auto size = static_cast<std::uint32_t>(cell.size());
+    if (std::fwrite(&size, sizeof size, 1, file_) != 1 ||
+        std::fwrite(cell.data(), 1, cell.size(), file_) != cell.size()) {
+      fail();
+    }
+  }
+  void rewind() {
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) fail();
+  }
+  std::string take() {
+    std::uint32_t size = 0;
+    if (std::fread(&size, sizeof size, 1, file_) != 1) fail();
+    std::string cell(size, '\0');
+    if (std::fread(cell.data(), 1, size, file_) != size) fail();
+    return cell;
+  }
+
+ private:
+  [[noreturn]] void fail() const {
+    const int error = std::ferror(file_) != 0 && errno != 0 ? errno : EIO;
+    throw std::system_error(error, std::generic_category(), "temporary file");
+  }
+  std::FILE* file_;
+};
+
+std::uint64_t writeTable(std::ostream& out, const RowStream& rows) {
   const std::vector<Column> columns = columnsFor(rows, RowForm::Table);
   std::vector<std::size_t> widths(columns.size());
   std::transform(columns.begin(), columns.end(), widths.begin(),
                  [](const Column& column) { return column.heading.size(); });
-  for (const VoiceRow& row : rows) {
+  CellSpill cells;
+  std::uint64_t count = 0;
+  rows.each([&](const VoiceRow& row) {
+    ++count;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      widths[c] = std::max(widths[c], characterCount(columns[c].text(row)));
+      const std::string text = columns[c].text(row);
+      widths[c] = std::max(widths[c], characterCount(text));
+      cells.put(text);
     }
-  }
+  });
+  if (count == 0) return 0;
   const auto line = [&](const std::function<std::string(const Column&)>& cell) {
     std::string text;
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -89,10 +131,12 @@ void writeTable(std::ostream& out, std::span<const VoiceRow> rows) {
     out << text << '\n';
   };
   line([](const Column& c) { return std::string(c.heading); });
-  for (const VoiceRow& row : rows) line([&row](const Column& c) { return c.text(row); });
+  cells.rewind();
+  for (std::uint64_t r = 0; r < count; ++r) line([&cells](const Column&) { return cells.take(); });
+  return count;
 }
 
-void writeCsv(std::ostream& out, std::span<const VoiceRow> rows) {
+std::uint64_t writeCsv(std::ostream& out, const RowStream& rows) {
   const std::vector<Column> columns = columnsFor(rows, RowForm::Csv);
   const auto record = [&](const std::function<std::string(const Column&)>& field) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -101,20 +145,20 @@ void writeCsv(std::ostream& out, std::span<const VoiceRow> rows) {
     }
     out << "\r\n";
   };
-  record([](const Column& c) { return std::string(c.key); });
-  for (const VoiceRow& row : rows) record([&row](const Column& c) { return c.text(row); });
+  std::uint64_t count = 0;
+  rows.each([&](const VoiceRow& row) {
+    if (count++ == 0) record([](const Column& c) { return std::string(c.key); });
+    record([&row](const Column& c) { return c.text(row); });
+  });
+  return count;
 }
 
 // An array of objects, laid out as nlohmann's dump(2) lays out the whole array, written object
 // by object. JSON text holds no line end of its own, so each of the object's lines is indented.
-void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
-  if (rows.empty()) {
-    out << "[]\n";
-    return;
-  }
-  out << "[\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const VoiceRow& row = rows[i];
+std::uint64_t writeJson(std::ostream& out, const RowStream& rows) {
+  std::uint64_t count = 0;
+  rows.each([&](const VoiceRow& row) {
+    out << (count++ == 0 ? "[\n" : ",\n");
     // Keys in the order of the table's columns.
     nlohmann::ordered_json voice = nlohmann::ordered_json::object();
     if (row.group) voice["group"] = *row.group;
@@ -129,9 +173,10 @@ void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
       text.insert(at + 1, "  ");
     }
-    out << "  " << text << (i + 1 < rows.size() ? ",\n" : "\n");
-  }
-  out << "]\n";
+    out << "  " << text;
+  });
+  if (count > 0) out << "\n]\n";
+  return count;
 }
 
 }  // namespace
@@ -158,18 +203,26 @@ std::string csvField(std::string_view text) {
   return quoted + '"';
 }
 
-void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form) {
+std::uint64_t writeVoiceRows(std::ostream& out, const RowStream& rows, RowForm form) {
   switch (form) {
     case RowForm::Table:
-      writeTable(out, rows);
-      break;
+      return writeTable(out, rows);
     case RowForm::Csv:
-      writeCsv(out, rows);
-      break;
+      return writeCsv(out, rows);
     case RowForm::Json:
-      writeJson(out, rows);
-      break;
+      return writeJson(out, rows);
   }
+  return 0;
+}
+
+void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form) {
+  const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
+  const RowStream stream{any([](const VoiceRow& r) { return r.id.has_value(); }),
+                         any([](const VoiceRow& r) { return r.group.has_value(); }),
+                         [rows](const RowTaker& take) {
+                           for (const VoiceRow& row : rows) take(row);
+                         }};
+  if (writeVoiceRows(out, stream, form) == 0 && form == RowForm::Json) out << "[]\n";
 }
 
 void addRowFormOptions(CLI::App& command, RowForm& form) {

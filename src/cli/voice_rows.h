@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -44,9 +45,25 @@ std::string placeText(const VoiceRow& row);
 /// double quote, a carriage return or a line feed.
 std::string csvField(std::string_view text);
 
-/// Writes the rows in a form. The table and CSV forms have an id column when any row has an id
-/// and a group column when any row has a group; the JSON form gives each object only the keys
-/// it has a value for (no "set" outside all files, no "image_path" outside images).
+/// Takes rows one at a time.
+using RowTaker = std::function<void(const VoiceRow&)>;
+
+/// Rows handed on one at a time, once, so that a long list never stands in memory whole; and
+/// whether they have ids and groups.
+struct RowStream {
+  bool ids = false;
+  bool groups = false;
+  std::function<void(const RowTaker&)> each;
+};
+
+/// Writes the rows in a form; nothing at all when there are none. The table and CSV forms have
+/// an id column and a group column when the rows have them; the JSON form gives each object
+/// only the keys it has a value for (no "set" outside all files, no "image_path" outside
+/// images). Gives the number of rows.
+std::uint64_t writeVoiceRows(std::ostream& out, const RowStream& rows, RowForm form);
+
+/// The same for rows at hand, an id or group column when any row has one; no rows in the JSON
+/// form are an empty array.
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
 
 /// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.

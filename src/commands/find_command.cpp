@@ -176,19 +176,21 @@ void findCommand(Librarian& librarian, Console& console) {
   console.writeLine();
   const std::string fragment = console.readText("          Part of the Name to Find", true);
   if (fragment.empty()) return;
-  const auto found = catalogue->find(FindQuery{cp437ToUtf8(fragment), std::nullopt, {}});
+  // Only the hits that can be shown are kept; the rest are counted.
+  std::vector<CatalogueVoice> hits;
+  const auto found = catalogue->find(FindQuery{cp437ToUtf8(fragment), std::nullopt, {}},
+                                     [&hits](const CatalogueVoice& hit) {
+                                       if (hits.size() < kMostHits) hits.push_back(hit);
+                                     });
   if (!found) {
     tellUnreadable(console, found.error(), catalogue->path());
     return;
   }
-  if (found->empty()) {
+  if (*found == 0) {
     showMessage(console, {"No Voice Found!"});
     return;
   }
-  const std::vector<CatalogueVoice> hits(
-      found->begin(),
-      found->begin() + static_cast<std::ptrdiff_t>(std::min(found->size(), kMostHits)));
-  showHits(console, fragment, found->size(), hits);
+  showHits(console, fragment, *found, hits);
   copyHit(librarian, console, hits);
 }
 

@@ -3,10 +3,10 @@
 // scan, the reading without the database against cat of the same files, a rescan with nothing
 // changed, find, dups --sound, the scan's peak memory and the catalogue's size per voice.
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,9 +37,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kFilesPerFolder = 80;
 constexpr int kFilesPerImage = 38;  // voice files of 36,864 bytes on a 1.44 MB floppy
-constexpr const char* kWords[] = {"Piano", "Brass", "Str", "Pad", "Lead", "Organ", "Bass",
-                                  "Gtr", "Flute", "Choir", "Bell", "Synth", "Horn", "Reed",
-                                  "Drum", "Harp", "Sax", "Voice", "Sweep", "Pluck"};
+constexpr const char* kWords[] = {"Piano", "Brass", "Str",   "Pad",   "Lead",  "Organ", "Bass",
+                                  "Gtr",   "Flute", "Choir", "Bell",  "Synth", "Horn",  "Reed",
+                                  "Drum",  "Harp",  "Sax",   "Voice", "Sweep", "Pluck"};
 constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyz23456789";
 
 struct Options {
@@ -105,14 +105,15 @@ zem::VoiceRecord collectionVoice(long n) {
   std::string name = kWords[n % std::size(kWords)];
   name += ' ';
   for (long rest = n, i = 0; i < 4; ++i, rest /= 32) name += kAlphabet[rest % 32];
-  zem::VoiceRecord voice = zem::fixtures::makeVoice(name, static_cast<int>(n % 21),
-                                                    static_cast<std::uint32_t>(soundOf));
+  zem::VoiceRecord voice =
+      zem::fixtures::makeVoice(name, static_cast<int>(n % 21), static_cast<std::uint32_t>(soundOf));
   return voice;
 }
 
 Bytes voiceFile(long firstVoice) {
   zem::VoiceFileContents file = zem::fixtures::makeVoiceFile("B", 1, false);
-  for (int i = 0; i < zem::kVoicesPerBank; ++i) file.set.voices[i] = collectionVoice(firstVoice + i);
+  for (int i = 0; i < zem::kVoicesPerBank; ++i)
+    file.set.voices[i] = collectionVoice(firstVoice + i);
   return zem::fixtures::voiceFileBytes(file);
 }
 
@@ -124,7 +125,7 @@ void writeFile(const fs::path& path, const Bytes& bytes) {
 
 struct Collection {
   long voices = 0;
-  long files = 0;   // on disk
+  long files = 0;  // on disk
   long images = 0;
   std::vector<std::string> paths;
 };
@@ -227,8 +228,9 @@ long readWithoutDatabase(const fs::path& folder) {
 void catAll(const std::vector<std::string>& paths) {
   for (std::size_t at = 0; at < paths.size(); at += 1000) {
     std::vector<std::string> arguments = {"/bin/cat"};
-    arguments.insert(arguments.end(), paths.begin() + static_cast<std::ptrdiff_t>(at),
-                     paths.begin() + static_cast<std::ptrdiff_t>(std::min(paths.size(), at + 1000)));
+    arguments.insert(
+        arguments.end(), paths.begin() + static_cast<std::ptrdiff_t>(at),
+        paths.begin() + static_cast<std::ptrdiff_t>(std::min(paths.size(), at + 1000)));
     runChild(arguments);
   }
 }
@@ -288,19 +290,20 @@ int run(const Options& options) {
   std::size_t rareHits = 0;
   std::size_t commonHits = 0;
   const double findRare = medianSeconds(options.findRuns, [&] {
-    rareHits = catalogue.find({rare, std::nullopt, {}})->size();
+    rareHits = *catalogue.find({rare, std::nullopt, {}}, [](const zem::CatalogueVoice&) {});
   });
   const double findCommon = medianSeconds(std::max(1, options.findRuns / 20), [&] {
-    commonHits = catalogue.find({common, std::nullopt, {}})->size();
+    commonHits = *catalogue.find({common, std::nullopt, {}}, [](const zem::CatalogueVoice&) {});
   });
   const double findShort = medianSeconds(std::max(1, options.findRuns / 20), [&] {
-    (void)catalogue.find({"7q", std::nullopt, {}});
+    (void)catalogue.find({"7q", std::nullopt, {}}, [](const zem::CatalogueVoice&) {});
   });
   const double findCommand = medianChildSeconds(std::max(1, options.findRuns / 10),
                                                 {zemtool, "--db", db.native(), "find", rare});
   std::size_t soundGroups = 0;
   const double dupsQuery = medianSeconds(options.runs, [&] {
-    soundGroups = catalogue.duplicates(zem::Sameness::Sound)->size();
+    soundGroups = *catalogue.duplicates(zem::Sameness::Sound,
+                                        [](std::uint64_t, const zem::CatalogueVoice&) {});
   });
   const double dupsCommand =
       medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "dups", "--sound"});
@@ -312,10 +315,10 @@ int run(const Options& options) {
   }
 
   const auto voices = static_cast<double>(collection.voices);
-  std::printf("\n%ld voices in %ld files on disk (%ld of them floppy images), %d runs each "
-              "(find: %d)\n\n",
-              collection.voices, collection.files, collection.images, options.runs,
-              options.findRuns);
+  std::printf(
+      "\n%ld voices in %ld files on disk (%ld of them floppy images), %d runs each "
+      "(find: %d)\n\n",
+      collection.voices, collection.files, collection.images, options.runs, options.findRuns);
   std::printf("| what | unit | median | goal | |\n|---|---|---|---|---|\n");
   const std::vector<Row> rows = {
       {"first scan", "s", firstScan, "< 10 s", firstScan < 10},
@@ -330,8 +333,8 @@ int run(const Options& options) {
       {"find \"" + common + "\" (" + std::to_string(commonHits) + " hits), query", "ms",
        findCommon * 1000, "", true},
       {"find \"7q\" (two letters, no index), query", "ms", findShort * 1000, "", true},
-      {"dups --sound (" + std::to_string(soundGroups) + " groups), query", "s", dupsQuery,
-       "< 2 s", dupsQuery < 2},
+      {"dups --sound (" + std::to_string(soundGroups) + " groups), query", "s", dupsQuery, "< 2 s",
+       dupsQuery < 2},
       {"dups --sound, whole zemtool command", "s", dupsCommand, "", true},
       {"peak memory of the first scan", "MB", peakMb, "< 100 MB", peakMb < 100},
       {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
