@@ -49,12 +49,13 @@ struct Options {
   fs::path zemtool;
   fs::path folder;
   bool keep = false;
+  bool makeOnly = false;  // makes the collection in the folder and stops there
 };
 
 [[noreturn]] void usage(const char* message) {
   std::fprintf(stderr,
                "catalogue_bench: %s\nusage: catalogue_bench [--voices N] [--runs N] "
-               "[--find-runs N] [--folder PATH] [--keep] [--zemtool PATH]\n",
+               "[--find-runs N] [--folder PATH] [--keep] [--make-only] [--zemtool PATH]\n",
                message);
   std::exit(2);
 }
@@ -72,8 +73,8 @@ Options parseOptions(int argc, char** argv) {
   options.folder = fs::temp_directory_path() / ("catalogue-bench-" + std::to_string(::getpid()));
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
-    if (option == "--keep") {
-      options.keep = true;
+    if (option == "--keep" || option == "--make-only") {
+      (option == "--keep" ? options.keep : options.makeOnly) = true;
       continue;
     }
     if (i + 1 >= argc) usage("this option takes a value");
@@ -255,6 +256,7 @@ int run(const Options& options) {
   std::printf("making %ld voices in %s...\n", options.voices, collectionFolder.c_str());
   std::fflush(stdout);
   const Collection collection = makeCollection(collectionFolder, options.voices);
+  if (options.makeOnly) return 0;
   const std::string zemtool = options.zemtool.native();
   const std::vector<std::string> scan = {zemtool, "--db", db.native(), "scan",
                                          collectionFolder.native()};
