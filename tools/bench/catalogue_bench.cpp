@@ -236,6 +236,52 @@ void catAll(const std::vector<std::string>& paths) {
   }
 }
 
+// The stat walk a rescan cannot do without: find's size, time and inode of every file.
+std::vector<std::string> statWalk(const fs::path& folder) {
+  return {"/usr/bin/find", folder.native(), "-type", "f", "-printf", "%s %T@ %i\n"};
+}
+
+// The median time and the largest peak of runs of a program.
+ChildRun medianChild(int runs, const std::vector<std::string>& arguments) {
+  std::vector<double> times;
+  long peakKb = 0;
+  for (int r = 0; r < runs; ++r) {
+    const ChildRun run = runChild(arguments);
+    times.push_back(run.seconds);
+    peakKb = std::max(peakKb, run.peakKb);
+  }
+  return {zem::bench::median(times), peakKb};
+}
+
+// The queries zemtool find "" and dups --sound run, for the sqlite3 shell to run the same.
+constexpr const char* kEveryVoice =
+    "SELECT v.id, f.path, s.in_image, v.set_number, v.position, v.name, v.name_text, "
+    "v.category, v.sound_hash, v.voice_hash FROM voices v JOIN sources s ON s.id = v.source_id "
+    "JOIN files f ON f.id = s.file_id WHERE 1 ORDER BY f.path, s.in_image, v.set_number, "
+    "v.position";
+constexpr const char* kSoundGroups =
+    "WITH ranked AS MATERIALIZED (SELECT s.id AS source_id, row_number() OVER (ORDER BY f.path, "
+    "s.in_image) << 32 AS rank FROM sources s JOIN files f ON f.id = s.file_id), found AS "
+    "MATERIALIZED (SELECT v.id, r.rank + (v.set_number << 8) + v.position AS place, "
+    "min(r.rank + (v.set_number << 8) + v.position) OVER (PARTITION BY v.sound_hash) AS first "
+    "FROM voices v CROSS JOIN ranked r ON r.source_id = v.source_id WHERE v.sound_hash IN "
+    "(SELECT sound_hash FROM voices GROUP BY sound_hash HAVING count(*) > 1)) SELECT v.id, "
+    "f.path, s.in_image, v.set_number, v.position, v.name, v.name_text, v.category, "
+    "v.sound_hash, v.voice_hash, g.first FROM found g JOIN voices v ON v.id = g.id JOIN sources "
+    "s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ORDER BY g.first, g.place";
+
+// A new modification time for every hundredth file, so that a rescan reads them again; the
+// files so touched.
+std::vector<std::string> touchOneInAHundred(const std::vector<std::string>& paths, int round) {
+  std::vector<std::string> touched;
+  for (std::size_t i = static_cast<std::size_t>(round) % 100; i < paths.size(); i += 100) {
+    fs::last_write_time(paths[i],
+                        fs::file_time_type::clock::now() + std::chrono::seconds(round + 1));
+    touched.push_back(paths[i]);
+  }
+  return touched;
+}
+
 struct Row {
   std::string what;
   std::string unit;
@@ -281,7 +327,38 @@ int run(const Options& options) {
   const double cat = medianSeconds(options.runs, [&] { catAll(collection.paths); });
   if (readVoices != collection.voices) throw std::runtime_error("the reading missed voices");
 
-  const double rescan = medianChildSeconds(options.runs, scan);
+  // Each rescan paired with its anchor, run after run.
+  std::vector<double> rescans;
+  std::vector<double> walks;
+  std::vector<double> touchedRescans;
+  std::vector<double> walkAndCats;
+  for (int r = 0; r < options.runs; ++r) {
+    rescans.push_back(runChild(scan).seconds);
+    walks.push_back(runChild(statWalk(collectionFolder)).seconds);
+    const std::vector<std::string> touched = touchOneInAHundred(collection.paths, r);
+    touchedRescans.push_back(runChild(scan).seconds);
+    const Clock::time_point start = Clock::now();
+    runChild(statWalk(collectionFolder));
+    catAll(touched);
+    walkAndCats.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  const double rescan = zem::bench::median(rescans);
+  const double walk = zem::bench::median(walks);
+  const double touchedRescan = zem::bench::median(touchedRescans);
+  const double walkAndCat = zem::bench::median(walkAndCats);
+
+  // The commands against the sqlite3 shell running the same query, output to /dev/null.
+  const std::string sqlite3 = "/usr/bin/sqlite3";
+  const ChildRun everyRow =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "find", "", "--csv"});
+  const ChildRun everyRowTable =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "find", ""});
+  const ChildRun everyRowShell =
+      medianChild(options.runs, {sqlite3, "-csv", db.native(), kEveryVoice});
+  const ChildRun groups =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "dups", "--sound", "--csv"});
+  const ChildRun groupsShell =
+      medianChild(options.runs, {sqlite3, "-csv", db.native(), kSoundGroups});
 
   auto opened = zem::Catalogue::open(db, zem::Catalogue::Access::ReadOnly);
   if (!opened) throw std::runtime_error(opened.error().line);
@@ -329,6 +406,13 @@ int run(const Options& options) {
       {"cat of the same files", "s", cat, "", true},
       {"reading / cat", "ratio", reading / cat, "<= 3", reading / cat <= 3},
       {"rescan, nothing changed", "s", rescan, "< 1 s", rescan < 1},
+      {"stat walk (find -printf size, time, inode)", "s", walk, "", true},
+      {"rescan / stat walk", "ratio", rescan / walk, "<= 1.5", rescan / walk <= 1.5},
+      {"rescan, 1% of the files touched", "s", touchedRescan, "", true},
+      {"stat walk and cat of the touched files", "s", walkAndCat, "", true},
+      {"rescan 1% / (walk + cat)", "ratio", touchedRescan / walkAndCat, "<= 2",
+       touchedRescan / walkAndCat <= 2},
+      {"first scan / cat", "ratio", firstScan / cat, "<= 4", firstScan / cat <= 4},
       {"find \"" + rare + "\" (" + std::to_string(rareHits) + " hits), query", "ms",
        findRare * 1000, "< 20 ms", findRare < 0.020},
       {"find \"" + rare + "\", whole zemtool command", "ms", findCommand * 1000, "", true},
@@ -339,6 +423,21 @@ int run(const Options& options) {
        dupsQuery < 2},
       {"dups --sound, whole zemtool command", "s", dupsCommand, "", true},
       {"peak memory of the first scan", "MB", peakMb, "< 100 MB", peakMb < 100},
+      {"find \"\" --csv (every row), whole command", "s", everyRow.seconds, "", true},
+      {"sqlite3 -csv, the same query", "s", everyRowShell.seconds, "", true},
+      {"find \"\" --csv / sqlite3", "ratio", everyRow.seconds / everyRowShell.seconds, "<= 1.1",
+       everyRow.seconds / everyRowShell.seconds <= 1.1},
+      {"find \"\" --csv, peak memory", "MB", static_cast<double>(everyRow.peakKb) / 1024, "< 30 MB",
+       everyRow.peakKb < 30 * 1024},
+      {"find \"\" (table), whole command", "s", everyRowTable.seconds, "", true},
+      {"find \"\" (table), peak memory", "MB", static_cast<double>(everyRowTable.peakKb) / 1024,
+       "< 30 MB", everyRowTable.peakKb < 30 * 1024},
+      {"dups --sound --csv, whole command", "s", groups.seconds, "", true},
+      {"sqlite3 -csv, the same query", "s", groupsShell.seconds, "", true},
+      {"dups --sound --csv / sqlite3", "ratio", groups.seconds / groupsShell.seconds, "<= 1.1",
+       groups.seconds / groupsShell.seconds <= 1.1},
+      {"dups --sound --csv, peak memory", "MB", static_cast<double>(groups.peakKb) / 1024,
+       "< 30 MB", groups.peakKb < 30 * 1024},
       {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
   };
   bool allMet = true;
