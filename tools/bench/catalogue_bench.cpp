@@ -168,11 +168,22 @@ struct ChildRun {
   long peakKb = 0;
 };
 
-// Runs a program with its output thrown away, and measures it.
+// Where GNU time writes a child's peak memory.
+const fs::path& peakFile() {
+  static const fs::path file =
+      fs::temp_directory_path() / ("catalogue-bench-peak-" + std::to_string(::getpid()));
+  return file;
+}
+
+// Runs a program with its output thrown away, and measures it. Its peak memory comes from GNU
+// time, which forks it from a small process of its own: a child spawned from the benchmark
+// would count the benchmark's own pages, which its start shares until exec, as its peak.
 ChildRun runChild(const std::vector<std::string>& arguments) {
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peakFile().native()};
+  timed.insert(timed.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.reserve(timed.size() + 1);
+  for (const std::string& a : timed) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -184,12 +195,15 @@ ChildRun runChild(const std::vector<std::string>& arguments) {
   }
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-  ChildRun run{std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
+  if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+  ChildRun run{std::chrono::duration<double>(Clock::now() - start).count(), 0};
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
     throw std::runtime_error(arguments[0] + " " + arguments[1] + "... failed");
   }
+  const auto peak = zem::readWholeFile(peakFile(), 4096);
+  if (!peak.bytes.empty())
+    run.peakKb =
+        std::strtol(std::string(peak.bytes.begin(), peak.bytes.end()).c_str(), nullptr, 10);
   return run;
 }
 
@@ -446,6 +460,7 @@ int run(const Options& options) {
     allMet = allMet && row.met;
   }
   std::printf("\nall goals met: %s\n", allMet ? "yes" : "no");
+  fs::remove(peakFile());
   if (!options.keep) fs::remove_all(options.folder);
   return 0;
 }
