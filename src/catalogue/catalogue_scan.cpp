@@ -104,7 +104,8 @@ class Recorder {
                           "voices WHERE id BETWEEN ?1 AND ?2")),
         file_(db.prepare("INSERT INTO files(path, size, mtime_ns, inode, image, problem) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
-        source_(db.prepare("INSERT INTO sources(file_id, in_image, problem) VALUES (?1, ?2, ?3)")),
+        source_(db.prepare("INSERT INTO sources(file_id, in_image, problem, voice_count) "
+                           "VALUES (?1, ?2, ?3, ?4)")),
         voice_(db.prepare("INSERT INTO voices(source_id, set_number, position, name, name_text, "
                           "category, sound_hash, voice_hash, id) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
@@ -180,7 +181,7 @@ class Recorder {
     for (const scan::Source& source : file.sources) {
       source_.bind(1, fileId).bindBlob(2, source.inImage);
       if (!source.problem.empty()) source_.bindText(3, source.problem);
-      source_.run();
+      source_.bind(4, static_cast<std::int64_t>(source.voices.size())).run();
       const std::int64_t sourceId = db_.lastInsertId();
       for (const scan::Voice& voice : source.voices) {
         voice_.bind(1, sourceId)
@@ -213,7 +214,8 @@ void giveBackFreePages(Database& db) {
   constexpr std::int64_t kForgottenShare = 8;
   constexpr std::int64_t kFreeShare = 16;
   const std::int64_t forgotten = db.number("SELECT forgotten FROM name_index_upkeep");
-  if (forgotten > 0 && forgotten * kForgottenShare >= db.number("SELECT count(*) FROM voices")) {
+  if (forgotten > 0 &&
+      forgotten * kForgottenShare >= db.number("SELECT sum(voice_count) FROM sources")) {
     sqlite::Transaction transaction(db);
     db.exec(
         "INSERT INTO voice_names(voice_names) VALUES ('optimize');"
@@ -268,8 +270,8 @@ void countUnder(const Database& db, const std::vector<std::string>& roots, ScanS
   Statement images =
       db.prepare(std::string("SELECT count(*) FROM files f WHERE f.image AND") + kUnder);
   Statement voices =
-      db.prepare(std::string("SELECT count(*) FROM voices v JOIN sources s ON s.id = v.source_id "
-                             "JOIN files f ON f.id = s.file_id WHERE") +
+      db.prepare(std::string("SELECT sum(s.voice_count) FROM sources s JOIN files f ON f.id = "
+                             "s.file_id WHERE") +
                  kUnder);
   Statement problems = db.prepare(
       std::string("SELECT f.path, '', f.problem FROM files f WHERE f.problem IS NOT NULL AND") +

@@ -8,7 +8,8 @@ namespace {
 
 // Every file met under a scanned folder, so that a rescan knows which ones it need not read,
 // with the stat values that tell a change; `problem` says why it could not be read.
-// A source is a voice, song or all file: a plain file, or a file inside a disk image.
+// A source is a voice, song or all file: a plain file, or a file inside a disk image; it
+// counts its voices, so that a scan's totals need not count the voices table.
 // A voice's id is never given again once its file changed, so that an old `#ID` picks
 // nothing rather than another voice: last_voice_id holds the highest id ever given.
 // Names are searched through voice_names, a trigram index that the scan keeps in step: it
@@ -31,7 +32,8 @@ CREATE TABLE sources(
   id INTEGER PRIMARY KEY,
   file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
   in_image BLOB NOT NULL,
-  problem TEXT
+  problem TEXT,
+  voice_count INTEGER NOT NULL
 );
 CREATE INDEX sources_by_file ON sources(file_id);
 CREATE TABLE voices(
