@@ -267,6 +267,9 @@ ChildRun medianChild(int runs, const std::vector<std::string>& arguments) {
   return {zem::bench::median(times), peakKb};
 }
 
+// The goal for the peak memory of find and dups, whatever the number of rows.
+constexpr long kMostPeakKb = 30L * 1024;
+
 // The queries zemtool find "" and dups --sound run, for the sqlite3 shell to run the same.
 constexpr const char* kEveryVoice =
     "SELECT v.id, f.path, s.in_image, v.set_number, v.position, v.name, v.name_text, "
@@ -442,16 +445,16 @@ int run(const Options& options) {
       {"find \"\" --csv / sqlite3", "ratio", everyRow.seconds / everyRowShell.seconds, "<= 1.1",
        everyRow.seconds / everyRowShell.seconds <= 1.1},
       {"find \"\" --csv, peak memory", "MB", static_cast<double>(everyRow.peakKb) / 1024, "< 30 MB",
-       everyRow.peakKb < 30 * 1024},
+       everyRow.peakKb < kMostPeakKb},
       {"find \"\" (table), whole command", "s", everyRowTable.seconds, "", true},
       {"find \"\" (table), peak memory", "MB", static_cast<double>(everyRowTable.peakKb) / 1024,
-       "< 30 MB", everyRowTable.peakKb < 30 * 1024},
+       "< 30 MB", everyRowTable.peakKb < kMostPeakKb},
       {"dups --sound --csv, whole command", "s", groups.seconds, "", true},
       {"sqlite3 -csv, the same query", "s", groupsShell.seconds, "", true},
       {"dups --sound --csv / sqlite3", "ratio", groups.seconds / groupsShell.seconds, "<= 1.1",
        groups.seconds / groupsShell.seconds <= 1.1},
       {"dups --sound --csv, peak memory", "MB", static_cast<double>(groups.peakKb) / 1024,
-       "< 30 MB", groups.peakKb < 30 * 1024},
+       "< 30 MB", groups.peakKb < kMostPeakKb},
       {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
   };
   bool allMet = true;
