@@ -23,6 +23,9 @@ constexpr int kBusyMilliseconds = 300;
 constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
 // Room for the pages a scan changes; the default spills a large scan to the log page by page.
 constexpr const char* kCachePages = "PRAGMA cache_size = -32768";
+// A reader keeps a small cache (the default is 2 MB): the system's page cache holds the file
+// anyway, and the librarian's Find stays within a few megabytes.
+constexpr const char* kReaderCachePages = "PRAGMA cache_size = -512";
 // PRAGMA auto_vacuum's number for INCREMENTAL.
 constexpr std::int64_t kIncrementalVacuum = 2;
 
@@ -159,6 +162,7 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
     if (!writing && state == schema::State::OtherVersion) {
       return CatalogueError{where + "the catalogue is of another version; run zemtool scan"};
     }
+    if (!writing) d.exec(kReaderCachePages);
     if (writing) {
       const bool anew = state != schema::State::Current;
       // Pages that rescans free are given back to the file system (giveBackFreePages); the
@@ -194,7 +198,8 @@ std::uint64_t Catalogue::eachVoice(const std::string& where,
 }
 
 Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
-                                                        const VoiceTaker& take) const {
+                                                        const VoiceTaker& take,
+                                                        std::uint64_t most) const {
   // Fragments of three characters or more go through the trigram index; shorter ones, which
   // it cannot hold, are compared name by name (upper and lower case meet in ASCII there).
   std::string where = "WHERE 1";
@@ -210,17 +215,19 @@ Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
   // paths from "F/" to just before "F0" ('0' follows '/').
   const bool everywhere = folder.empty() || folder == "/";
   if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
+  const auto bind = [&](Statement& s) {
+    if (indexed) s.bindText(1, phrase(query.text));
+    if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
+    if (query.category) s.bind(2, *query.category);
+    if (!everywhere) s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+  };
   try {
-    return eachVoice(
-        where,
-        [&](Statement& s) {
-          if (indexed) s.bindText(1, phrase(query.text));
-          if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
-          if (query.category) s.bind(2, *query.category);
-          if (!everywhere)
-            s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
-        },
-        kPlaceOrder, take);
+    if (most == 0) return eachVoice(where, bind, kPlaceOrder, take);
+    // The first ones in place order need a sort of no more than those; the count none.
+    eachVoice(where, bind, kPlaceOrder + std::string(" LIMIT ") + std::to_string(most), take);
+    Statement count = db_.prepare("SELECT count(*) " + std::string(kVoiceTables) + where);
+    bind(count);
+    return static_cast<std::uint64_t>(count.step() ? count.integer(0) : 0);
   } catch (const SqliteError& e) {
     return failure(e);
   }

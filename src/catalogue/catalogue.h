@@ -77,9 +77,10 @@ class Catalogue {
   using GroupTaker = std::function<void(std::uint64_t group, const CatalogueVoice&)>;
 
   /// Hands on the voices whose name contains the text without regard to case, in file, set,
-  /// position order; gives how many there were.
-  Expected<std::uint64_t, CatalogueError> find(const FindQuery& query,
-                                               const VoiceTaker& take) const;
+  /// position order; gives how many there were. With `most`, hands on only the first so many,
+  /// held no more than those at once, and still gives how many there are in all.
+  Expected<std::uint64_t, CatalogueError> find(const FindQuery& query, const VoiceTaker& take,
+                                               std::uint64_t most = 0) const;
   Expected<std::optional<CatalogueVoice>, CatalogueError> voiceById(std::int64_t id) const;
 
   /// Walks the roots and records every voice, in one transaction: files whose size,

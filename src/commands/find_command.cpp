@@ -176,12 +176,11 @@ void findCommand(Librarian& librarian, Console& console) {
   console.writeLine();
   const std::string fragment = console.readText("          Part of the Name to Find", true);
   if (fragment.empty()) return;
-  // Only the hits that can be shown are kept; the rest are counted.
+  // Only the hits that can be shown are fetched; the rest are counted.
   std::vector<CatalogueVoice> hits;
-  const auto found = catalogue->find(FindQuery{cp437ToUtf8(fragment), std::nullopt, {}},
-                                     [&hits](const CatalogueVoice& hit) {
-                                       if (hits.size() < kMostHits) hits.push_back(hit);
-                                     });
+  const auto found = catalogue->find(
+      FindQuery{cp437ToUtf8(fragment), std::nullopt, {}},
+      [&hits](const CatalogueVoice& hit) { hits.push_back(hit); }, kMostHits);
   if (!found) {
     tellUnreadable(console, found.error(), catalogue->path());
     return;
