@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/folder_walk.h"
 #include "catalogue/scan_reading.h"
+#include "library/voice_record.h"
 #include "text/shown_path.h"
 
 namespace zem {
@@ -106,9 +107,7 @@ class Recorder {
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
         source_(db.prepare("INSERT INTO sources(file_id, in_image, problem, voice_count) "
                            "VALUES (?1, ?2, ?3, ?4)")),
-        voice_(db.prepare("INSERT INTO voices(source_id, set_number, position, name, name_text, "
-                          "category, sound_hash, voice_hash, id) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
+        set_(db.prepare(setInsert())),
         lastIdIs_(db.prepare("UPDATE last_voice_id SET id = ?1")),
         forgotten_(db.prepare("UPDATE name_index_upkeep SET forgotten = forgotten + ?1")),
         db_(db),
@@ -183,22 +182,44 @@ class Recorder {
       if (!source.problem.empty()) source_.bindText(3, source.problem);
       source_.bind(4, static_cast<std::int64_t>(source.voices.size())).run();
       const std::int64_t sourceId = db_.lastInsertId();
-      for (const scan::Voice& voice : source.voices) {
-        voice_.bind(1, sourceId)
-            .bind(2, voice.set)
-            .bind(3, voice.position)
-            .bindBlob(4, voice.name)
-            .bindText(5, voice.nameText)
-            .bind(6, voice.category)
-            .bind(7, std::bit_cast<std::int64_t>(voice.soundHash))
-            .bind(8, std::bit_cast<std::int64_t>(voice.voiceHash))
-            .bind(9, ++lastId_)
-            .run();
+      for (std::size_t set = 0; set < source.voices.size(); set += kSetVoices) {
+        for (std::size_t v = 0; v < kSetVoices; ++v) {
+          const scan::Voice& voice = source.voices[set + v];
+          const int p = static_cast<int>(v) * kVoiceFields;
+          set_.bind(p + 1, sourceId)
+              .bind(p + 2, voice.set)
+              .bind(p + 3, voice.position)
+              .bindBlob(p + 4, voice.name)
+              .bindText(p + 5, voice.nameText)
+              .bind(p + 6, voice.category)
+              .bind(p + 7, std::bit_cast<std::int64_t>(voice.soundHash))
+              .bind(p + 8, std::bit_cast<std::int64_t>(voice.voiceHash))
+              .bind(p + 9, ++lastId_);
+        }
+        set_.run();
       }
     }
   }
 
-  Statement index_, file_, source_, voice_, lastIdIs_, forgotten_;
+  // The voices of a set go in with one statement, a row of kVoiceFields for each: a statement
+  // a voice cost a third more.
+  static constexpr int kVoiceFields = 9;
+  static constexpr auto kSetVoices = static_cast<std::size_t>(kVoicesPerBank);
+  static std::string setInsert() {
+    std::string sql =
+        "INSERT INTO voices(source_id, set_number, position, name, name_text, category, "
+        "sound_hash, voice_hash, id) VALUES ";
+    for (int v = 0; v < kVoicesPerBank; ++v) {
+      sql += v > 0 ? ",(" : "(";
+      for (int f = 1; f <= kVoiceFields; ++f) {
+        sql += (f > 1 ? ",?" : "?") + std::to_string(v * kVoiceFields + f);
+      }
+      sql += ")";
+    }
+    return sql;
+  }
+
+  Statement index_, file_, source_, set_, lastIdIs_, forgotten_;
   Database& db_;
   // The voices of a scan get the ids after the highest ever given, one after another.
   std::int64_t lastId_;
