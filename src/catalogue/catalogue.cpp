@@ -160,25 +160,34 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   }
 }
 
-std::vector<CatalogueVoice> Catalogue::voicesWhere(const std::string& where,
-                                                   const std::function<void(Statement&)>& bind,
-                                                   const std::string& order) const {
-  Statement statement = db_.prepare(kVoiceColumns + where + order);
-  bind(statement);
+std::string Catalogue::voiceQuery(std::string_view where) {
+  return kVoiceColumns + std::string(where);
+}
+
+std::vector<CatalogueVoice> Catalogue::voicesFrom(Statement& statement) {
   std::vector<CatalogueVoice> voices;
   while (statement.step()) voices.push_back(voiceFromRow(statement));
+  statement.reset();
   return voices;
 }
 
-Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
-    const FindQuery& query) const {
+std::vector<CatalogueVoice> Catalogue::voicesWhere(const std::string& where,
+                                                   const std::function<void(Statement&)>& bind,
+                                                   const std::string& order) const {
+  Statement statement = db_.prepare(voiceQuery(where + order));
+  bind(statement);
+  return voicesFrom(statement);
+}
+
+Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) {
   // Fragments of three characters or more go through the trigram index; shorter ones, which
   // it cannot hold, are compared name by name (upper and lower case meet in ASCII there).
   std::string where = "WHERE 1";
-  const bool indexed = characterCount(query.text) >= 3;
+  const bool indexed = byText && characterCount(query.text) >= 3;
+  const bool liked = byText && !indexed && !query.text.empty();
   if (indexed) {
     where += " AND v.id IN (SELECT rowid FROM voice_names WHERE voice_names MATCH ?1)";
-  } else if (!query.text.empty()) {
+  } else if (liked) {
     where += " AND v.name_text LIKE ?1 ESCAPE '\\'";
   }
   if (query.category) where += " AND v.category = ?2";
@@ -187,16 +196,21 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
   // paths from "F/" to just before "F0" ('0' follows '/').
   const bool everywhere = folder.empty() || folder == "/";
   if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
+  return {where, [query, indexed, liked, everywhere, folder](Statement& s) {
+            if (indexed) s.bindText(1, phrase(query.text));
+            if (liked) s.bindText(1, likePattern(query.text));
+            if (query.category) s.bind(2, *query.category);
+            if (!everywhere) {
+              s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+            }
+          }};
+}
+
+Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
+    const FindQuery& query) const {
   try {
-    return voicesWhere(
-        where,
-        [&](Statement& s) {
-          if (indexed) s.bindText(1, phrase(query.text));
-          if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
-          if (query.category) s.bind(2, *query.category);
-          if (!everywhere) s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
-        },
-        kPlaceOrder);
+    const VoiceFilter filter = filterOf(query, true);
+    return voicesWhere(filter.where, filter.bind, kPlaceOrder);
   } catch (const SqliteError& e) {
     return failure(e);
   }
