@@ -63,7 +63,8 @@ void SoundIndex::finish() {
       db_.prepare("DELETE FROM sound_bands WHERE band_key = ?1 AND hash = ?2");
   sqlite::Statement dropSound = db_.prepare("DELETE FROM sounds WHERE hash = ?1");
   for (const auto& [hash, sound] : unused) {
-    for (int band = 0; band < kBands; ++band) dropBand.bind(1, bandKey(sound, band)).bind(2, hash).run();
+    for (int band = 0; band < kBands; ++band)
+      dropBand.bind(1, bandKey(sound, band)).bind(2, hash).run();
     dropSound.bind(1, hash).run();
   }
   db_.exec("DELETE FROM sounds_left");
