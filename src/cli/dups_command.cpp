@@ -64,8 +64,7 @@ int runDups(const ToolContext& context, const DupsOptions& options) {
 
 ToolCommand addDupsCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<DupsOptions>();
-  CLI::App* dups =
-      program.add_subcommand("dups", "groups of equal voices in the catalogue, or of near-copies");
+  CLI::App* dups = program.add_subcommand("dups", "groups of equal voices, or of near-copies");
   dups->footer(
       "--near D groups voices whose sounds (bytes 12 to 256) differ in at most D bytes.\n"
       "Voices of equal sound count as one; in id order, a voice joins the first group\n"
@@ -74,8 +73,7 @@ ToolCommand addDupsCommand(CLI::App& program, const ToolContext& context) {
       "narrow --near as they narrow find.");
   CLI::Option* sound = dups->add_flag("--sound", options->sound,
                                       "the same sound counts as equal, whatever the name");
-  dups->add_option("--near", options->near,
-                   "near-copies: sounds that differ in at most D bytes (1 to 32)")
+  dups->add_option("--near", options->near, "near-copies: at most D sound bytes apart (1 to 32)")
       ->type_name("D")
       ->check(CLI::Range(1, near_copies::kMostDifference))
       ->excludes(sound);

@@ -58,8 +58,8 @@ int runSimilar(const ToolContext& context, const SimilarOptions& options) {
 
 ToolCommand addSimilarCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<SimilarOptions>();
-  CLI::App* similar = program.add_subcommand(
-      "similar", "the voices whose sound differs from a picked voice's in a few bytes");
+  CLI::App* similar =
+      program.add_subcommand("similar", "the voices a few sound bytes away from a voice");
   similar->footer(
       "PICK is #ID (a catalogue voice), FILE:VOICE or FILE:SET:VOICE, as build takes\n"
       "it; the file need not be in the catalogue. Only bytes 12 to 256, the sound, are\n"
@@ -68,7 +68,7 @@ ToolCommand addSimilarCommand(CLI::App& program, const ToolContext& context) {
   similar->add_option("PICK", options->pick, "the voice to match")->required();
   similar
       ->add_option("--max-diff", options->maxDifference,
-                   "the most sound bytes that may differ (1 to 32, default 8)")
+                   "sound bytes that may differ (1 to 32, default 8)")
       ->type_name("D")
       ->check(CLI::Range(1, near_copies::kMostDifference));
   similar->add_option("--limit", options->limit, "at most this many voices (default 20)")
