@@ -20,12 +20,16 @@ constexpr std::array kExtraCommands = {
                  "Find: voices by name in the catalogue, one copied into this bank"},
     ExtraCommand{{"TS", "Thin by Sound", thinBySoundCommand},
                  "Thin by Sound: marks voices that sound like an earlier one"},
+    ExtraCommand{{"FS", "Find Similar", findSimilarCommand},
+                 "Find Similar: catalogue voices a few bytes from one of this bank"},
+    ExtraCommand{{"TN", "Thin Near", thinNearCommand},
+                 "Thin Near: marks voices a few bytes from an earlier one"},
 };
 
-constexpr int kFirstRow = 37;
-// The text window and the row below it: one line for each of up to six words, and the pause
-// on the last row.
+// One line for each word, down to the text window's last row, and the pause on the row below
+// it; the list takes the rows above the text window as it needs them.
 constexpr int kLastRow = 43;
+constexpr int kFirstRow = kLastRow - static_cast<int>(kExtraCommands.size());
 constexpr std::size_t kWordWidth = 8;
 
 }  // namespace
