@@ -209,7 +209,8 @@ void findSimilarCommand(Librarian& librarian, Console& console) {
   const std::optional<Catalogue> catalogue = openCatalogue(console);
   if (!catalogue) return;
   console.writeLine();
-  const float voice = console.readNumber(std::string(kQuestionIndent) + "Voice To Match (1 - 128)?", false);
+  const float voice =
+      console.readNumber(std::string(kQuestionIndent) + "Voice To Match (1 - 128)?", false);
   if (!isVoiceNumber(voice)) {
     showMessage(console, {"That doesn't look quite right to me...Try that again."});
     return;
