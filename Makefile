@@ -14,7 +14,7 @@ PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-
                  file lintian cups cups-client python3 strace dosfstools mtools \
                  libbenchmark-dev
 PACKAGES      += zlib1g-dev clang-tidy
-PACKAGES      += pkg-config libsqlite3-dev libcli11-dev nlohmann-json3-dev libxxhash-dev
+PACKAGES      += pkg-config libsqlite3-dev libcli11-dev nlohmann-json3-dev libxxhash-dev sqlite3
 
 .PHONY: all build run test test-plain test-asan test-fuzz test-tidy fuzz fuzz-build install package deps \
         clean

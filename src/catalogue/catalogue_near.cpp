@@ -11,8 +11,8 @@
 namespace zem {
 namespace {
 
-using sqlite::Statement;
 using near_copies::SoundBytes;
+using sqlite::Statement;
 
 SoundBytes soundBytes(std::string_view blob) {
   SoundBytes sound{};
@@ -46,7 +46,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> pairsSharingAPart(
   std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> byHash(sounds);
   for (int p = 0; p < parts; ++p) {
-    for (std::size_t i = 0; i < sounds; ++i) byHash[i] = {part(i, p), static_cast<std::uint32_t>(i)};
+    for (std::size_t i = 0; i < sounds; ++i)
+      byHash[i] = {part(i, p), static_cast<std::uint32_t>(i)};
     std::sort(byHash.begin(), byHash.end());
     for (std::size_t first = 0; first < sounds;) {
       std::size_t end = first + 1;
@@ -107,28 +108,39 @@ void groupSounds(const std::vector<Sound>& sounds, const std::vector<SoundPair>&
 Expected<std::vector<NearVoice>, CatalogueError> Catalogue::similar(const SoundBytes& sound,
                                                                     int maxDifference) const {
   try {
-    // A sound within the limit shares at least kBands - maxDifference bands with this one.
-    std::unordered_map<std::int64_t, int> sharedBands;
-    Statement band = db_.prepare("SELECT hash FROM sound_bands WHERE band_key = ?1");
-    for (int b = 0; b < near_copies::kBands; ++b) {
-      band.bind(1, near_copies::bandKey(sound, b));
-      while (band.step()) ++sharedBands[band.integer(0)];
-      band.reset();
-    }
     const VoiceRecord asked = near_copies::recordOf(sound);
-    Statement bytes = db_.prepare("SELECT bytes FROM sounds WHERE hash = ?1");
+    // The sounds within the limit and their differences.
+    std::vector<std::pair<std::int64_t, int>> within;
+    const auto check = [&](std::int64_t hash, std::string_view bytes) {
+      const int difference = soundDifference(asked, near_copies::recordOf(soundBytes(bytes)));
+      if (difference <= maxDifference) within.emplace_back(hash, difference);
+    };
+    if (maxDifference < near_copies::kBands) {
+      // A sound within the limit shares at least kBands - maxDifference bands with this one.
+      std::unordered_map<std::int64_t, int> sharedBands;
+      Statement band = db_.prepare("SELECT hash FROM sound_bands WHERE band_key = ?1");
+      for (int b = 0; b < near_copies::kBands; ++b) {
+        band.bind(1, near_copies::bandKey(sound, b));
+        while (band.step()) ++sharedBands[band.integer(0)];
+        band.reset();
+      }
+      Statement bytes = db_.prepare("SELECT bytes FROM sounds WHERE hash = ?1");
+      for (const auto& [hash, shared] : sharedBands) {
+        if (shared < near_copies::kBands - maxDifference) continue;
+        bytes.bind(1, hash);
+        if (bytes.step()) check(hash, bytes.blob(0));
+        bytes.reset();
+      }
+    } else {
+      Statement all = db_.prepare("SELECT hash, bytes FROM sounds");
+      while (all.step()) check(all.integer(0), all.blob(1));
+    }
     Statement voices = db_.prepare(voiceQuery("WHERE v.sound_hash = ?1"));
     std::vector<NearVoice> near;
-    for (const auto& [hash, shared] : sharedBands) {
-      if (shared < near_copies::kBands - maxDifference) continue;
-      bytes.bind(1, hash);
-      const bool known = bytes.step();
-      const int difference =
-          known ? soundDifference(asked, near_copies::recordOf(soundBytes(bytes.blob(0)))) : -1;
-      bytes.reset();
-      if (difference < 0 || difference > maxDifference) continue;
+    for (const auto& [hash, difference] : within) {
       voices.bind(1, hash);
-      for (CatalogueVoice& voice : voicesFrom(voices)) near.push_back({std::move(voice), difference});
+      for (CatalogueVoice& voice : voicesFrom(voices))
+        near.push_back({std::move(voice), difference});
     }
     std::sort(near.begin(), near.end(), [](const NearVoice& x, const NearVoice& y) {
       return std::tie(x.difference, x.voice.id) < std::tie(y.difference, y.voice.id);
@@ -146,14 +158,15 @@ Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,
     // The voices looked at, by sound and id; then each distinct sound once.
     const VoiceFilter filter = filterOf(narrowing, false);
     const bool everyVoice = filter.where == "WHERE 1";
-    Statement rows = db_.prepare(
-        everyVoice ? std::string("SELECT sound_hash, id FROM voices")
-                   : "SELECT v.sound_hash, v.id FROM voices v JOIN sources s ON s.id = "
-                     "v.source_id JOIN files f ON f.id = s.file_id " +
-                         filter.where);
+    Statement rows =
+        db_.prepare(everyVoice ? std::string("SELECT sound_hash, id FROM voices")
+                               : "SELECT v.sound_hash, v.id FROM voices v JOIN sources s ON s.id = "
+                                 "v.source_id JOIN files f ON f.id = s.file_id " +
+                                     filter.where);
     if (!everyVoice) filter.bind(rows);
     std::vector<std::pair<std::uint64_t, std::int64_t>> voices;
-    while (rows.step()) voices.emplace_back(std::bit_cast<std::uint64_t>(rows.integer(0)), rows.integer(1));
+    while (rows.step())
+      voices.emplace_back(std::bit_cast<std::uint64_t>(rows.integer(0)), rows.integer(1));
     std::sort(voices.begin(), voices.end());
     std::vector<Sound> sounds;
     for (std::size_t i = 0; i < voices.size(); ++i) {
@@ -239,7 +252,8 @@ Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,
       std::vector<NearVoice> group;
       for (const auto& [id, difference] : ids) {
         byId.bind(1, id);
-        for (CatalogueVoice& voice : voicesFrom(byId)) group.push_back({std::move(voice), difference});
+        for (CatalogueVoice& voice : voicesFrom(byId))
+          group.push_back({std::move(voice), difference});
       }
       found.groups.push_back(std::move(group));
     }

@@ -34,7 +34,8 @@ std::int64_t bandKey(const SoundBytes& sound, int band) {
 SoundIndex::SoundIndex(sqlite::Database& db)
     : db_(db),
       sound_(db.prepare("INSERT OR IGNORE INTO sounds(hash, bytes) VALUES (?1, ?2)")),
-      band_(db.prepare("INSERT OR IGNORE INTO sound_bands(band_key, hash) VALUES (?1, ?2)")) {}
+      band_((db.exec("CREATE TEMP TABLE IF NOT EXISTS new_bands(band_key INTEGER, hash INTEGER)"),
+             db.prepare("INSERT INTO temp.new_bands(band_key, hash) VALUES (?1, ?2)"))) {}
 
 void SoundIndex::add(const SoundBytes& sound, std::uint64_t soundHash) {
   const auto hash = std::bit_cast<std::int64_t>(soundHash);
@@ -45,6 +46,12 @@ void SoundIndex::add(const SoundBytes& sound, std::uint64_t soundHash) {
 }
 
 void SoundIndex::finish() {
+  // The new bands go into the index in its own order: one after another, the pages fill as
+  // they would by appending, where row by row every band would land on a page of its own.
+  db_.exec(
+      "INSERT OR IGNORE INTO sound_bands(band_key, hash) SELECT band_key, hash FROM "
+      "temp.new_bands ORDER BY band_key, hash;"
+      "DELETE FROM temp.new_bands;");
   // The voices deleted during the scan left their sounds' hashes behind (a trigger keeps
   // them); the sounds that no voice has now go, with their bands.
   std::vector<std::pair<std::int64_t, SoundBytes>> unused;

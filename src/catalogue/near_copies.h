@@ -7,14 +7,16 @@
 #include "library/voice_record.h"
 
 // The index of near-copies: each distinct sound once with its 245 bytes, and the hashes of a
-// fixed split of those bytes into 33 bands. Two sounds that differ in at most D bytes (D up to
-// 32) differ in at most D bands, so they share at least 33 - D whole bands.
+// fixed split of those bytes into 9 bands. Two sounds that differ in at most D bytes differ in
+// at most D bands, so for D up to 8 they share at least 9 - D whole bands: a voice's near-copies
+// are among the sounds that share a band with it. Beyond 8 bytes every sound is compared; the
+// index is kept to 9 bands because each band is a row of the index for every distinct sound.
 namespace zem::near_copies {
 
 /// The most bytes that may differ, wherever it is asked.
 inline constexpr int kMostDifference = 32;
 inline constexpr int kDefaultDifference = 8;
-inline constexpr int kBands = kMostDifference + 1;
+inline constexpr int kBands = kDefaultDifference + 1;
 
 /// Bytes 12 to 256 of a record.
 using SoundBytes = std::array<std::uint8_t, kSoundLength>;
