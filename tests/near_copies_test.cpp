@@ -163,8 +163,8 @@ class NearCopiesExactness : public NearCopiesTest, public ::testing::WithParamIn
 
 TEST_P(NearCopiesExactness, FindsWhatComparingEveryPairFinds) {
   const int limit = GetParam();
-  std::vector<VoiceRecord> voices;
-  for (int i = 0; i < 150; ++i) voices.push_back(randomVoice());
+  std::vector<VoiceRecord> voices(150);
+  std::generate(voices.begin(), voices.end(), [this] { return randomVoice(); });
   for (int k = 1; k <= near_copies::kMostDifference + 1; ++k) {
     for (int copy = 0; copy < 3; ++copy) {
       voices.push_back(changed(voices[random() % 150], k));

@@ -118,17 +118,17 @@ Expected<std::vector<NearVoice>, CatalogueError> Catalogue::similar(const SoundB
     if (maxDifference < near_copies::kBands) {
       // A sound within the limit shares at least kBands - maxDifference bands with this one.
       std::unordered_map<std::int64_t, int> sharedBands;
-      Statement band = db_.prepare("SELECT hash FROM sound_bands WHERE band_key = ?1");
+      Statement band = db_.prepare("SELECT sound FROM sound_bands WHERE band_key = ?1");
       for (int b = 0; b < near_copies::kBands; ++b) {
         band.bind(1, near_copies::bandKey(sound, b));
         while (band.step()) ++sharedBands[band.integer(0)];
         band.reset();
       }
-      Statement bytes = db_.prepare("SELECT bytes FROM sounds WHERE hash = ?1");
-      for (const auto& [hash, shared] : sharedBands) {
+      Statement bytes = db_.prepare("SELECT hash, bytes FROM sounds WHERE id = ?1");
+      for (const auto& [id, shared] : sharedBands) {
         if (shared < near_copies::kBands - maxDifference) continue;
-        bytes.bind(1, hash);
-        if (bytes.step()) check(hash, bytes.blob(0));
+        bytes.bind(1, id);
+        if (bytes.step()) check(bytes.integer(0), bytes.blob(1));
         bytes.reset();
       }
     } else {

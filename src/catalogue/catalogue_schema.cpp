@@ -49,18 +49,20 @@ CREATE VIRTUAL TABLE voice_names USING fts5(
   name_text, content='voices', content_rowid='id', tokenize='trigram');
 )";
 
-// The near-copy index (near_copies.h): every distinct sound once, by its hash, with its bytes;
-// the hash of each of its 33 bands; the voices of a sound. The trigger notes the sounds of
+// The near-copy index (near_copies.h): every distinct sound once, with its hash and its bytes,
+// numbered in the order met so that the rows are appended; the hash of each of its bands; the
+// voices of a sound. The trigger notes the sounds of
 // deleted voices, so that the scan's end can drop the sounds no voice has any more.
 constexpr const char* kNearCopyTables = R"(
 CREATE TABLE sounds(
-  hash INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY,
+  hash INTEGER NOT NULL UNIQUE,
   bytes BLOB NOT NULL
 );
 CREATE TABLE sound_bands(
   band_key INTEGER NOT NULL,
-  hash INTEGER NOT NULL,
-  PRIMARY KEY (band_key, hash)
+  sound INTEGER NOT NULL,
+  PRIMARY KEY (band_key, sound)
 ) WITHOUT ROWID;
 CREATE INDEX voices_by_sound ON voices(sound_hash);
 CREATE TABLE sounds_left(hash INTEGER PRIMARY KEY);

@@ -28,7 +28,8 @@ VoiceRecord recordOf(const SoundBytes& sound);
 /// part `parts` gives the end.
 int partStart(int part, int parts);
 
-/// The hash of band `band` (0 to 32) of a sound, with the band's number in it.
+/// The hash of band `band` of a sound, with the band's number in it: 32 bits, which are
+/// enough to choose candidates that are then compared byte by byte.
 std::int64_t bandKey(const SoundBytes& sound, int band);
 
 /// Keeps the catalogue's sounds and bands in step with its voices, for a scan's writer: each

@@ -139,7 +139,7 @@ zem::VoiceRecord collectionVoice(long n) {
     // The changed bytes spread over the sound, each to another value.
     const int change = plantedChange(n);
     for (int i = 0; i < change; ++i) {
-      voice[zem::kSoundStart + static_cast<std::size_t>((i * 37 + n) % zem::kSoundLength)] ^= 0x5A;
+      voice[zem::kSoundStart + static_cast<std::size_t>((i * 37L + n) % zem::kSoundLength)] ^= 0x5A;
     }
     return voice;
   }
@@ -471,7 +471,7 @@ int run(const Options& options) {
        near8Query, "", true},
       {"dups --near 8, whole zemtool command", "s", near8Command, "< 5 s", near8Command < 5},
       {"dups --near 8, peak memory", "MB", static_cast<double>(near8PeakKb) / 1024.0,
-       "< 200 MB", near8PeakKb < 200 * 1024},
+       "< 200 MB", near8PeakKb < 200L * 1024},
       {"dups --near 2 (" + std::to_string(near2.groups.size()) + " groups), query", "s",
        near2Query, "", true},
       {"dups --near 2, whole zemtool command", "s", near2Command, "< 2 s", near2Command < 2},
