@@ -6,10 +6,10 @@
 // memory and the catalogue's size per voice; with --baseline-zemtool, the first scan and the
 // catalogue's size of another zemtool (one without the near-copy index) beside them.
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -459,21 +459,21 @@ int run(const Options& options) {
       {"find \"" + common + "\" (" + std::to_string(commonHits) + " hits), query", "ms",
        findCommon * 1000, "", true},
       {"find \"7q\" (two letters, no index), query", "ms", findShort * 1000, "", true},
-      {"dups --sound (" + std::to_string(soundGroups) + " groups), query", "s", dupsQuery,
-       "< 2 s", dupsQuery < 2},
+      {"dups --sound (" + std::to_string(soundGroups) + " groups), query", "s", dupsQuery, "< 2 s",
+       dupsQuery < 2},
       {"dups --sound, whole zemtool command", "s", dupsCommand, "", true},
       {"peak memory of the first scan", "MB", peakMb, "< 100 MB", peakMb < 100},
       {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
       {"GROUP BY sound_hash in the sqlite3 shell", "s", groupBy, "", true},
       {"similar #ID at D = 8, whole zemtool command", "ms", similarCommand * 1000, "< 20 ms",
        similarCommand < 0.020},
-      {"dups --near 8 (" + std::to_string(near8.groups.size()) + " groups), query", "s",
-       near8Query, "", true},
+      {"dups --near 8 (" + std::to_string(near8.groups.size()) + " groups), query", "s", near8Query,
+       "", true},
       {"dups --near 8, whole zemtool command", "s", near8Command, "< 5 s", near8Command < 5},
-      {"dups --near 8, peak memory", "MB", static_cast<double>(near8PeakKb) / 1024.0,
-       "< 200 MB", near8PeakKb < 200L * 1024},
-      {"dups --near 2 (" + std::to_string(near2.groups.size()) + " groups), query", "s",
-       near2Query, "", true},
+      {"dups --near 8, peak memory", "MB", static_cast<double>(near8PeakKb) / 1024.0, "< 200 MB",
+       near8PeakKb < 200L * 1024},
+      {"dups --near 2 (" + std::to_string(near2.groups.size()) + " groups), query", "s", near2Query,
+       "", true},
       {"dups --near 2, whole zemtool command", "s", near2Command, "< 2 s", near2Command < 2},
       {"planted pairs within 8 bytes found (of " + std::to_string(planted8) + ")", "pairs",
        static_cast<double>(near8.pairsWithin), "all",
@@ -482,7 +482,8 @@ int run(const Options& options) {
        static_cast<double>(near2.pairsWithin), "all",
        near2.pairsWithin == static_cast<std::uint64_t>(planted2)},
       {"candidate pairs checked per pair found, D = 8", "ratio",
-       static_cast<double>(near8.pairsChecked) / static_cast<double>(std::max<std::uint64_t>(1, near8.pairsWithin)),
+       static_cast<double>(near8.pairsChecked) /
+           static_cast<double>(std::max<std::uint64_t>(1, near8.pairsWithin)),
        "", true},
       {"TN on a bank of 128 voices far apart", "ms", thinNear * 1000, "< 5 ms", thinNear < 0.005},
   };
@@ -499,7 +500,8 @@ int run(const Options& options) {
     };
   }
   bool allMet = true;
-  for (const std::vector<Row>* table : {&rows, static_cast<const std::vector<Row>*>(&baselineRows)}) {
+  for (const std::vector<Row>* table :
+       {&rows, static_cast<const std::vector<Row>*>(&baselineRows)}) {
     for (const Row& row : *table) {
       printRow(row);
       allMet = allMet && row.met;
