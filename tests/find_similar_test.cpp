@@ -61,7 +61,7 @@ class FindSimilarTest : public ::testing::Test {
 
   // A hit row: number, name, category, file (43 wide), set, voice, difference.
   std::string hitRow(int number, int voice, int difference) const {
-    const VoiceRecord& record = parseVoiceFile(test::fileBytes(nearFile)).set.voices[voice - 1];
+    const VoiceRecord record = parseVoiceFile(test::fileBytes(nearFile)).set.voices[voice - 1];
     // A path too long for its 43 columns keeps its end.
     std::string file = nearFile.string();
     if (file.size() > 43) file = "..." + file.substr(file.size() - 40);
