@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "images/expected.h"
 #include "images/fat_image.h"
+#include "text/expected.h"
 
 namespace zem {
 
