@@ -253,8 +253,8 @@ TEST(UndoSavedFlag, FollowsTheContentsAsLastLoadedOrWritten) {
         {{"U", kKey}, true},
         {{"R", kKey}, true}},
        3},
-      {"a sort that moves nothing still marks N",
-       {{{"V", "5", "S", "A", kKey}, false}, {{"U", kKey}, false}},
+      {"a sort that moves nothing still marks N, and is a step",
+       {{{"V", "5", "S", "A", kKey}, false}, {{"U", kKey}, true}, {{"R", kKey}, false}},
        5},
   };
   for (const FlagCase& c : cases) {
