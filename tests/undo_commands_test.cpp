@@ -268,6 +268,27 @@ TEST(UndoSavedFlag, FollowsTheContentsAsLastLoadedOrWritten) {
   }
 }
 
+// The report stands below the bank as Undo or Redo left it: its grid, number and flag.
+TEST_F(UndoTest, TheReportStandsBelowTheBankAsItWasPutBack) {
+  const std::string original = voiceName(librarian().store.voice(0, 5));
+  run({"CN", "5", "New Name", "V", "4"});
+  const struct {
+    const char* word;
+    const char* flag;
+    std::string name;
+  } steps[] = {{"U", "SAVED: Y", original}, {"R", "SAVED: N", "New Name  "}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.word);
+    session.keys.typeLine(step.word);
+    EXPECT_FALSE(session.loop());
+    ASSERT_NE(session.row(38).find("(bank 0)"), std::string::npos) << "at the report's pause";
+    EXPECT_NE(session.row(1).find(step.flag), std::string::npos) << session.row(1);
+    EXPECT_NE(session.row(2).find("Bank: 0 "), std::string::npos) << session.row(2);
+    EXPECT_EQ(session.screen().text(8, 6, 10), step.name);
+    run({kKey});
+  }
+}
+
 TEST_F(UndoTest, ExitAsksOnlyWhileAFlagSaysN) {
   run({"CN", "4", "Changed", "U", kKey});
   EXPECT_FALSE(librarian().store.anyBankUnsaved());

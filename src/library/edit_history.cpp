@@ -157,8 +157,8 @@ StepReport EditHistory::apply(Librarian& librarian, const Step& step, bool forwa
     if (!sameState(from.saved, to.saved)) saved_[at] = to.saved;
     // The flag follows the contents; a step that changed the flag alone puts back its flag,
     // as long as the bank still holds what it held when last loaded or written.
-    flags_[at] = sameContents(now, saved_[at]) &&
-                 (!sameState(from.contents, to.contents) || to.savedFlag);
+    flags_[at] =
+        sameContents(now, saved_[at]) && (!sameState(from.contents, to.contents) || to.savedFlag);
     store.setSavedFlag(change.bank, flags_[at]);
   }
   if (step.piecesAfter) {
