@@ -174,13 +174,20 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
     const FindQuery& query) const {
   // Fragments of three characters or more go through the trigram index; shorter ones, which
   // it cannot hold, are compared name by name (upper and lower case meet in ASCII there).
+  // Blanks at the end of the text meet the blanks that fill a name to its 10 characters, which
+  // the names' text and so the index leave out: the text before them is found as any other,
+  // and the whole text is then looked for in the name filled out again.
+  const std::string_view text = query.text;
+  const std::string_view front = text.substr(0, text.find_last_not_of(' ') + 1);
   std::string where = "WHERE 1";
-  const bool indexed = characterCount(query.text) >= 3;
+  const bool indexed = characterCount(front) >= 3;
   if (indexed) {
     where += " AND v.id IN (SELECT rowid FROM voice_names WHERE voice_names MATCH ?1)";
-  } else if (!query.text.empty()) {
+  } else if (!front.empty()) {
     where += " AND v.name_text LIKE ?1 ESCAPE '\\'";
   }
+  const bool endBlanks = front.size() != text.size();
+  if (endBlanks) where += " AND substr(v.name_text || '          ', 1, 10) LIKE ?6 ESCAPE '\\'";
   if (query.category) where += " AND v.category = ?2";
   const std::string folder = withoutEndSlashes(query.inPath);
   // Under the folder means the folder itself or a path that goes on after a slash: the
@@ -191,8 +198,9 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
     return voicesWhere(
         where,
         [&](Statement& s) {
-          if (indexed) s.bindText(1, phrase(query.text));
-          if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
+          if (indexed) s.bindText(1, phrase(front));
+          if (!indexed && !front.empty()) s.bindText(1, likePattern(front));
+          if (endBlanks) s.bindText(6, likePattern(text));
           if (query.category) s.bind(2, *query.category);
           if (!everywhere) s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
         },
