@@ -177,7 +177,7 @@ TEST(UndoCommand, CommandsThatChangeNoBankMakeNoStep) {
       {"kill refused silently", {"K", "129"}},
       {"bank copy onto itself", {"CB", "3", "3"}},
       {"write", {"W", "OUT", kKey}},
-      {"more commands", {"?", kKey}},
+      {"more commands", {"?", kKey, kKey}},
   };
   for (const auto& [what, script] : cases) {
     SCOPED_TRACE(what);
