@@ -10,7 +10,7 @@
 #include "catalogue/catalogue_types.h"
 #include "catalogue/near_copies.h"
 #include "catalogue/sqlite_db.h"
-#include "images/expected.h"
+#include "text/expected.h"
 
 namespace zem {
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -26,10 +27,9 @@ constexpr std::array kExtraCommands = {
                  "Thin Near: marks voices a few bytes from an earlier one"},
 };
 
-// One line for each word, down to the text window's last row, and the pause on the row below
-// it; the list takes the rows above the text window as it needs them.
-constexpr int kLastRow = 43;
-constexpr int kFirstRow = kLastRow - static_cast<int>(kExtraCommands.size());
+// Pages of the text window's rows, the last row of each for the pause: row 43 below it stays
+// the hint's.
+constexpr std::size_t kPageLines = kTextWindowBottom - kTextWindowTop;
 constexpr std::size_t kWordWidth = 8;
 
 }  // namespace
@@ -39,15 +39,17 @@ std::span<const ExtraCommand> extraCommands() {
 }
 
 void moreCommandsCommand(Librarian&, Console& console) {
-  console.setTextWindow(kFirstRow, kLastRow);
-  console.clearTextWindow();
-  for (const ExtraCommand& extra : kExtraCommands) {
-    std::string word(extra.entry.selection);
-    word.resize(kWordWidth, ' ');
-    console.writeLine("   " + word + std::string(extra.description));
+  console.setTextWindow(kTextWindowTop, kTextWindowBottom);
+  for (std::size_t first = 0; first < kExtraCommands.size(); first += kPageLines) {
+    console.clearTextWindow();
+    const std::size_t end = std::min(kExtraCommands.size(), first + kPageLines);
+    for (std::size_t i = first; i < end; ++i) {
+      std::string word(kExtraCommands[i].entry.selection);
+      word.resize(kWordWidth, ' ');
+      console.writeLine("   " + word + std::string(kExtraCommands[i].description));
+    }
+    console.pressAnyKey();
   }
-  console.moveCursor(kLastRow, 1);
-  console.pressAnyKey();
 }
 
 }  // namespace zem
