@@ -14,7 +14,7 @@ PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-
                  file lintian cups cups-client python3 strace dosfstools mtools \
                  libbenchmark-dev
 PACKAGES      += zlib1g-dev clang-tidy
-PACKAGES      += pkg-config libsqlite3-dev libcli11-dev nlohmann-json3-dev libxxhash-dev
+PACKAGES      += pkg-config libsqlite3-dev libcli11-dev nlohmann-json3-dev libxxhash-dev sqlite3
 # `make test` builds with the developer warnings, as errors; `make` and the package do not, as
 # users' compilers differ.
 DEVELOPER_WARNINGS := OFF

@@ -45,6 +45,10 @@ std::vector<Column> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
   if (any([](const VoiceRow& r) { return r.id.has_value(); })) {
     columns.push_back({"Id", "id", [](const VoiceRow& r) { return optionalNumber(r.id); }, true});
   }
+  if (any([](const VoiceRow& r) { return r.difference.has_value(); })) {
+    columns.push_back(
+        {"Diff", "diff", [](const VoiceRow& r) { return optionalNumber(r.difference); }, true});
+  }
   columns.push_back({"Name", "name", nameText});
   columns.push_back(
       {"Cat", "category", [](const VoiceRow& r) { return categoryCode(r.category); }});
@@ -130,6 +134,7 @@ void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
     nlohmann::ordered_json voice = nlohmann::ordered_json::object();
     if (row.group) voice["group"] = *row.group;
     if (row.id) voice["id"] = *row.id;
+    if (row.difference) voice["diff"] = *row.difference;
     voice["name"] = nameText(row);
     voice["category"] = categoryCode(row.category);
     voice["file"] = shownPath(row.file);
