@@ -300,6 +300,17 @@ const Failure kFailures[] = {
      [](Bytes& bytes, const FatGeometry& g) { fixtures::setFatEntry(bytes, g, 2000, 0xFFF); },
      {},
      makeImageError(ImageWriteFault::Damaged)},
+    // The boot sector is sound but both FATs and the root are zeroed: no chain is broken, and
+    // yet it is no FAT file system.
+    {"FatsZeroed",
+     "",
+     "X.A1V",
+     [](Bytes& bytes, const FatGeometry& g) {
+       std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(g.fatOffset(0)),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(g.dataOffset()), 0);
+     },
+     {},
+     makeImageError(ImageWriteFault::Damaged)},
     {"Truncated",
      "",
      "X.A1V",
