@@ -1,5 +1,6 @@
 #include "images/image_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -420,6 +421,49 @@ TEST_F(ImageWriterTest, AFailureOfTheFinalReplaceLeavesTheImage) {
   EXPECT_TRUE(failing.failed());
   EXPECT_EQ(fileBytes(kImage), before);
   EXPECT_EQ(namesIn("."), std::set<std::string>{kImage});
+}
+
+// Another program (another copy, a second librarian) puts another image in the image's place,
+// or writes into it, while the write is under way: at the final replace, as late as the file
+// calls let a test get in before the rename. The other program's image is never overwritten.
+TEST_F(ImageWriterTest, AnImageChangedDuringTheWriteIsLeftAsTheOtherProgramLeftIt) {
+  const Bytes other = fixtures::buildFloppy(fixtures::kFloppy1440K, {});
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"put in its place",
+       [&other] {
+         putFile("OTHER.IMG", other);
+         fs::rename("OTHER.IMG", kImage);
+       }},
+      {"written in place",
+       [&other] {
+         std::fstream(kImage, std::ios::binary | std::ios::in | std::ios::out)
+             .write(reinterpret_cast<const char*>(other.data()),
+                    static_cast<std::streamsize>(other.size()));
+         // A time of its own, however coarse the file system's clock.
+         const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, kImage, longAgo, 0), 0);
+       }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    makeDisk();
+    ASSERT_EQ(fileBytes(kImage).size(), other.size());
+    bool changed = false;
+    FileLayer meanwhile = FileLayer::system();
+    meanwhile.fsync = [&](int fd) {
+      if (!changed) change.change();
+      changed = true;
+      return ::fsync(fd);
+    };
+    EXPECT_EQ(write("", "X.A1V", voiceFile(12), meanwhile),
+              makeImageError(ImageWriteFault::ChangedMeanwhile));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(fileBytes(kImage), other);
+    EXPECT_EQ(namesIn("."), std::set<std::string>{kImage});
+  }
 }
 
 TEST(ImageWriteErrors, SayWhatToDo) {
