@@ -1,14 +1,13 @@
 #include "catalogue/catalogue.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,8 +91,7 @@ TEST_F(CatalogueTest, ScanRecordsEveryVoiceAndTellsWhatItCouldNotRead) {
                          "/disks/floppy.img/BAD.A1V: cluster chain reaches a free cluster\n"
                          "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
   // Without --verbose only the summary, which now finds nothing new.
-  EXPECT_EQ(scan().out,
-            "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
+  EXPECT_EQ(scan().out, "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
 }
 
 TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
@@ -138,13 +136,14 @@ TEST_F(CatalogueTest, FindShowsPlacesAsOneLineEach) {
   const auto file = [&](const std::string& place) {
     return place + std::string(image.size() - place.size(), ' ');
   };
-  EXPECT_EQ(tool({"find", "pno"}).out,
-            " Id  Name       Cat  " + file("File") + "  Set  Voice\n" +
-                "  5  Grand Pno  Pf   " + file(root + "/a/b/tune.a1s") + "           5\n" +
-                "130  Grand Pno  Pf   " + file(root + "/a/strings.a1v") + "           2\n" +
-                "640  Grand Pno  Pf   " + image + "         128\n");
+  EXPECT_EQ(tool({"find", "pno"}).out, " Id  Name       Cat  " + file("File") + "  Set  Voice\n" +
+                                           "  5  Grand Pno  Pf   " + file(root + "/a/b/tune.a1s") +
+                                           "           5\n" + "130  Grand Pno  Pf   " +
+                                           file(root + "/a/strings.a1v") + "           2\n" +
+                                           "640  Grand Pno  Pf   " + image + "         128\n");
   const ToolRun odd = tool({"find", "e", "--csv", "--in", root + "/new\nline.a1v"});
-  EXPECT_EQ(odd.out.substr(0, odd.out.find("\r\n")), "id,name,category,file,image_path,set,position");
+  EXPECT_EQ(odd.out.substr(0, odd.out.find("\r\n")),
+            "id,name,category,file,image_path,set,position");
   EXPECT_NE(odd.out.find("651,Newline,Or," + root + "/new\\nline.a1v,,,11\r\n"), std::string::npos);
   const ToolRun all = tool({"find", "piano", "--csv"});
   EXPECT_EQ(all.out, "id,name,category,file,image_path,set,position\r\n391,Piano Soft,Pf," + root +
@@ -160,7 +159,8 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
     std::map<int, std::vector<std::int64_t>> found;
     if (run.status == 1) return found;
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const auto& voice : nlohmann::json::parse(run.out)) found[voice["group"]].push_back(voice["id"]);
+    for (const auto& voice : nlohmann::json::parse(run.out))
+      found[voice["group"]].push_back(voice["id"]);
     return found;
   };
   using Groups = std::map<int, std::vector<std::int64_t>>;
@@ -170,9 +170,14 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
   const std::string root = collection.root.native();
   EXPECT_EQ(tool({"dups", "--csv"}).out,
             "group,id,name,category,file,image_path,set,position\r\n"
-            "1,5,Grand Pno,Pf," + root + "/a/b/tune.a1s,,,5\r\n"
-            "1,130,Grand Pno,Pf," + root + "/a/strings.a1v,,,2\r\n"
-            "1,640,Grand Pno,Pf," + root + "/disks/floppy.img,SUB/LEAD.A1V,,128\r\n");
+            "1,5,Grand Pno,Pf," +
+                root +
+                "/a/b/tune.a1s,,,5\r\n"
+                "1,130,Grand Pno,Pf," +
+                root +
+                "/a/strings.a1v,,,2\r\n"
+                "1,640,Grand Pno,Pf," +
+                root + "/disks/floppy.img,SUB/LEAD.A1V,,128\r\n");
 
   // Once the copies are gone there are no duplicates: status 1, nothing written.
   std::filesystem::remove(collection.root / "a/b/tune.a1s");
@@ -202,8 +207,8 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
   const std::string cold = "Cold Pad  ";
   std::copy(cold.begin(), cold.end(), bytes.bytes.begin() + voice_file::kRecords.offset);
   ASSERT_FALSE(writeWholeFile(strings, bytes.bytes));
-  std::filesystem::last_write_time(strings, std::filesystem::last_write_time(strings) +
-                                                std::chrono::seconds(10));
+  std::filesystem::last_write_time(
+      strings, std::filesystem::last_write_time(strings) + std::chrono::seconds(10));
   std::filesystem::remove(collection.root / "a/b/tune.a1s");
   std::filesystem::copy_file(collection.root / "odd\xff.a1v", collection.root / "a/b/copy.a1v");
 
@@ -248,7 +253,8 @@ TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
 }
 
 // Every entry under a folder with its size and modification time.
-std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(const std::filesystem::path& folder) {
+std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(
+    const std::filesystem::path& folder) {
   std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     struct stat info {};
@@ -270,6 +276,15 @@ TEST_F(CatalogueTest, ScanWritesNothingIntoTheScannedFoldersAndPassesOverItsOwnF
   const ScanSummary again = rescan();
   EXPECT_EQ(again.filesRead, 0U);
   EXPECT_EQ(again.voices, 896U);
+
+  // Nor are the temporary files of writes, which one ended by force leaves: an image's copy.
+  std::filesystem::copy_file(collection.root / "disks/floppy.img",
+                             collection.root / "disks/.zembrava-4242.tmp");
+  std::filesystem::copy_file(collection.root / "a/strings.a1v",
+                             collection.root / "a/.zembrava-7.tmp");
+  const ScanSummary withTemporaries = rescan();
+  EXPECT_EQ(withTemporaries.filesRead, 0U);
+  EXPECT_EQ(withTemporaries.voices, 896U);
 }
 
 TEST_F(CatalogueTest, AFolderThatCannotBeOpenedIsToldAndTheScanGoesOn) {
@@ -300,7 +315,8 @@ TEST_F(CatalogueTest, AFolderThatCannotBeOpenedIsToldAndTheScanGoesOn) {
 
 TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   const std::string where = db.native() + ": ";
-  const auto expectOneLine = [&](const std::vector<std::string>& arguments, const std::string& line) {
+  const auto expectOneLine = [&](const std::vector<std::string>& arguments,
+                                 const std::string& line) {
     const ToolRun run = tool(arguments);
     EXPECT_EQ(run.status, 2) << line;
     EXPECT_EQ(run.out, "") << line;
@@ -320,7 +336,8 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
 
   ASSERT_FALSE(writeWholeFile(db, std::vector<std::uint8_t>(8192, 'x')));
   const std::string damaged =
-      where + "file is not a database; the catalogue is only a cache: delete it and run zemtool scan";
+      where +
+      "file is not a database; the catalogue is only a cache: delete it and run zemtool scan";
   expectOneLine({"find", "pno"}, damaged);
   expectOneLine({"scan", collection.root.native()}, damaged);
   std::filesystem::remove(db);
@@ -360,7 +377,8 @@ TEST_F(CatalogueTest, AnotherVersionIsRefusedByFindAndMadeAnewByScan) {
                              ": the catalogue is of another version; run zemtool scan\n");
   const ToolRun rebuilt = scan();
   EXPECT_EQ(rebuilt.out, "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
-  EXPECT_EQ(foundIds({"pno"}), (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+  EXPECT_EQ(foundIds({"pno"}),
+            (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
 }
 
 TEST_F(CatalogueTest, ALockedCatalogueStopsAScanAtOnceButNotAFind) {
@@ -371,7 +389,8 @@ TEST_F(CatalogueTest, ALockedCatalogueStopsAScanAtOnceButNotAFind) {
   EXPECT_EQ(blocked.status, 2);
   EXPECT_EQ(blocked.err, "zemtool: " + db.native() +
                              ": the catalogue is in use by another program (database is locked)\n");
-  EXPECT_EQ(foundIds({"pno"}), (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+  EXPECT_EQ(foundIds({"pno"}),
+            (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
 }
 
 }  // namespace

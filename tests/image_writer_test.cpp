@@ -123,6 +123,8 @@ class ImageWriterDiskTest : public ImageWriterTest, public ::testing::WithParamI
 
 TEST_P(ImageWriterDiskTest, WritesAFileThatMtoolsReadsBack) {
   makeDisk(GetParam().kilobytes, GetParam().mkfsOptions);
+  // A whole copy that a write ended by force left beside the image: the next write sweeps it.
+  putFile(".zembrava-5.tmp", fileBytes(kImage));
   const Bytes first = voiceFile(1);
   const Bytes second = voiceFile(2);
   ASSERT_FALSE(write("", "new.a1v", first));

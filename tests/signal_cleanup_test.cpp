@@ -48,5 +48,39 @@ TEST(SignalCleanup, EndsTheRegisteredProcessGroup) {
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
+// zemtool's ends: each signal removes what is registered and ends the program as itself; one
+// the parent ignored stays ignored.
+TEST(SignalCleanup, EndingSignalsCleanUpAndEndAsThemselves) {
+  test::ScopedWorkDir dir;
+  const struct {
+    int signal;
+    bool ignoredBefore;
+  } cases[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}, {SIGHUP, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "signal " << c.signal << (c.ignoredBefore ? " ignored" : ""));
+    const fs::path file = dir.path() / "temporary";
+    std::ofstream(file) << "x";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.ignoredBefore) ::signal(c.signal, SIG_IGN);
+      cleanUpOnEndingSignals();
+      const RemoveOnSignal guard(file);
+      ::raise(c.signal);
+      _exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.ignoredBefore) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+      EXPECT_TRUE(fs::exists(file));
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal);
+      EXPECT_FALSE(fs::exists(file));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zem

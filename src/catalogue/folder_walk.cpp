@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "system/temporary_file.h"
+
 namespace zem::scan {
 namespace {
 
@@ -67,7 +69,9 @@ class Walker {
       const dirent* entry = ::readdir(dir);
       if (entry == nullptr) break;
       const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
+      // A temporary file of a write (a whole image's copy, say) is never part of a collection,
+      // nor is one that a write ended by force left behind.
+      if (name == "." || name == ".." || isTemporaryFileName(name)) continue;
       Entry met{std::string(name), {}};
       if (::fstatat(fd, entry->d_name, &met.info, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (S_ISLNK(met.info.st_mode)) {

@@ -150,6 +150,8 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
     if (files.mayWrite(target.c_str()) != 0) return lastError();
   }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // What writes there before, ended by force, left behind (an image write's whole copy, say).
+  removeStaleTemporaryFiles(folder);
   TemporaryFile temporary(files, folder);
   if (temporary.fd() < 0) return temporary.error();
   if (replacing) {

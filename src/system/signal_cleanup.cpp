@@ -27,6 +27,12 @@ struct GroupSlot {
 std::array<PathSlot, kSlots> paths;
 std::array<GroupSlot, kSlots> groups;
 
+// Installed with SA_RESETHAND: raised again, the signal does what it would have done.
+void cleanUpAndEnd(int signal) {
+  cleanUpOnSignal();
+  ::raise(signal);
+}
+
 }  // namespace
 
 RemoveOnSignal::RemoveOnSignal(const std::filesystem::path& path) {
@@ -75,6 +81,19 @@ void cleanUpOnSignal() noexcept {
   for (GroupSlot& slot : groups) {
     const pid_t group = slot.group.load();
     if (group > 0) ::kill(-group, SIGKILL);
+  }
+}
+
+void cleanUpOnEndingSignals() {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+    action = {};
+    action.sa_handler = cleanUpAndEnd;
+    // One ending at a time: no other signal breaks into the clean-up.
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(signal, &action, nullptr);
   }
 }
 
