@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "support/session.h"
@@ -27,6 +29,26 @@ TEST(SignalCleanup, RemovesOnlyTheFilesRegisteredNow) {
   EXPECT_TRUE(fs::exists(files[0]));
   EXPECT_FALSE(fs::exists(files[1]));
   EXPECT_TRUE(fs::exists(files[2])) << "its guard had ended";
+}
+
+// The journal's writer thread registers its temporary files; the main thread's handler removes
+// them, at a moment nothing orders against the writer's. The handler is called here until the
+// file is gone, while the other thread registers: ThreadSanitizer reports a path read before
+// its publication.
+TEST(SignalCleanup, RemovesWhatAnotherThreadRegistered) {
+  test::ScopedWorkDir dir;
+  const fs::path file = dir.path() / "written by another thread";
+  std::ofstream(file) << "x";
+  std::atomic<bool> removed{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 1000; ++i) const RemoveOnSignal churn(dir.path() / "never made");
+    const RemoveOnSignal guard(file);
+    while (!removed) std::this_thread::yield();
+  });
+  while (fs::exists(file)) cleanUpOnSignal();
+  removed = true;
+  writer.join();
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(SignalCleanup, EndsTheRegisteredProcessGroup) {
