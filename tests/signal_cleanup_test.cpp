@@ -32,21 +32,27 @@ TEST(SignalCleanup, RemovesOnlyTheFilesRegisteredNow) {
 }
 
 // The journal's writer thread registers its temporary files; the main thread's handler removes
-// them, at a moment nothing orders against the writer's. The handler is called here until the
-// file is gone, while the other thread registers: ThreadSanitizer reports a path read before
-// its publication.
+// them, at moments nothing orders against the writer's. The handler runs here over and over
+// while the other thread registers paths (ThreadSanitizer reports a path read before its
+// publication), and once more after the file's registration: then the file must go.
 TEST(SignalCleanup, RemovesWhatAnotherThreadRegistered) {
   test::ScopedWorkDir dir;
   const fs::path file = dir.path() / "written by another thread";
   std::ofstream(file) << "x";
-  std::atomic<bool> removed{false};
+  std::atomic<bool> registered{false};
+  std::atomic<bool> done{false};
   std::thread writer([&] {
     for (int i = 0; i < 1000; ++i) const RemoveOnSignal churn(dir.path() / "never made");
     const RemoveOnSignal guard(file);
-    while (!removed) std::this_thread::yield();
+    registered = true;
+    while (!done) std::this_thread::yield();
   });
-  while (fs::exists(file)) cleanUpOnSignal();
-  removed = true;
+  bool last = false;
+  while (!last) {
+    last = registered;
+    cleanUpOnSignal();
+  }
+  done = true;
   writer.join();
   EXPECT_FALSE(fs::exists(file));
 }
