@@ -88,6 +88,7 @@ JournalLock::JournalLock(const fs::path& folder) : path_(folder / kJournalLockFi
     }
     if (sameFile(fd_, path_)) {
       state_ = State::Held;
+      removeOnSignal_.emplace(path_);
       return;
     }
     ::close(fd_);
@@ -96,13 +97,17 @@ JournalLock::JournalLock(const fs::path& folder) : path_(folder / kJournalLockFi
   error_ = std::make_error_code(std::errc::device_or_resource_busy);
 }
 
+// The lock file is no longer this lock's to remove once it is let go: another librarian may
+// hold it by then.
 JournalLock::~JournalLock() {
+  removeOnSignal_.reset();
   if (fd_ >= 0) ::close(fd_);
 }
 
 void JournalLock::removeAndRelease() {
   if (fd_ < 0) return;
   ::unlink(path_.c_str());
+  removeOnSignal_.reset();
   ::close(fd_);
   fd_ = -1;
   state_ = State::Failed;

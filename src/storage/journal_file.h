@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "system/safe_write.h"
+#include "system/signal_cleanup.h"
 
 namespace zem {
 
@@ -24,6 +25,7 @@ inline constexpr std::string_view kUnreadableFileName = "ZEMBRAVA.SES.damaged";
 inline constexpr std::string_view kJournalLockFileName = "ZEMBRAVA.LCK";
 
 /// While it lives, no other librarian keeps a journal in the folder (flock on the lock file).
+/// While it is held, a signal that ends the program removes the lock file.
 class JournalLock {
  public:
   enum class State {
@@ -49,6 +51,7 @@ class JournalLock {
   int fd_ = -1;
   State state_ = State::Failed;
   std::error_code error_;
+  std::optional<RemoveOnSignal> removeOnSignal_;
 };
 
 /// Puts the bytes in place of the folder's journal so that a crash at any moment leaves the old
