@@ -357,6 +357,20 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   expectOneLine({"scan", collection.root.native()},
                 (work.path() / "no-such-folder").native() + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(db.parent_path()));
+  // A file where the folder should be, and a folder on the way that may not be searched, are
+  // named with the system's reasons.
+  ASSERT_FALSE(writeWholeFile(work.path() / "a file", std::vector<std::uint8_t>(1, 'x')));
+  db = work.path() / "a file" / "catalogue.sqlite";
+  expectOneLine({"scan", collection.root.native()},
+                (work.path() / "a file").native() + ": Not a directory");
+  if (::geteuid() != 0) {  // root searches every folder
+    std::filesystem::create_directories(work.path() / "shut" / "inner");
+    ASSERT_EQ(::chmod((work.path() / "shut").c_str(), 0600), 0);
+    db = work.path() / "shut" / "inner" / "catalogue.sqlite";
+    expectOneLine({"scan", collection.root.native()},
+                  (work.path() / "shut" / "inner").native() + ": Permission denied");
+    ASSERT_EQ(::chmod((work.path() / "shut").c_str(), 0700), 0);
+  }
   db = kept;
 
   ASSERT_EQ(scan().status, 0);

@@ -106,7 +106,7 @@ CatalogueError Catalogue::failure(const SqliteError& error) const {
 }
 
 Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path& db,
-                                                     Access access) {
+                                                    Access access) {
   const std::string where = shownPath(db.native()) + ": ";
   const bool writing = access == Access::ReadWrite;
   std::error_code error;
@@ -120,14 +120,19 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return CatalogueError{where + notRegularFileError().message()};
   }
-  if (writing && db.has_parent_path() && !std::filesystem::is_directory(db.parent_path(), error)) {
-    const std::error_code missing = std::make_error_code(std::errc::no_such_file_or_directory);
-    return CatalogueError{shownPath(db.parent_path().native()) + ": " + missing.message()};
+  // The file is made in a folder that must be there: a mistyped --db folder is named.
+  if (writing && db.has_parent_path()) {
+    const std::filesystem::file_status folder = std::filesystem::status(db.parent_path(), error);
+    if (!std::filesystem::is_directory(folder)) {
+      // The system's reason: missing, a file, or a folder on the way that may not be searched.
+      if (!error) error = std::make_error_code(std::errc::not_a_directory);
+      return CatalogueError{shownPath(db.parent_path().native()) + ": " + error.message()};
+    }
   }
   try {
-    Catalogue catalogue(db, sqlite::Database(db, writing
-                                                     ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread
-                                                     : SQLITE_OPEN_READONLY | kOneThread));
+    Catalogue catalogue(
+        db, sqlite::Database(db, writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread
+                                         : SQLITE_OPEN_READONLY | kOneThread));
     sqlite::Database& d = catalogue.db_;
     sqlite3_busy_timeout(d.handle(), kBusyMilliseconds);
     d.exec("PRAGMA foreign_keys = ON");
@@ -194,7 +199,8 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
           if (indexed) s.bindText(1, phrase(query.text));
           if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
           if (query.category) s.bind(2, *query.category);
-          if (!everywhere) s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+          if (!everywhere)
+            s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
         },
         kPlaceOrder);
   } catch (const SqliteError& e) {
@@ -205,8 +211,8 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
 Expected<std::optional<CatalogueVoice>, CatalogueError> Catalogue::voiceById(
     std::int64_t id) const {
   try {
-    std::vector<CatalogueVoice> voices =
-        voicesWhere("WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
+    std::vector<CatalogueVoice> voices = voicesWhere(
+        "WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
     if (voices.empty()) return std::optional<CatalogueVoice>();
     return std::optional<CatalogueVoice>(std::move(voices.front()));
   } catch (const SqliteError& e) {
