@@ -74,25 +74,23 @@ JournalLock::JournalLock(const fs::path& folder) : path_(folder / kJournalLockFi
   // just before would then lock a file that no longer has the name, so the name is checked
   // after the lock is taken.
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+    fd_ = FileDescriptor(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd_) {
       error_ = lastError();
       return;
     }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
       error_ = lastError();
       state_ = errno == EWOULDBLOCK ? State::Busy : State::Failed;
-      ::close(fd_);
-      fd_ = -1;
+      fd_.reset();
       return;
     }
-    if (sameFile(fd_, path_)) {
+    if (sameFile(fd_.get(), path_)) {
       state_ = State::Held;
       removeOnSignal_.emplace(path_);
       return;
     }
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
   }
   error_ = std::make_error_code(std::errc::device_or_resource_busy);
 }
@@ -101,15 +99,14 @@ JournalLock::JournalLock(const fs::path& folder) : path_(folder / kJournalLockFi
 // hold it by then.
 JournalLock::~JournalLock() {
   removeOnSignal_.reset();
-  if (fd_ >= 0) ::close(fd_);
+  fd_.reset();
 }
 
 void JournalLock::removeAndRelease() {
-  if (fd_ < 0) return;
+  if (!fd_) return;
   ::unlink(path_.c_str());
   removeOnSignal_.reset();
-  ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   state_ = State::Failed;
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "system/file_descriptor.h"
 #include "system/safe_write.h"
 #include "system/signal_cleanup.h"
 
@@ -48,7 +49,7 @@ class JournalLock {
 
  private:
   std::filesystem::path path_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   State state_ = State::Failed;
   std::error_code error_;
   std::optional<RemoveOnSignal> removeOnSignal_;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "system/file_descriptor.h"
 #include "system/file_lookup.h"
 #include "system/symbolic_links.h"
 #include "system/temporary_file.h"
@@ -90,10 +91,8 @@ std::error_code keepOwnerAndMode(const FileLayer& files, int fd, const struct st
 /// Makes the rename itself durable. The file is in place by now, and some file systems refuse
 /// to sync a folder, so a failure here changes nothing about the outcome.
 void syncFolder(const FileLayer& files, const fs::path& folder) {
-  const int fd = files.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  files.fsync(fd);
-  ::close(fd);
+  const FileDescriptor fd(files.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (fd) files.fsync(fd.get());
 }
 
 /// The path a typed name means: an existing file that differs from it only in case, or else a
