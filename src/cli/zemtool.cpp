@@ -10,6 +10,7 @@
 #include "cli/build_command.h"
 #include "cli/dups_command.h"
 #include "cli/find_command.h"
+#include "cli/img_command.h"
 #include "cli/list_command.h"
 #include "cli/scan_command.h"
 #include "cli/tool_command.h"
@@ -36,6 +37,7 @@ constexpr std::array kCommands{
     &addDupsCommand,   // dups [--sound]
     &addListCommand,   // list FILE
     &addBuildCommand,  // build OUT PICK...
+    &addImgCommand,    // img new|list|check|renumber|move|swap|pack
 };
 
 // A CLI11 message as one line.

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "images/fat_image.h"
+#include "images/fat_layout.h"
 #include "images/image_check.h"
 #include "slots/slot_error.h"
 #include "slots/slot_folder.h"
@@ -30,11 +31,12 @@ struct FloppyFormat {
   std::uint32_t sectorsPerCluster;
   std::uint32_t rootEntries;
   std::uint8_t media;
+  std::uint32_t sectorsPerFat;
 };
 
 constexpr std::array kFormats{
-    FloppyFormat{FloppySize::K720, "720K", 1440, 9, 2, 112, 0xF9},
-    FloppyFormat{FloppySize::M144, "1.44M", 2880, 18, 1, 224, 0xF0},
+    FloppyFormat{FloppySize::K720, "720K", 1440, 9, 2, 112, 0xF9, 3},
+    FloppyFormat{FloppySize::M144, "1.44M", 2880, 18, 1, 224, 0xF0, 9},
 };
 constexpr std::uint32_t kSectorBytes = 512;
 constexpr std::size_t kMostLabelCharacters = 11;
@@ -66,7 +68,8 @@ bool isStandardBlank(const fs::path& path, const FloppyFormat& format) {
   return image->bytes().size() == std::uint64_t{format.sectors} * kSectorBytes &&
          g.bytesPerSector == kSectorBytes && g.totalSectors == format.sectors &&
          g.sectorsPerCluster == format.sectorsPerCluster && g.rootEntries == format.rootEntries &&
-         g.media == format.media && g.fatCount == 2 && g.type == FatType::Fat12;
+         g.media == format.media && g.fatCount == 2 && g.type == FatType::Fat12 &&
+         g.sectorsPerFat == format.sectorsPerFat;
 }
 
 // mkfs.fat formats the temporary file; SlotError when it cannot.
@@ -104,6 +107,14 @@ std::optional<FloppySize> floppySizeOf(std::string_view text) {
 
 std::uint64_t imageBytes(FloppySize size) {
   return std::uint64_t{formatOf(size).sectors} * kSectorBytes;
+}
+
+BlankCapacity blankCapacity(FloppySize size) {
+  const FloppyFormat& f = formatOf(size);
+  constexpr std::uint32_t kEntriesPerSector = kSectorBytes / fat::entry::kSize;
+  const std::uint32_t rootSectors = (f.rootEntries + kEntriesPerSector - 1) / kEntriesPerSector;
+  const std::uint32_t dataSectors = f.sectors - 1 - 2 * f.sectorsPerFat - rootSectors;
+  return {f.sectorsPerCluster * kSectorBytes, dataSectors / f.sectorsPerCluster, f.rootEntries};
 }
 
 std::optional<std::string> volumeLabel(std::string_view text) {

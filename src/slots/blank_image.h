@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,14 @@ std::string sizeText(FloppySize size);
 std::optional<FloppySize> floppySizeOf(std::string_view text);
 /// The image file's size in bytes.
 std::uint64_t imageBytes(FloppySize size);
+
+/// What a blank floppy of a size holds.
+struct BlankCapacity {
+  std::uint32_t clusterBytes;
+  std::uint32_t clusters;
+  std::uint32_t rootEntries;
+};
+BlankCapacity blankCapacity(FloppySize size);
 
 /// A volume label as the keyboard shows it: up to 11 letters, digits, blanks or the characters
 /// of 8.3 names, not starting with a blank, in capitals. Nothing when the text is none.

@@ -32,7 +32,7 @@ std::string errorText(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
 
-bool exists(const fs::path& path) {
+bool isNamed(const fs::path& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error));
 }
@@ -170,10 +170,10 @@ std::optional<std::string> swapThroughThirdName(const fs::path& folder, const Sl
   const fs::path from = folder / step.from;
   const fs::path to = folder / step.to;
   const fs::path third = folder / (std::string(kSwapPrefix) + step.from);
-  if (!exists(third)) {
+  if (!isNamed(third)) {
     if (auto failed = failureOf(step, renames.move(from, third))) return failed;
   }
-  if (!exists(from)) {
+  if (!isNamed(from)) {
     if (auto failed = failureOf(step, renames.move(to, from))) {
       static_cast<void>(renames.move(third, from));
       return failed;
@@ -193,13 +193,13 @@ std::optional<std::string> carryOut(const fs::path& folder, const SlotStep& step
   const fs::path from = folder / step.from;
   const fs::path to = folder / step.to;
   if (step.kind == SlotStep::Kind::Move) {
-    const bool fromThere = exists(from);
-    const bool toThere = exists(to);
+    const bool fromThere = isNamed(from);
+    const bool toThere = isNamed(to);
     if (!fromThere && toThere) return std::nullopt;
     if (!fromThere) return shownPath(from.string()) + ": missing";
     return failureOf(step, renames.move(from, to));
   }
-  if (exists(folder / (std::string(kSwapPrefix) + step.from))) {
+  if (isNamed(folder / (std::string(kSwapPrefix) + step.from))) {
     return swapThroughThirdName(folder, step, renames);
   }
   const std::uint64_t fromHash = contentHash(from);
