@@ -138,27 +138,33 @@ int runList(const ToolContext& context, const ImgOptions& options) {
   return kToolDone;
 }
 
+// One line a problem; a file that is no image but stands in a slot's name is one.
 int runCheck(const ToolContext& context, const ImgOptions& options) {
-  std::vector<fs::path> images;
+  std::vector<std::pair<fs::path, bool>> images;  // and whether it is an image
   std::error_code error;
   if (options.paths.size() == 1 && fs::is_directory(options.paths.front(), error)) {
     const SlotFolder folder = readSlotFolder(options.paths.front());
-    for (const SlotFile& file : folder.files) images.push_back(folder.pathOf(file));
+    for (const SlotFile& file : folder.files) images.emplace_back(folder.pathOf(file), file.image);
   } else {
-    images.assign(options.paths.begin(), options.paths.end());
+    for (const std::string& path : options.paths) images.emplace_back(path, true);
   }
   int status = kToolDone;
-  for (const fs::path& image : images) {
+  const auto problem = [&](const fs::path& image, std::string_view line) {
+    context.out << shownPath(image.string()) << ": " << line << '\n';
+    if (status == kToolDone) status = kToolFoundNothing;
+  };
+  for (const auto& [image, isImage] : images) {
+    if (!isImage) {
+      problem(image, "not an image");
+      continue;
+    }
     const ImageReport report = examineImage(image);
     if (!report.opened) {
       toolFailure(context, pathFailure(image.string(), report.problems.front()));
       status = kToolFailed;
       continue;
     }
-    for (const std::string& problem : report.problems) {
-      context.out << shownPath(image.string()) << ": " << problem << '\n';
-    }
-    if (!report.problems.empty() && status == kToolDone) status = kToolFoundNothing;
+    for (const std::string& line : report.problems) problem(image, line);
   }
   return status;
 }
