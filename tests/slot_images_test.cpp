@@ -200,12 +200,18 @@ TEST(SlotImages, PackFillsTheLastSlotThenNewOnesAndTheDryRunTellsTheSame) {
     ASSERT_TRUE(read);
     EXPECT_EQ(*read->read("V" + std::to_string(i) + ".A1V"), voiceFile(i)) << i;
   }
-  // A second run keeps what is there.
+  // A second run keeps what any slot holds, and --force replaces it where it is.
   files.resize(1);
   files.emplace_back("in/V19.A1V");
   EXPECT_EQ(pack(false), (std::vector<std::string>{
-                             "in/V0.A1V -> DSKA0001.IMG/V0.A1V",
+                             "in/V0.A1V: kept, DSKA0000.IMG already holds V0.A1V",
                              "in/V19.A1V: kept, DSKA0001.IMG already holds V19.A1V"}));
+  putFile("in/V0.A1V", voiceFile(50));
+  std::vector<std::string> forced;
+  packFiles({{"in/V0.A1V"}, "stick", FloppySize::K720, false, true}, runner,
+            [&forced](const std::string& line) { forced.push_back(line); });
+  EXPECT_EQ(forced, std::vector<std::string>{"in/V0.A1V -> DSKA0000.IMG/V0.A1V"});
+  EXPECT_EQ(*FatImage::parse(fileBytes("stick/DSKA0000.IMG"))->read("V0.A1V"), voiceFile(50));
 }
 
 TEST(SlotImages, PackLeavesADamagedImageInTheWayAsItWas) {

@@ -1,7 +1,9 @@
 #include "slots/slot_pack.h"
 
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <optional>
-#include <set>
 
 #include "images/fat_image.h"
 #include "images/fat_layout.h"
@@ -28,8 +30,8 @@ struct PackTarget {
   std::uint32_t clusterBytes = 0;
   std::uint64_t freeClusters = 0;
   std::uint32_t freeRootEntries = 0;
-  /// The short names in its root folder, in capitals.
-  std::set<std::string> names;
+  /// The sizes of the files in its root folder by their short names, in capitals.
+  std::map<std::string, std::size_t> sizes;
 
   std::uint64_t clustersFor(std::size_t size) const {
     return (size + clusterBytes - 1) / clusterBytes;
@@ -37,7 +39,49 @@ struct PackTarget {
   bool hasRoom(std::size_t size) const {
     return freeRootEntries > 0 && clustersFor(size) <= freeClusters;
   }
+  void added(const std::string& name, std::size_t size) {
+    freeClusters -= clustersFor(size);
+    --freeRootEntries;
+    sizes[name] = size;
+  }
+  // A file of the image given new bytes: its clusters are given back, the new ones taken.
+  void replaced(const std::string& name, std::size_t size) {
+    const auto old = sizes.find(name);
+    if (old != sizes.end()) freeClusters += clustersFor(old->second);
+    freeClusters -= std::min(freeClusters, clustersFor(size));
+    sizes[name] = size;
+  }
 };
+
+void write(const fs::path& image, const std::string& name, std::span<const std::uint8_t> bytes,
+           ProgramRunner& runner) {
+  if (const std::error_code error = writeIntoImage({image, "", name}, bytes, runner)) {
+    throw SlotError(shownPath(image.filename().string()) + ": " + error.message());
+  }
+}
+
+// The image's boot sector, FATs and root folder, read as a cut-off image; nothing when the file
+// cannot be read or is no image.
+std::optional<FatImage> readImageHead(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::uint8_t> head(fat::boot::kSize);
+  if (!file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) {
+    return std::nullopt;
+  }
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error) return std::nullopt;
+  const auto geometry = readBootSector(head, size);
+  if (!geometry) return std::nullopt;
+  head.resize(std::min<std::uintmax_t>(geometry->dataOffset(), size));
+  if (!file.read(reinterpret_cast<char*>(head.data()) + fat::boot::kSize,
+                 static_cast<std::streamsize>(head.size() - fat::boot::kSize))) {
+    return std::nullopt;
+  }
+  auto image = FatImage::parse(std::move(head));
+  if (!image) return std::nullopt;
+  return *std::move(image);
+}
 
 std::uint32_t freeRootEntries(const FatImage& image) {
   const FatGeometry& g = image.geometry();
@@ -59,13 +103,27 @@ PackTarget targetOf(const fs::path& folder, const SlotFile& file) {
   PackTarget target{file.name, static_cast<std::uint32_t>(image->geometry().clusterBytes()),
                     image->freeBytes() / image->geometry().clusterBytes(), freeRootEntries(*image),
                     {}};
-  for (const DirEntry& entry : image->root()) target.names.insert(upperCase(entry.shortName));
+  for (const DirEntry& entry : image->root()) target.sizes[upperCase(entry.shortName)] = entry.size;
   return target;
 }
 
 PackTarget blankTarget(std::string name, FloppySize size) {
   const BlankCapacity capacity = blankCapacity(size);
   return {std::move(name), capacity.clusterBytes, capacity.clusters, capacity.rootEntries, {}};
+}
+
+// The short names in the root folders of the folder's slots, in capitals, with the image that
+// holds each (the first in slot order). Only the part of each image up to its first cluster is
+// read.
+std::map<std::string, std::string> namesInSlots(const SlotFolder& slots) {
+  std::map<std::string, std::string> holders;
+  for (const SlotFile& file : slots.files) {
+    if (!file.slot || !file.image) continue;
+    const auto head = readImageHead(slots.pathOf(file));
+    if (!head) continue;
+    for (const DirEntry& entry : head->root()) holders.emplace(upperCase(entry.shortName), file.name);
+  }
+  return holders;
 }
 
 // Why a file is not packed, or nothing; its bytes are read into `bytes`.
@@ -91,6 +149,9 @@ void packFiles(const PackRequest& request, ProgramRunner& runner,
       if (file.slot == last) target = targetOf(request.into, file);
     }
   }
+  // Which slot holds each name already: a file packed before, by an earlier run too, is kept
+  // where it is (or, with --force, replaced there).
+  std::map<std::string, std::string> holders = namesInSlots(slots);
   // In a dry run, the slots new images would get.
   int nextNew = slots.lastSlot().value_or(-1) + 1;
   for (const fs::path& file : request.files) {
@@ -105,18 +166,27 @@ void packFiles(const PackRequest& request, ProgramRunner& runner,
       tell(shown + ": skipped, " + *refused);
       continue;
     }
-    if (target && target->names.contains(*name) && !request.force) {
-      tell(shown + ": kept, " + shownPath(target->name) + " already holds " + *name);
+    const auto holder = holders.find(*name);
+    if (holder != holders.end() && !request.force) {
+      tell(shown + ": kept, " + shownPath(holder->second) + " already holds " + *name);
       continue;
     }
-    const bool replacing = target && target->names.contains(*name);
-    if (!target || (!replacing && !target->hasRoom(bytes.size()))) {
+    if (holder != holders.end()) {
+      // Replaced where it is; writeIntoImage tells when the new bytes do not fit.
+      if (!request.dryRun) write(request.into / holder->second, *name, bytes, runner);
+      if (target && target->name == holder->second) target->replaced(*name, bytes.size());
+      tell(shown + " -> " + shownPath(holder->second) + "/" + *name);
+      continue;
+    }
+    if (!target || !target->hasRoom(bytes.size())) {
       if (!blankTarget("", request.size).hasRoom(bytes.size())) {
         tell(shown + ": skipped, larger than a blank " + sizeText(request.size) + " floppy");
         continue;
       }
       if (request.dryRun) {
-        if (nextNew >= kSlotCount) throw SlotError(shownPath(request.into.string()) + ": every slot is taken");
+        if (nextNew >= kSlotCount) {
+          throw SlotError(shownPath(request.into.string()) + ": every slot is taken");
+        }
         target = blankTarget(slotName(nextNew++), request.size);
       } else {
         target = blankTarget(makeBlankImage(request.into, {request.size, "", std::nullopt}, runner),
@@ -124,16 +194,9 @@ void packFiles(const PackRequest& request, ProgramRunner& runner,
       }
       tell(target->name + ": new " + sizeText(request.size) + " image");
     }
-    if (!request.dryRun) {
-      const std::error_code error =
-          writeIntoImage({request.into / target->name, "", *name}, bytes, runner);
-      if (error) throw SlotError(shownPath(target->name) + ": " + error.message());
-    }
-    if (!replacing) {
-      target->freeClusters -= target->clustersFor(bytes.size());
-      --target->freeRootEntries;
-      target->names.insert(*name);
-    }
+    if (!request.dryRun) write(request.into / target->name, *name, bytes, runner);
+    target->added(*name, bytes.size());
+    holders.emplace(*name, target->name);
     tell(shown + " -> " + shownPath(target->name) + "/" + *name);
   }
 }

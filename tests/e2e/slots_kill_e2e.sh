@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# kill -9 at random moments of `zemtool img renumber` and `zemtool img pack`: afterwards every
+# image is whole (fsck.fat finds nothing wrong) and findable, under its old or its new name, and
+# a second run completes the work: the slots run without gaps in their old order, and every
+# file packed is in exactly one image, byte for byte.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1"
+need_image_tools mkfs.fat fsck.fat mcopy mdir
+zemtool=$E2E_BUILD/zemtool
+ROUNDS=12
+IMAGES=12
+FILES=50
+
+# The time one whole run takes here: the kills fall from before its start to just after its end.
+window_of() {
+  local start
+  start=$(date +%s%N)
+  "$@" >/dev/null || fail "$* failed"
+  echo $((($(date +%s%N) - start) * 13 / 10000))
+}
+
+kill_at_random() {
+  local window_us=$1 pid
+  shift
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  sleep "$(printf '0.%06d' $((RANDOM * window_us / 32767 % 1000000)))"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# Slots 1, 3, 4, 8, ... each holding a file of its own, so that each image can be told.
+mkdir base
+for ((i = 0; i < IMAGES; i++)); do
+  slot=$((i * 3 / 2 + 1))
+  "$zemtool" img new base --slot "$slot" --label "DISK$i" >/dev/null || fail "img new failed"
+  printf 'image %d\n' "$i" >mark.txt
+  mcopy -i "base/$(printf 'DSKA%04d.IMG' "$slot")" mark.txt ::MARK.TXT || fail "mcopy failed"
+done
+# Every image's hash, in slot order.
+hashes() {
+  find "$1" -maxdepth 1 \( -name 'DSKA*.IMG' -o -name '.zembrava-swap-*' \) -print0 |
+    xargs -0 md5sum | awk '{print $1}' | sort
+}
+ordered_hashes() {
+  find "$1" -maxdepth 1 -name 'DSKA*.IMG' -print0 | sort -z | xargs -0 md5sum | awk '{print $1}'
+}
+all_images=$(hashes base)
+ordered=$(ordered_hashes base)
+
+cp -r base timing
+renumber_window=$(window_of "$zemtool" img renumber timing)
+midway=0
+for ((round = 0; round < ROUNDS; round++)); do
+  rm -rf stick && cp -r base stick
+  kill_at_random "$renumber_window" "$zemtool" img renumber stick
+  [[ $(hashes stick) == "$all_images" ]] || fail "renumber round $round: an image was lost or changed"
+  [[ -e stick/.zembrava-slots.plan ]] && midway=$((midway + 1))
+  "$zemtool" img renumber stick >/dev/null || fail "renumber round $round: the second run failed"
+  [[ ! -e stick/.zembrava-slots.plan ]] || fail "renumber round $round: the plan is left"
+  [[ $(ordered_hashes stick) == "$ordered" ]] || fail "renumber round $round: the order changed"
+  [[ -e stick/$(printf 'DSKA%04d.IMG' $((IMAGES - 1))) ]] || fail "renumber round $round: gaps left"
+done
+echo "renumber: $midway of $ROUNDS kills fell inside the renaming (window ${renumber_window} us)"
+((midway > 0)) || fail "no kill fell inside a renumbering"
+
+mkdir files
+for ((i = 0; i < FILES; i++)); do
+  { printf '#A0147VCE'; head -c 36855 /dev/urandom; } >"files/V$i.A1V"
+done
+mkdir timing_pack
+pack_window=$(window_of "$zemtool" img pack files/*.A1V --into timing_pack --size 720K)
+partial=0
+for ((round = 0; round < ROUNDS; round++)); do
+  rm -rf stick && mkdir stick
+  kill_at_random "$pack_window" "$zemtool" img pack files/*.A1V --into stick --size 720K
+  for image in stick/DSKA*.IMG; do
+    [[ -e $image ]] || continue
+    fsck.fat -n "$image" >/dev/null || fail "pack round $round: fsck.fat finds $image damaged"
+  done
+  written=$(for image in stick/DSKA*.IMG; do [[ -e $image ]] && mdir -b -i "$image" ::; done | wc -l)
+  ((written < FILES)) && partial=$((partial + 1))
+  "$zemtool" img pack files/*.A1V --into stick --size 720K >/dev/null || fail "pack round $round: the second run failed"
+  "$zemtool" img check stick || fail "pack round $round: the check finds problems"
+  for ((i = 0; i < FILES; i++)); do
+    found=0
+    for image in stick/DSKA*.IMG; do
+      if mcopy -n -i "$image" "::V$i.A1V" got.a1v 2>/dev/null; then
+        cmp -s got.a1v "files/V$i.A1V" || fail "pack round $round: V$i.A1V in $image differs"
+        found=$((found + 1))
+      fi
+    done
+    ((found == 1)) || fail "pack round $round: V$i.A1V is in $found images"
+  done
+  [[ -z $(find stick -name '.zembrava-*.tmp') ]] || fail "pack round $round: temporary files left"
+done
+echo "pack: $partial of $ROUNDS kills fell inside the packing (window ${pack_window} us)"
+((partial > 0)) || fail "no kill fell inside a packing"
