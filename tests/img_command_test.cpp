@@ -59,14 +59,15 @@ class ImgCommandTest : public ::testing::Test {
 TEST_F(ImgCommandTest, ListShowsEverySlotTheGapsAndTheOtherImages) {
   const ToolRun table = zemtool({"img", "list", "stick"});
   EXPECT_EQ(table.status, 0) << table.err;
-  EXPECT_EQ(table.out,
-            "Slot  File                         Size  Label  Files     Voices    Free  Check\n"
-            "   0  DSKA0000.IMG                 720K         LEAD.A1V     128  693248  ok\n"
-            "      gap: slots 1 to 3 are empty\n"
-            "   4  DSKA0004.IMG                 720K                        0  693248  "
-            "LEAD.A1V: unreadable, cluster chain loops at cluster 5\n"
-            "   5  DSKA0005.IMG                                                        not an image\n"
-            "      OLD.IMG                      720K                        0  730112  ok\n");
+  EXPECT_EQ(
+      table.out,
+      "Slot  File                         Size  Label  Files     Voices    Free  Check\n"
+      "   0  DSKA0000.IMG                 720K         LEAD.A1V     128  693248  ok\n"
+      "      gap: slots 1 to 3 are empty\n"
+      "   4  DSKA0004.IMG                 720K                        0  693248  "
+      "LEAD.A1V: unreadable, cluster chain loops at cluster 5\n"
+      "   5  DSKA0005.IMG                                                        not an image\n"
+      "      OLD.IMG                      720K                        0  730112  ok\n");
   const ToolRun json = zemtool({"img", "list", "stick", "--json"});
   const nlohmann::json rows = nlohmann::json::parse(json.out);
   ASSERT_EQ(rows.size(), 5U);
@@ -75,7 +76,8 @@ TEST_F(ImgCommandTest, ListShowsEverySlotTheGapsAndTheOtherImages) {
   EXPECT_EQ(rows[1], nlohmann::json({{"file", "gap: slots 1 to 3 are empty"}}));
   EXPECT_FALSE(rows[4].contains("slot"));
   const ToolRun csv = zemtool({"img", "list", "stick", "--csv"});
-  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "slot,file,size,label,files,voices,free,check\r");
+  EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
+            "slot,file,size,label,files,voices,free,check\r");
 }
 
 TEST_F(ImgCommandTest, CheckTellsOneLineAProblemWithItsStatus) {
@@ -113,8 +115,7 @@ TEST_F(ImgCommandTest, RefusalsAreOneLineWithStatusTwoAndChangeNothing) {
   } cases[] = {
       {{"img", "renumber", "stick"},
        "zemtool: DSKA0005.IMG: not an image; renumber moves only images\n"},
-      {{"img", "move", "4", "5"},
-       "zemtool: DSKA0004.IMG: slot 4 is empty\n"},
+      {{"img", "move", "4", "5"}, "zemtool: DSKA0004.IMG: slot 4 is empty\n"},
       {{"img", "new", "stick", "--slot", "0"}, "zemtool: DSKA0000.IMG: slot 0 is taken\n"},
       {{"img", "new", "stick", "--size", "2.88M"},
        "zemtool: --size: not 720K or 1.44M (try zemtool --help)\n"},

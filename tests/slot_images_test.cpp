@@ -169,7 +169,7 @@ TEST(SlotImages, PackFillsTheLastSlotThenNewOnesAndTheDryRunTellsTheSame) {
   std::vector<fs::path> files;
   // 20 voice files of 36 clusters: 19 fit a blank 720K floppy.
   for (std::uint32_t i = 0; i < 20; ++i) {
-    files.push_back("in/V" + std::to_string(i) + ".A1V");
+    files.emplace_back("in/V" + std::to_string(i) + ".A1V");
     putFile(files.back(), voiceFile(i));
   }
   files.emplace_back("in/a long name.a1v");
@@ -203,9 +203,9 @@ TEST(SlotImages, PackFillsTheLastSlotThenNewOnesAndTheDryRunTellsTheSame) {
   // A second run keeps what any slot holds, and --force replaces it where it is.
   files.resize(1);
   files.emplace_back("in/V19.A1V");
-  EXPECT_EQ(pack(false), (std::vector<std::string>{
-                             "in/V0.A1V: kept, DSKA0000.IMG already holds V0.A1V",
-                             "in/V19.A1V: kept, DSKA0001.IMG already holds V19.A1V"}));
+  EXPECT_EQ(pack(false),
+            (std::vector<std::string>{"in/V0.A1V: kept, DSKA0000.IMG already holds V0.A1V",
+                                      "in/V19.A1V: kept, DSKA0001.IMG already holds V19.A1V"}));
   putFile("in/V0.A1V", voiceFile(50));
   std::vector<std::string> forced;
   packFiles({{"in/V0.A1V"}, "stick", FloppySize::K720, false, true}, runner,
@@ -222,7 +222,8 @@ TEST(SlotImages, PackLeavesADamagedImageInTheWayAsItWas) {
   putFile("NEW.A1V", voiceFile(7));
   SpawnRunner runner;
   try {
-    packFiles({{"NEW.A1V"}, ".", FloppySize::M144, false, false}, runner, [](const std::string&) {});
+    packFiles({{"NEW.A1V"}, ".", FloppySize::M144, false, false}, runner,
+              [](const std::string&) {});
     FAIL() << "the damaged image was not told";
   } catch (const SlotError& error) {
     EXPECT_STREQ(error.what(), "DSKA0000.IMG: the image is damaged");

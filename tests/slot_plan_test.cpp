@@ -1,5 +1,8 @@
+#include "slots/slot_plan.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -9,7 +12,6 @@
 #include "slots/slot_error.h"
 #include "slots/slot_folder.h"
 #include "slots/slot_names.h"
-#include "slots/slot_plan.h"
 #include "support/session.h"
 #include "support/test_files.h"
 #include "testing/fat_image_builder.h"
@@ -89,12 +91,11 @@ class SlotPlanTest : public ::testing::Test {
 
 TEST_F(SlotPlanTest, RenumberingClosesTheGapsInOrderAndLeavesNoPlan) {
   const std::vector<SlotStep> steps = renumberSteps(readSlotFolder("."));
-  std::vector<std::string> told;
-  for (const SlotStep& step : steps) told.push_back(stepText(step));
-  EXPECT_EQ(told, (std::vector<std::string>{"DSKA0001.IMG -> DSKA0000.IMG",
-                                            "DSKA0003.IMG -> DSKA0001.IMG",
-                                            "DSKA0004.IMG -> DSKA0002.IMG",
-                                            "DSKA0007.IMG -> DSKA0003.IMG"}));
+  std::vector<std::string> told(steps.size());
+  std::transform(steps.begin(), steps.end(), told.begin(), stepText);
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      "DSKA0001.IMG -> DSKA0000.IMG", "DSKA0003.IMG -> DSKA0001.IMG",
+                      "DSKA0004.IMG -> DSKA0002.IMG", "DSKA0007.IMG -> DSKA0003.IMG"}));
   carryOutPlan(".", steps);
   EXPECT_EQ(contentsOf("."), renumbered());
   EXPECT_TRUE(renumberSteps(readSlotFolder(".")).empty());
@@ -104,7 +105,8 @@ TEST_F(SlotPlanTest, AFailedRenameUndoesTheOnesDone) {
   const SlotRenames real = SlotRenames::system();
   int calls = 0;
   const SlotRenames failing{[&](const fs::path& a, const fs::path& b) {
-                              if (++calls == 3) return std::make_error_code(std::errc::permission_denied);
+                              if (++calls == 3)
+                                return std::make_error_code(std::errc::permission_denied);
                               return real.move(a, b);
                             },
                             real.exchange};
@@ -180,10 +182,10 @@ TEST_F(SlotPlanTest, OddNamesAreNeverMovedOrReplaced) {
   for (const SlotFile& file : folder.files) {
     names.push_back(file.name + (file.image ? "" : " (no image)"));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"DSKA0001.IMG", "DSKA0002.IMG (no image)",
-                                             "DSKA0003.IMG", "DSKA0004.IMG", "dska0005.img",
-                                             "DSKA0006.IMG (no image)", "DSKA0007.IMG",
-                                             "DSKA0008.IMG", "DSKA12.IMG"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"DSKA0001.IMG", "DSKA0002.IMG (no image)", "DSKA0003.IMG",
+                                      "DSKA0004.IMG", "dska0005.img", "DSKA0006.IMG (no image)",
+                                      "DSKA0007.IMG", "DSKA0008.IMG", "DSKA12.IMG"}));
   const auto refusal = [&folder](auto steps) {
     try {
       steps(folder);
@@ -218,10 +220,16 @@ TEST(SlotNames, AreFourDigitsWithoutRegardToCase) {
   const struct {
     std::string_view name;
     std::optional<int> slot;
-  } cases[] = {{"DSKA0000.IMG", 0}, {"DSKA9999.IMG", 9999}, {"dska0001.img", 1},
-               {"DsKa0042.ImG", 42}, {"DSKA12.IMG", std::nullopt}, {"DSKA00001.IMG", std::nullopt},
-               {"DSKB0001.IMG", std::nullopt}, {"DSKA0x01.IMG", std::nullopt},
-               {"DSKA0001.IMA", std::nullopt}, {"DSKA 001.IMG", std::nullopt}};
+  } cases[] = {{"DSKA0000.IMG", 0},
+               {"DSKA9999.IMG", 9999},
+               {"dska0001.img", 1},
+               {"DsKa0042.ImG", 42},
+               {"DSKA12.IMG", std::nullopt},
+               {"DSKA00001.IMG", std::nullopt},
+               {"DSKB0001.IMG", std::nullopt},
+               {"DSKA0x01.IMG", std::nullopt},
+               {"DSKA0001.IMA", std::nullopt},
+               {"DSKA 001.IMG", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(slotOfName(c.name), c.slot) << c.name;
   EXPECT_EQ(slotName(7), "DSKA0007.IMG");
   EXPECT_EQ(slotName(9999), "DSKA9999.IMG");
@@ -231,8 +239,8 @@ TEST_F(SlotPlanTest, ADamagedPlanIsRefusedAndTouchesNothing) {
   putFile(std::string(kPlanFileName), Bytes{'m', 'o', 'v', 'e'});
   EXPECT_THROW(finishLeftPlan("."), SlotError);
   putFile(std::string(kPlanFileName),
-          Bytes{'z', 'e', 'm', 'b', 'r', 'a', 'v', 'a', ' ', 's', 'l', 'o', 't', ' ', 'p', 'l', 'a',
-                'n', '\n', 'm', 'o', 'v', 'e', ' ', '.', '.', ' ', 'X', '\n'});
+          Bytes{'z', 'e', 'm', 'b',  'r', 'a', 'v', 'a', ' ', 's', 'l', 'o', 't', ' ', 'p',
+                'l', 'a', 'n', '\n', 'm', 'o', 'v', 'e', ' ', '.', '.', ' ', 'X', '\n'});
   EXPECT_THROW(finishLeftPlan("."), SlotError);
   std::map<std::string, Bytes> left = contentsOf(".");
   left.erase(std::string(kPlanFileName));

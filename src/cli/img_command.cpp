@@ -57,8 +57,8 @@ void takeUpLeftWork(const ToolContext& context, const fs::path& folder) {
 int runNew(const ToolContext& context, const ImgOptions& options) {
   takeUpLeftWork(context, options.folder);
   SpawnRunner runner;
-  const std::string name = makeBlankImage(
-      options.folder, {sizeOption(options), options.label, options.slot}, runner);
+  const std::string name =
+      makeBlankImage(options.folder, {sizeOption(options), options.label, options.slot}, runner);
   context.out << name << '\n';
   return kToolDone;
 }
@@ -105,18 +105,16 @@ std::vector<RowColumn> listColumns(const std::vector<ListRow>& rows) {
        report([](const ImageReport& r) { return r.opened ? imageSizeText(r.size) : ""; }), false,
        true},
       {"Label", "label", report([](const ImageReport& r) { return r.label; }), false, true},
-      {"Files", "files",
-       report([](const ImageReport& r) {
+      {"Files", "files", report([](const ImageReport& r) {
          std::string names;
          for (const KeyboardFile& f : r.files) names += (names.empty() ? "" : " ") + f.path;
          return names;
        }),
        false, true},
-      {"Voices", "voices",
-       report([](const ImageReport& r) {
-         return std::to_string(std::accumulate(
-             r.files.begin(), r.files.end(), 0,
-             [](int sum, const KeyboardFile& f) { return sum + f.voices; }));
+      {"Voices", "voices", report([](const ImageReport& r) {
+         return std::to_string(
+             std::accumulate(r.files.begin(), r.files.end(), 0,
+                             [](int sum, const KeyboardFile& f) { return sum + f.voices; }));
        }),
        true, true},
       {"Free", "free", report([](const ImageReport& r) { return std::to_string(r.freeBytes); }),
@@ -181,8 +179,11 @@ int runPlan(const ToolContext& context, const ImgOptions& options,
 
 int runPack(const ToolContext& context, const ImgOptions& options) {
   if (!options.dryRun) takeUpLeftWork(context, options.folder);
-  PackRequest request{{options.paths.begin(), options.paths.end()}, options.folder,
-                      sizeOption(options), options.dryRun, options.force};
+  PackRequest request{{options.paths.begin(), options.paths.end()},
+                      options.folder,
+                      sizeOption(options),
+                      options.dryRun,
+                      options.force};
   SpawnRunner runner;
   packFiles(request, runner, [&context](const std::string& line) {
     context.out << line << '\n' << std::flush;
@@ -242,10 +243,11 @@ ToolCommand addImgCommand(CLI::App& program, const ToolContext& context) {
       ->type_name("TEXT")
       ->check([](const std::string& text) {
         return volumeLabel(text) ? std::string()
-                                 : std::string("not a volume label (up to 11 letters, digits, "
-                                               "blanks or $%'-_@~`!(){}^#&)");
+                                 : std::string(
+                                       "not a volume label (up to 11 letters, digits, "
+                                       "blanks or $%'-_@~`!(){}^#&)");
       })
-      ->transform([](std::string text) { return volumeLabel(text).value_or(text); });
+      ->transform([](const std::string& text) { return volumeLabel(text).value_or(text); });
   made->add_option("--slot", options->slot, "this slot, or an error when it is taken")
       ->type_name("N")
       ->check(CLI::Range(0, kSlotCount - 1));
@@ -259,28 +261,25 @@ ToolCommand addImgCommand(CLI::App& program, const ToolContext& context) {
       ->type_name("IMAGE...|DIR")
       ->required();
 
-  CLI::App* renumber = add("renumber", "closes the gaps: slots from DSKA0000.IMG on",
-                           [](const ToolContext& c, const ImgOptions& o) {
-                             return runPlan(c, o, renumberSteps);
-                           });
+  CLI::App* renumber =
+      add("renumber", "closes the gaps: slots from DSKA0000.IMG on",
+          [](const ToolContext& c, const ImgOptions& o) { return runPlan(c, o, renumberSteps); });
   addFolder(*renumber, *options, "the folder of the slots (default: this one)");
   renumber->add_flag("--dry-run", options->dryRun, "only print the plan");
 
-  CLI::App* move = add("move", "an image into a free slot",
-                       [](const ToolContext& c, const ImgOptions& o) {
-                         return runPlan(c, o, [&o](const SlotFolder& folder) {
-                           return moveSteps(folder, o.from, o.to);
-                         });
-                       });
+  CLI::App* move =
+      add("move", "an image into a free slot", [](const ToolContext& c, const ImgOptions& o) {
+        return runPlan(c, o,
+                       [&o](const SlotFolder& folder) { return moveSteps(folder, o.from, o.to); });
+      });
   addSlot(*move, "FROM", options->from, "the slot of the image");
   addSlot(*move, "TO", options->to, "a free slot");
 
-  CLI::App* swap = add("swap", "two slots exchange their images",
-                       [](const ToolContext& c, const ImgOptions& o) {
-                         return runPlan(c, o, [&o](const SlotFolder& folder) {
-                           return swapSteps(folder, o.from, o.to);
-                         });
-                       });
+  CLI::App* swap =
+      add("swap", "two slots exchange their images", [](const ToolContext& c, const ImgOptions& o) {
+        return runPlan(c, o,
+                       [&o](const SlotFolder& folder) { return swapSteps(folder, o.from, o.to); });
+      });
   addSlot(*swap, "A", options->from, "a slot");
   addSlot(*swap, "B", options->to, "another slot");
 

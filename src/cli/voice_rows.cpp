@@ -25,9 +25,8 @@ std::vector<RowColumn> columnsFor(std::span<const VoiceRow> rows, RowForm form) 
   };
   std::vector<RowColumn> columns;
   if (any([](const VoiceRow& r) { return r.group.has_value(); })) {
-    columns.push_back(
-        {"Group", "group", of([](const VoiceRow& r) { return optionalNumber(r.group); }), true,
-         true});
+    columns.push_back({"Group", "group",
+                       of([](const VoiceRow& r) { return optionalNumber(r.group); }), true, true});
   }
   if (any([](const VoiceRow& r) { return r.id.has_value(); })) {
     columns.push_back(
@@ -43,13 +42,12 @@ std::vector<RowColumn> columnsFor(std::span<const VoiceRow> rows, RowForm form) 
     columns.push_back({"Image path", "image_path",
                        of([](const VoiceRow& r) { return shownPath(r.inImage); }), false, true});
   }
-  columns.push_back(
-      {"Set", "set",
-       of([](const VoiceRow& r) { return r.set > 0 ? std::to_string(r.set) : std::string(); }),
-       true, true});
-  columns.push_back(
-      {"Voice", "position", of([](const VoiceRow& r) { return std::to_string(r.position); }),
-       true});
+  columns.push_back({"Set", "set", of([](const VoiceRow& r) {
+                       return r.set > 0 ? std::to_string(r.set) : std::string();
+                     }),
+                     true, true});
+  columns.push_back({"Voice", "position",
+                     of([](const VoiceRow& r) { return std::to_string(r.position); }), true});
   return columns;
 }
 

@@ -120,7 +120,8 @@ BlankCapacity blankCapacity(FloppySize size) {
 std::optional<std::string> volumeLabel(std::string_view text) {
   std::string upper = upperCase(text);
   const auto allowed = [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kLabelMarks.find(c) != kLabelMarks.npos;
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           kLabelMarks.find(c) != kLabelMarks.npos;
   };
   if (upper.empty() || upper.size() > kMostLabelCharacters || upper.front() == ' ' ||
       !std::all_of(upper.begin(), upper.end(), allowed)) {
@@ -134,9 +135,12 @@ ProgramRequest mkfsRequest(const std::string& program, const fs::path& path, Flo
   const FloppyFormat& f = formatOf(size);
   ProgramRequest request;
   request.program = program;
-  request.arguments = {"-F", "12", "-f", "2", "-S", std::to_string(kSectorBytes),
+  request.arguments = {"-F", "12",
+                       "-f", "2",
+                       "-S", std::to_string(kSectorBytes),
                        "-s", std::to_string(f.sectorsPerCluster),
-                       "-r", std::to_string(f.rootEntries), "-M", hex(f.media),
+                       "-r", std::to_string(f.rootEntries),
+                       "-M", hex(f.media),
                        "-g", "2/" + std::to_string(f.sectorsPerTrack)};
   if (!label.empty()) {
     request.arguments.emplace_back("-n");
@@ -173,10 +177,10 @@ std::string makeBlankImage(const fs::path& folder, const BlankImageRequest& requ
     const SlotFolder slots = readSlotFolder(folder);
     const std::optional<int> slot = request.slot ? request.slot : slots.freeSlot();
     if (!slot) throw SlotError(shownFolder + ": every slot is taken");
-    const std::string name = slotName(*slot);
-    const std::error_code error =
-        slots.taken(*slot) ? std::make_error_code(std::errc::file_exists)
-                           : moveWithoutReplacing(file.path(), folder / name);
+    std::string name = slotName(*slot);
+    const std::error_code error = slots.taken(*slot)
+                                      ? std::make_error_code(std::errc::file_exists)
+                                      : moveWithoutReplacing(file.path(), folder / name);
     if (!error) {
       file.renamed();
       syncFolder(folder);

@@ -20,7 +20,8 @@ constexpr std::string_view kBadNameCharacters = "\"*+,/:;<=>?[\\]|";
 
 bool saneShortName(std::string_view name) {
   return std::none_of(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || kBadNameCharacters.find(c) != std::string_view::npos;
+    return static_cast<unsigned char>(c) < 0x20 ||
+           kBadNameCharacters.find(c) != std::string_view::npos;
   });
 }
 
@@ -36,8 +37,8 @@ std::string labelOf(const FatImage& image) {
         (attributes & fat::entry::kVolumeLabel) == 0) {
       continue;
     }
-    std::string text = cp437Glyphs(std::string_view(
-        reinterpret_cast<const char*>(entry.data()), fat::entry::kShortNameSize));
+    std::string text = cp437Glyphs(
+        std::string_view(reinterpret_cast<const char*>(entry.data()), fat::entry::kShortNameSize));
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }
@@ -102,7 +103,7 @@ ImageReport examineImage(const fs::path& path) {
   if (file.status != FileBytes::Status::Read) {
     report.opened = file.status == FileBytes::Status::TooLarge;
     report.problems.push_back(file.status == FileBytes::Status::TooLarge ? "not an image: too large"
-                                                                           : file.error.message());
+                                                                         : file.error.message());
     return report;
   }
   report.size = file.bytes.size();

@@ -97,11 +97,14 @@ PackTarget targetOf(const fs::path& folder, const SlotFile& file) {
   const std::string shown = shownPath(file.name);
   if (!file.image) throw SlotError(shown + ": not an image");
   FileBytes bytes = readWholeFile(folder / file.name, kLargestImageSize);
-  if (bytes.status != FileBytes::Status::Read) throw SlotError(shown + ": " + bytes.error.message());
+  if (bytes.status != FileBytes::Status::Read)
+    throw SlotError(shown + ": " + bytes.error.message());
   const auto image = FatImage::parse(std::move(bytes.bytes));
   if (!image || checkImage(*image)) throw SlotError(shown + ": the image is damaged");
-  PackTarget target{file.name, static_cast<std::uint32_t>(image->geometry().clusterBytes()),
-                    image->freeBytes() / image->geometry().clusterBytes(), freeRootEntries(*image),
+  PackTarget target{file.name,
+                    static_cast<std::uint32_t>(image->geometry().clusterBytes()),
+                    image->freeBytes() / image->geometry().clusterBytes(),
+                    freeRootEntries(*image),
                     {}};
   for (const DirEntry& entry : image->root()) target.sizes[upperCase(entry.shortName)] = entry.size;
   return target;
@@ -121,7 +124,8 @@ std::map<std::string, std::string> namesInSlots(const SlotFolder& slots) {
     if (!file.slot || !file.image) continue;
     const auto head = readImageHead(slots.pathOf(file));
     if (!head) continue;
-    for (const DirEntry& entry : head->root()) holders.emplace(upperCase(entry.shortName), file.name);
+    for (const DirEntry& entry : head->root())
+      holders.emplace(upperCase(entry.shortName), file.name);
   }
   return holders;
 }

@@ -80,7 +80,8 @@ bool isPlainName(const std::string& name) {
 std::optional<PlanState> readPlan(const fs::path& folder) {
   constexpr std::size_t kLargestPlan = std::size_t{4} * 1024 * 1024;
   const FileBytes file = readWholeFile(planPath(folder), kLargestPlan);
-  if (file.status == FileBytes::Status::CannotOpen && file.error == std::errc::no_such_file_or_directory) {
+  if (file.status == FileBytes::Status::CannotOpen &&
+      file.error == std::errc::no_such_file_or_directory) {
     return std::nullopt;
   }
   if (file.status != FileBytes::Status::Read) {

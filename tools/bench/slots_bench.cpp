@@ -89,8 +89,8 @@ class Timer {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const bool acceptable = result.succeeded() || (mayFindProblems && result.exitStatus == 1);
     if (!acceptable) {
-      throw std::runtime_error(program + " " + request.arguments.front() + " failed: " +
-                               result.errors.substr(0, 200));
+      throw std::runtime_error(program + " " + request.arguments.front() +
+                               " failed: " + result.errors.substr(0, 200));
     }
     return seconds;
   }
@@ -143,9 +143,9 @@ void report(const char* what, const char* anchorName, const Pair& pair, double g
 int main(int argc, char** argv) {
   const Options options = readOptions(argc, argv);
   std::random_device seed;
-  const fs::path root = options.folder.empty()
-                            ? fs::temp_directory_path() / ("zembrava-slots-" + std::to_string(seed()))
-                            : options.folder;
+  const fs::path root = options.folder.empty() ? fs::temp_directory_path() /
+                                                     ("zembrava-slots-" + std::to_string(seed()))
+                                               : options.folder;
   try {
     const fs::path self = argv[0];
     Timer timer(self.parent_path() / "zemtool");
@@ -187,11 +187,13 @@ int main(int argc, char** argv) {
       pack.ours.push_back(timer.run("zemtool", packing));
       const fs::path copies = root / ("mcopy" + std::to_string(run));
       fs::create_directories(copies);
-      for (int image = 0; image < images; ++image) fs::copy_file(blank, copies / zem::slotName(image));
+      for (int image = 0; image < images; ++image)
+        fs::copy_file(blank, copies / zem::slotName(image));
       double mcopy = 0;
       for (int i = 0; i < options.files; ++i) {
         const fs::path image = copies / zem::slotName(i / perImage);
-        mcopy += timer.run("mcopy", {"-i", image.string(), files[static_cast<std::size_t>(i)], "::"});
+        mcopy +=
+            timer.run("mcopy", {"-i", image.string(), files[static_cast<std::size_t>(i)], "::"});
       }
       pack.anchor.push_back(mcopy);
 
