@@ -21,8 +21,9 @@ namespace {
 constexpr std::string_view kDescription =
     "zemtool, the command-line tool of Zemi-Brava: catalogues the voices of the\n"
     "keyboard's voice, song and all files and disk images, finds voices and\n"
-    "duplicates in the catalogue, lists the voices of one file and builds new voice\n"
-    "files from picked voices. The manual: man zemtool";
+    "duplicates in the catalogue, lists the voices of one file, builds new voice\n"
+    "files from picked voices and keeps a floppy emulator's numbered disk images.\n"
+    "The manual: man zemtool";
 
 constexpr std::string_view kFooter =
     "The catalogue is $XDG_DATA_HOME/zembrava/catalogue.sqlite, or\n"
