@@ -39,17 +39,17 @@ struct PackTarget {
   bool hasRoom(std::size_t size) const {
     return freeRootEntries > 0 && clustersFor(size) <= freeClusters;
   }
-  void added(const std::string& name, std::size_t size) {
+  void added(const std::string& file, std::size_t size) {
     freeClusters -= clustersFor(size);
     --freeRootEntries;
-    sizes[name] = size;
+    sizes[file] = size;
   }
   // A file of the image given new bytes: its clusters are given back, the new ones taken.
-  void replaced(const std::string& name, std::size_t size) {
-    const auto old = sizes.find(name);
+  void replaced(const std::string& file, std::size_t size) {
+    const auto old = sizes.find(file);
     if (old != sizes.end()) freeClusters += clustersFor(old->second);
     freeClusters -= std::min(freeClusters, clustersFor(size));
-    sizes[name] = size;
+    sizes[file] = size;
   }
 };
 
