@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "images/fat_image.h"
 #include "images/fat_layout.h"
@@ -162,8 +163,10 @@ std::string makeBlankImage(const fs::path& folder, const BlankImageRequest& requ
   const std::string shownFolder = shownPath(folder.string());
   TemporaryFile file(FileLayer::system(), folder);
   if (file.fd() < 0) throw SlotError(shownFolder + ": " + file.error().message());
-  if (::ftruncate(file.fd(), static_cast<off_t>(imageBytes(request.size))) != 0) {
-    throw SlotError(shownFolder + ": " + std::error_code(errno, std::generic_category()).message());
+  // Written whole rather than made sparse, so that a full stick says so before anything else.
+  const std::vector<std::uint8_t> zeros(imageBytes(request.size));
+  if (const std::error_code error = writeWholeFile(file.path(), zeros)) {
+    throw SlotError(shownFolder + ": " + error.message());
   }
   format(file, request, runner);
   if (!isStandardBlank(file.path(), f)) {
