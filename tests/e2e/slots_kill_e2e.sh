@@ -7,24 +7,40 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 need_image_tools mkfs.fat fsck.fat mcopy mdir
 zemtool=$E2E_BUILD/zemtool
-ROUNDS=12
-IMAGES=12
+ROUNDS=16
+IMAGES=30
 FILES=50
 
-# The time one whole run takes here: the kills fall from before its start to just after its end.
-window_of() {
+microseconds() {
   local start
   start=$(date +%s%N)
   "$@" >/dev/null || fail "$* failed"
-  echo $((($(date +%s%N) - start) * 13 / 10000))
+  echo $((($(date +%s%N) - start) / 1000))
+}
+
+# When the kills fall: from the program's start-up (a run that does nothing) to just after the
+# end of a whole run (the quickest of three, each made ready by the function given before it),
+# as "START SPAN" in microseconds.
+window_of() {
+  local ready=$1 idle whole=0 took run
+  shift
+  mkdir -p idle
+  idle=$(microseconds "$zemtool" img list idle)
+  for run in 1 2 3; do
+    "$ready"
+    took=$(microseconds "$@")
+    ((whole == 0 || took < whole)) && whole=$took
+  done
+  echo "$idle $(((whole - idle) * 13 / 10))"
 }
 
 kill_at_random() {
-  local window_us=$1 pid
+  local start=${1% *} span=${1#* } pid delay
   shift
   "$@" >/dev/null 2>&1 &
   pid=$!
-  sleep "$(printf '0.%06d' $((RANDOM * window_us / 32767 % 1000000)))"
+  delay=$((start + RANDOM * span / 32767))
+  sleep "$((delay / 1000000)).$(printf '%06d' $((delay % 1000000)))"
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
@@ -48,8 +64,8 @@ ordered_hashes() {
 all_images=$(hashes base)
 ordered=$(ordered_hashes base)
 
-cp -r base timing
-renumber_window=$(window_of "$zemtool" img renumber timing)
+fresh_timing() { rm -rf timing && cp -r base timing; }
+renumber_window=$(window_of fresh_timing "$zemtool" img renumber timing)
 midway=0
 for ((round = 0; round < ROUNDS; round++)); do
   rm -rf stick && cp -r base stick
@@ -61,15 +77,15 @@ for ((round = 0; round < ROUNDS; round++)); do
   [[ $(ordered_hashes stick) == "$ordered" ]] || fail "renumber round $round: the order changed"
   [[ -e stick/$(printf 'DSKA%04d.IMG' $((IMAGES - 1))) ]] || fail "renumber round $round: gaps left"
 done
-echo "renumber: $midway of $ROUNDS kills fell inside the renaming (window ${renumber_window} us)"
+echo "renumber: $midway of $ROUNDS kills fell inside the renaming (start, span: ${renumber_window} us)"
 ((midway > 0)) || fail "no kill fell inside a renumbering"
 
 mkdir files
 for ((i = 0; i < FILES; i++)); do
   { printf '#A0147VCE'; head -c 36855 /dev/urandom; } >"files/V$i.A1V"
 done
-mkdir timing_pack
-pack_window=$(window_of "$zemtool" img pack files/*.A1V --into timing_pack --size 720K)
+fresh_timing_pack() { rm -rf timing_pack && mkdir timing_pack; }
+pack_window=$(window_of fresh_timing_pack "$zemtool" img pack files/*.A1V --into timing_pack --size 720K)
 partial=0
 for ((round = 0; round < ROUNDS; round++)); do
   rm -rf stick && mkdir stick
@@ -94,5 +110,5 @@ for ((round = 0; round < ROUNDS; round++)); do
   done
   [[ -z $(find stick -name '.zembrava-*.tmp') ]] || fail "pack round $round: temporary files left"
 done
-echo "pack: $partial of $ROUNDS kills fell inside the packing (window ${pack_window} us)"
+echo "pack: $partial of $ROUNDS kills fell inside the packing (start, span: ${pack_window} us)"
 ((partial > 0)) || fail "no kill fell inside a packing"
