@@ -216,6 +216,24 @@ TEST_F(SlotPlanTest, OddNamesAreNeverMovedOrReplaced) {
   EXPECT_EQ(fileBytes("DSKA12.IMG"), imageTagged(12));
 }
 
+// A second run meanwhile (another terminal) leaves the plan to the run carrying it out.
+TEST_F(SlotPlanTest, APlanBeingCarriedOutIsNotTakenUpByAnotherRun) {
+  const SlotRenames real = SlotRenames::system();
+  std::optional<std::string> refusal;
+  const SlotRenames meddling{[&](const fs::path& a, const fs::path& b) {
+                               try {
+                                 finishLeftPlan(".");
+                               } catch (const SlotError& error) {
+                                 refusal = error.what();
+                               }
+                               return real.move(a, b);
+                             },
+                             real.exchange};
+  carryOutPlan(".", renumberSteps(readSlotFolder(".")), meddling);
+  EXPECT_EQ(refusal, "./.zembrava-slots.plan: another run is carrying out this plan");
+  EXPECT_EQ(contentsOf("."), renumbered());
+}
+
 TEST(SlotNames, AreFourDigitsWithoutRegardToCase) {
   const struct {
     std::string_view name;

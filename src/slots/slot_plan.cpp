@@ -1,6 +1,7 @@
 #include "slots/slot_plan.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "slots/slot_error.h"
 #include "slots/slot_names.h"
 #include "system/file_bytes.h"
+#include "system/file_descriptor.h"
 #include "system/file_moves.h"
 #include "system/temporary_file.h"
 #include "text/shown_path.h"
@@ -119,10 +121,10 @@ std::optional<PlanState> readPlan(const fs::path& folder) {
 }
 
 // The plan file, written and synced whole before any image is touched; it never replaces a
-// file.
-void writePlan(const fs::path& folder, const std::vector<SlotStep>& steps) {
+// file. The temporary file it is made as holds its lock while it lives, so that no other run
+// takes the plan up meanwhile (see lockLeftPlan).
+void writePlan(const fs::path& folder, const std::vector<SlotStep>& steps, TemporaryFile& file) {
   const std::string shown = shownPath(planPath(folder).string());
-  TemporaryFile file(FileLayer::system(), folder);
   if (file.fd() < 0) throw SlotError(shown + ": " + file.error().message());
   const std::string text = planText(steps);
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
@@ -135,6 +137,20 @@ void writePlan(const fs::path& folder, const std::vector<SlotStep>& steps) {
   }
   file.renamed();
   syncFolder(folder);
+}
+
+// The left plan's file, locked for this run; none when there is no plan. SlotError when another
+// run holds it: that run is carrying the plan out.
+FileDescriptor lockLeftPlan(const fs::path& folder) {
+  FileDescriptor plan(::open(planPath(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!plan) return plan;
+  while (::flock(plan.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) break;  // where nothing can be locked, no other run locks it
+    throw SlotError(shownPath(planPath(folder).string()) +
+                    ": another run is carrying out this plan");
+  }
+  return plan;
 }
 
 // Adds a line to the plan file and syncs it, once the renames before it are durable.
@@ -332,12 +348,14 @@ std::string stepText(const SlotStep& step) {
 void carryOutPlan(const fs::path& folder, const std::vector<SlotStep>& steps,
                   const SlotRenames& renames) {
   if (steps.empty()) return;
-  writePlan(folder, steps);
+  TemporaryFile file(FileLayer::system(), folder);
+  writePlan(folder, steps, file);
   PlanState plan{steps, 0, false};
   finish(folder, plan, renames);
 }
 
 std::vector<SlotStep> finishLeftPlan(const fs::path& folder, const SlotRenames& renames) {
+  const FileDescriptor lock = lockLeftPlan(folder);
   std::optional<PlanState> plan = readPlan(folder);
   if (!plan) return {};
   finish(folder, *plan, renames);
