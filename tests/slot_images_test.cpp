@@ -49,6 +49,17 @@ struct SampleDisk {
   void setFat(std::uint32_t cluster, std::uint32_t value) {
     fixtures::setFatEntry(bytes, geometry, cluster, value);
   }
+  // Gives the root entry of one 11-byte short name another.
+  void renameEntry(std::string_view from, std::string_view to) {
+    for (std::size_t at = geometry.rootOffset(); at < geometry.dataOffset();
+         at += fat::entry::kSize) {
+      if (std::equal(from.begin(), from.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
+        std::copy(to.begin(), to.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        return;
+      }
+    }
+    throw std::runtime_error("no entry " + std::string(from));
+  }
   Bytes bytes;
   FatGeometry geometry;
 };
@@ -78,6 +89,12 @@ TEST(SlotImages, TheCheckAgreesWithFsckOnDamagedImages) {
        "FAT copies disagree at cluster 500"},
       {"cut-off image", [](SampleDisk& d) { d.bytes.resize(d.bytes.size() - 4096); },
        "image shorter than its disk"},
+      {"two entries of one name",
+       [](SampleDisk& d) { d.renameEntry("NOTE    TXT", "LEAD    A1V"); },
+       "LEAD.A1V: a second entry of that name"},
+      {"a name no DOS disk holds",
+       [](SampleDisk& d) { d.renameEntry("NOTE    TXT", "NO?E    TXT"); },
+       "NO?E.TXT: a name no DOS disk holds"},
       {"bad boot sector", [](SampleDisk& d) { d.bytes[13] = 3; },
        "not an image: boot sector gives an impossible cluster size"},
   };

@@ -1,6 +1,7 @@
 #include "slots/image_report.h"
 
 #include <algorithm>
+#include <set>
 
 #include "catalogue/voice_sources.h"
 #include "images/fat_image.h"
@@ -9,6 +10,7 @@
 #include "slots/blank_image.h"
 #include "system/file_bytes.h"
 #include "text/cp437.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -85,14 +87,26 @@ class FileExaminer : public ImageVisitor {
 
  private:
   bool saneEntry(std::string_view path, const DirEntry& entry) {
-    if (saneShortName(entry.shortName)) return true;
-    report_.problems.push_back(std::string(path) + ": a name no DOS disk holds");
-    return false;
+    if (!saneShortName(entry.shortName)) {
+      report_.problems.push_back(std::string(path) + ": a name no DOS disk holds");
+      return false;
+    }
+    // Names are told apart without regard to case; the path holds the short name where the
+    // entry has no long one.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder(path.substr(0, slash == std::string_view::npos ? 0 : slash));
+    if (!shortNames_.insert(folder + "/" + upperCase(entry.shortName)).second) {
+      report_.problems.push_back(std::string(path) + ": a second entry of that name");
+      return false;
+    }
+    return true;
   }
 
   const FatImage& image_;
   ImageReport& report_;
   std::string skipped_;
+  // The short names met so far, each after its folder's path.
+  std::set<std::string> shortNames_;
 };
 
 }  // namespace

@@ -26,8 +26,12 @@ std::optional<int> SlotFolder::lastSlot() const {
 }
 
 std::optional<int> SlotFolder::freeSlot(int from) const {
+  std::vector<bool> taken(kSlotCount, false);
+  for (const SlotFile& file : files) {
+    if (file.slot) taken[static_cast<std::size_t>(*file.slot)] = true;
+  }
   for (int slot = from; slot < kSlotCount; ++slot) {
-    if (!taken(slot)) return slot;
+    if (!taken[static_cast<std::size_t>(slot)]) return slot;
   }
   return std::nullopt;
 }
