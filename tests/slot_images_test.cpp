@@ -248,5 +248,41 @@ TEST(SlotImages, PackLeavesADamagedImageInTheWayAsItWas) {
   EXPECT_EQ(fileBytes("DSKA0000.IMG"), disk.bytes);
 }
 
+// mkfs.fat runs, mcopy is not installed.
+class WithoutMtools : public ProgramRunner {
+ public:
+  ProgramResult run(const ProgramRequest& request) override {
+    if (request.program == "mcopy") return {RunFailure::NotFound, {}, {}, {}, {}, 0};
+    return real_.run(request);
+  }
+
+ private:
+  SpawnRunner real_;
+};
+
+TEST(SlotImages, PackWithoutMtoolsLeavesTheFolderAsItWas) {
+  test::ScopedWorkDir dir;
+  putFile("NEW.A1V", voiceFile(7));
+  fs::create_directory("stick");
+  WithoutMtools runner;
+  const PackRequest request{{"NEW.A1V"}, "stick", FloppySize::M144, false, false};
+  const auto refusal = [&] {
+    try {
+      packFiles(request, runner, [](const std::string&) {});
+    } catch (const SlotError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no refusal");
+  };
+  EXPECT_EQ(refusal(), "DSKA0000.IMG: mtools is not installed (apt install mtools)");
+  EXPECT_EQ(fs::directory_iterator("stick"), fs::directory_iterator());
+  SpawnRunner real;
+  makeBlankImage("stick", {}, real);
+  const Bytes before = fileBytes("stick/DSKA0000.IMG");
+  EXPECT_EQ(refusal(), "DSKA0000.IMG: mtools is not installed (apt install mtools)");
+  EXPECT_EQ(fileBytes("stick/DSKA0000.IMG"), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator("stick"), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace zem

@@ -32,6 +32,8 @@ struct PackTarget {
   std::uint32_t freeRootEntries = 0;
   /// The sizes of the files in its root folder by their short names, in capitals.
   std::map<std::string, std::size_t> sizes;
+  /// Made blank by this run.
+  bool madeNow = false;
 
   std::uint64_t clustersFor(std::size_t size) const {
     return (size + clusterBytes - 1) / clusterBytes;
@@ -115,6 +117,22 @@ PackTarget blankTarget(std::string name, FloppySize size) {
   return {std::move(name), capacity.clusterBytes, capacity.clusters, capacity.rootEntries, {}};
 }
 
+// Writes into the target; should the first write into a slot made by this run fail (mtools
+// missing, say), the blank image goes again, so that the folder is as it was.
+void writeFirstOrMore(const fs::path& image, const std::string& name,
+                      std::span<const std::uint8_t> bytes, const PackTarget& target,
+                      ProgramRunner& runner) {
+  try {
+    write(image, name, bytes, runner);
+  } catch (const SlotError&) {
+    if (target.madeNow && target.sizes.empty()) {
+      std::error_code ignored;
+      fs::remove(image, ignored);
+    }
+    throw;
+  }
+}
+
 // The short names in the root folders of the folder's slots, in capitals, with the image that
 // holds each (the first in slot order). Only the part of each image up to its first cluster is
 // read.
@@ -195,10 +213,12 @@ void packFiles(const PackRequest& request, ProgramRunner& runner,
       } else {
         target = blankTarget(makeBlankImage(request.into, {request.size, "", std::nullopt}, runner),
                              request.size);
+        target->madeNow = true;
       }
       tell(target->name + ": new " + sizeText(request.size) + " image");
     }
-    if (!request.dryRun) write(request.into / target->name, *name, bytes, runner);
+    if (!request.dryRun)
+      writeFirstOrMore(request.into / target->name, *name, bytes, *target, runner);
     target->added(*name, bytes.size());
     holders.emplace(*name, target->name);
     tell(shown + " -> " + shownPath(target->name) + "/" + *name);
