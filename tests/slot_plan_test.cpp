@@ -254,15 +254,23 @@ TEST(SlotNames, AreFourDigitsWithoutRegardToCase) {
 }
 
 TEST_F(SlotPlanTest, ADamagedPlanIsRefusedAndTouchesNothing) {
-  putFile(std::string(kPlanFileName), Bytes{'m', 'o', 'v', 'e'});
-  EXPECT_THROW(finishLeftPlan("."), SlotError);
-  putFile(std::string(kPlanFileName),
-          Bytes{'z', 'e', 'm', 'b',  'r', 'a', 'v', 'a', ' ', 's', 'l', 'o', 't', ' ', 'p',
-                'l', 'a', 'n', '\n', 'm', 'o', 'v', 'e', ' ', '.', '.', ' ', 'X', '\n'});
-  EXPECT_THROW(finishLeftPlan("."), SlotError);
-  std::map<std::string, Bytes> left = contentsOf(".");
-  left.erase(std::string(kPlanFileName));
-  EXPECT_EQ(left, original());
+  putFile("NOTE.TXT", Bytes{'n', 'o', 't', 'e'});
+  const std::string_view plans[] = {
+      "move DSKA0001.IMG DSKA0000.IMG\n",                                  // no heading
+      "zembrava slot plan\nmove ../DSKA0001.IMG DSKA0000.IMG\n",           // a path
+      "zembrava slot plan\nmove NOTE.TXT DSKA0000.IMG\n",                  // no slot's name
+      "zembrava slot plan\nmove DSKA0001.IMG DSKA0000.IMG\ndone\ndone\n",  // more done than steps
+      "zembrava slot plan\nmove DSKA0001.IMG DSKA0000.IMG\nundone\n",      // undone, never done
+      "zembrava slot plan\nswap DSKA0001.IMG DSKA0003.IMG 12\n",           // a hash missing
+  };
+  std::map<std::string, Bytes> before = contentsOf(".");
+  for (const std::string_view plan : plans) {
+    putFile(std::string(kPlanFileName), Bytes(plan.begin(), plan.end()));
+    EXPECT_THROW(finishLeftPlan("."), SlotError) << plan;
+    std::map<std::string, Bytes> left = contentsOf(".");
+    left.erase(std::string(kPlanFileName));
+    EXPECT_EQ(left, before) << plan;
+  }
 }
 
 }  // namespace

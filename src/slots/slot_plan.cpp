@@ -74,9 +74,9 @@ SlotError planDamaged(const fs::path& folder) {
                    ": not a slot plan; look at the folder's images, then remove it");
 }
 
-// A name a plan may hold: a file of the folder, never a path.
-bool isPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+// A name a plan may hold: a slot's, never a path or another file's.
+bool isSlotName(const std::string& name) {
+  return slotOfName(name).has_value();
 }
 
 std::optional<PlanState> readPlan(const fs::path& folder) {
@@ -111,7 +111,7 @@ std::optional<PlanState> readPlan(const fs::path& folder) {
       step.kind = word == "move" ? SlotStep::Kind::Move : SlotStep::Kind::Swap;
       words >> step.from >> step.to;
       if (step.kind == SlotStep::Kind::Swap) words >> step.fromHash >> step.toHash;
-      if (!words || !isPlainName(step.from) || !isPlainName(step.to)) throw planDamaged(folder);
+      if (!words || !isSlotName(step.from) || !isSlotName(step.to)) throw planDamaged(folder);
       plan.steps.push_back(std::move(step));
     } else {
       throw planDamaged(folder);
