@@ -80,6 +80,22 @@ TEST_F(ImgCommandTest, ListShowsEverySlotTheGapsAndTheOtherImages) {
             "slot,file,size,label,files,voices,free,check\r");
 }
 
+// A short name holds the disk's own bytes, which need not be UTF-8: the rows show them as
+// every path is shown, and the JSON form stays JSON.
+TEST_F(ImgCommandTest, NamesOfAnyBytesInAnImageAreShownEscaped) {
+  const Bytes voices = fixtures::voiceFileBytes(fixtures::makeVoiceFile("N", 2, false));
+  Bytes image = floppy({{"", "\x82T\xE9.A1V", {}, voices, false}});
+  putFile("stick/DSKA0001.IMG", image);
+  const ToolRun json = zemtool({"img", "list", "stick", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)[1]["files"].get<std::string>(), "\\x82T\\xe9.A1V");
+  fixtures::setFatEntry(image, *readBootSector(image), 3, 0);
+  putFile("stick/DSKA0001.IMG", image);
+  EXPECT_EQ(zemtool({"img", "check", "stick/DSKA0001.IMG"}).out,
+            "stick/DSKA0001.IMG: \\x82T\\xe9.A1V: unreadable, cluster chain reaches a free "
+            "cluster at cluster 3\n");
+}
+
 TEST_F(ImgCommandTest, CheckTellsOneLineAProblemWithItsStatus) {
   const struct {
     std::vector<std::string> arguments;

@@ -107,7 +107,9 @@ std::vector<RowColumn> listColumns(const std::vector<ListRow>& rows) {
       {"Label", "label", report([](const ImageReport& r) { return r.label; }), false, true},
       {"Files", "files", report([](const ImageReport& r) {
          std::string names;
-         for (const KeyboardFile& f : r.files) names += (names.empty() ? "" : " ") + f.path;
+         for (const KeyboardFile& f : r.files) {
+           names += (names.empty() ? "" : ", ") + shownPath(f.path);
+         }
          return names;
        }),
        false, true},

@@ -10,6 +10,7 @@
 #include "slots/blank_image.h"
 #include "system/file_bytes.h"
 #include "text/cp437.h"
+#include "text/shown_path.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -57,7 +58,7 @@ class FileExaminer : public ImageVisitor {
     if (!saneEntry(path, entry) || path == skipped_) return;
     const auto bytes = image_.read(entry);
     if (!bytes) {
-      report_.problems.push_back(std::string(path) + ": " + std::string(describe(bytes.error())));
+      problem(path, describe(bytes.error()));
       return;
     }
     const FileKind kind = fileKindOf(*bytes);
@@ -67,28 +68,32 @@ class FileExaminer : public ImageVisitor {
     if (sources && !sources->sets.empty()) {
       found.voices = static_cast<int>(sources->sets.size()) * kVoicesPerBank;
     } else {
-      report_.problems.push_back(std::string(path) + ": " +
-                                 (sources ? std::string("no voice set") : sources.error()));
+      problem(path, sources ? std::string("no voice set") : sources.error());
     }
     report_.files.push_back(std::move(found));
   }
 
   void folder(std::string_view path, const DirEntry& entry) override {
     if (saneEntry(path, entry) && entry.size != 0) {
-      report_.problems.push_back(std::string(path) + ": a folder's entry with a size");
+      problem(path, "a folder's entry with a size");
     }
   }
 
   void unreadable(std::string_view path, ReadFault fault) override {
     if (path != skipped_) {
-      report_.problems.push_back(std::string(path) + ": " + std::string(describe(fault)));
+      problem(path, describe(fault));
     }
   }
 
  private:
+  // The path is the disk's bytes; the line is UTF-8.
+  void problem(std::string_view path, std::string_view reason) {
+    report_.problems.push_back(shownPath(path) + ": " + std::string(reason));
+  }
+
   bool saneEntry(std::string_view path, const DirEntry& entry) {
     if (!saneShortName(entry.shortName)) {
-      report_.problems.push_back(std::string(path) + ": a name no DOS disk holds");
+      problem(path, "a name no DOS disk holds");
       return false;
     }
     // Names are told apart without regard to case; the path holds the short name where the
@@ -96,7 +101,7 @@ class FileExaminer : public ImageVisitor {
     const std::size_t slash = path.rfind('/');
     const std::string folder(path.substr(0, slash == std::string_view::npos ? 0 : slash));
     if (!shortNames_.insert(folder + "/" + upperCase(entry.shortName)).second) {
-      report_.problems.push_back(std::string(path) + ": a second entry of that name");
+      problem(path, "a second entry of that name");
       return false;
     }
     return true;
@@ -129,7 +134,11 @@ ImageReport examineImage(const fs::path& path) {
   report.label = labelOf(*image);
   report.freeBytes = image->freeBytes();
   const std::optional<CheckFault> fault = checkImage(*image);
-  if (fault) report.problems.push_back(describe(*fault));
+  if (fault) {
+    CheckFault shown = *fault;
+    shown.path = fault->path.empty() ? std::string() : shownPath(fault->path);
+    report.problems.push_back(describe(shown));
+  }
   // The file the disk's check named is not named twice.
   FileExaminer examiner(*image, report, fault ? fault->path : std::string());
   image->walk(examiner);
