@@ -2,7 +2,8 @@
 # kill -9 at random moments of `zemtool img renumber` and `zemtool img pack`: afterwards every
 # image is whole (fsck.fat finds nothing wrong) and findable, under its old or its new name, and
 # a second run completes the work: the slots run without gaps in their old order, and every
-# file packed is in exactly one image, byte for byte.
+# file packed is in exactly one image, byte for byte. Half the renumbering kills fall at a
+# random moment of the whole run, half once its plan file has appeared.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 need_image_tools mkfs.fat fsck.fat mcopy mdir
@@ -45,6 +46,20 @@ kill_at_random() {
   wait "$pid" 2>/dev/null || true
 }
 
+# The same, the delay counted from the moment the file appears (the plan: the renaming has
+# begun), so that kills fall inside the renaming however long the start-up takes.
+kill_after_file() {
+  local file=$1 span=${2#* } pid delay
+  shift 2
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  while [[ ! -e $file ]] && kill -0 "$pid" 2>/dev/null; do :; done
+  delay=$((RANDOM * span / 32767 / 2))
+  sleep "$((delay / 1000000)).$(printf '%06d' $((delay % 1000000)))"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
 # Slots 1, 3, 4, 8, ... each holding a file of its own, so that each image can be told.
 mkdir base
 for ((i = 0; i < IMAGES; i++)); do
@@ -69,7 +84,11 @@ renumber_window=$(window_of fresh_timing "$zemtool" img renumber timing)
 midway=0
 for ((round = 0; round < ROUNDS; round++)); do
   rm -rf stick && cp -r base stick
-  kill_at_random "$renumber_window" "$zemtool" img renumber stick
+  if ((round % 2 == 0)); then
+    kill_at_random "$renumber_window" "$zemtool" img renumber stick
+  else
+    kill_after_file stick/.zembrava-slots.plan "$renumber_window" "$zemtool" img renumber stick
+  fi
   [[ $(hashes stick) == "$all_images" ]] || fail "renumber round $round: an image was lost or changed"
   [[ -e stick/.zembrava-slots.plan ]] && midway=$((midway + 1))
   "$zemtool" img renumber stick >/dev/null || fail "renumber round $round: the second run failed"
