@@ -25,14 +25,19 @@ void writeTable(std::ostream& out, std::span<const RowColumn> columns, std::size
       widths[c] = std::max(widths[c], characterCount(columns[c].text(row)));
     }
   }
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    widths[c] = std::min(widths[c], columns[c].widest);
+  }
   const auto line = [&](const std::function<std::string(const RowColumn&)>& cell) {
     std::string text;
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const std::string content = cell(columns[c]);
-      const std::string padding(widths[c] - characterCount(content), ' ');
+      const std::size_t length = characterCount(content);
+      const std::string padding(widths[c] > length ? widths[c] - length : 0, ' ');
       if (c > 0) text += "  ";
       text += columns[c].numeric ? padding + content : content + padding;
     }
+    // Nothing stands after the last column's text.
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out << text << '\n';
   };

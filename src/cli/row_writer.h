@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <span>
 #include <string>
@@ -27,6 +28,9 @@ struct RowColumn {
   bool numeric = false;
   /// A JSON object leaves the key out where the text is empty.
   bool omitEmpty = false;
+  /// The table's column is as wide as its longest text up to this; a longer text stands whole
+  /// and moves only the columns after it in its own row.
+  std::size_t widest = std::numeric_limits<std::size_t>::max();
 };
 
 /// One CSV field: as it is, or in double quotes (doubled inside) when it holds a comma, a

@@ -9,6 +9,10 @@
 namespace zem {
 namespace {
 
+// The table's file column is as wide as its longest place up to this; a longer place stands
+// whole and moves only the columns after it in its own row.
+constexpr std::size_t kWidestPlace = 100;
+
 template <typename Number>
 std::string optionalNumber(const std::optional<Number>& number) {
   return number ? std::to_string(*number) : "";
@@ -36,7 +40,7 @@ std::vector<RowColumn> columnsFor(std::span<const VoiceRow> rows, RowForm form) 
   columns.push_back(
       {"Cat", "category", of([](const VoiceRow& r) { return categoryCode(r.category); })});
   if (form == RowForm::Table) {
-    columns.push_back({"File", "file", of(placeText)});
+    columns.push_back({"File", "file", of(placeText), false, false, kWidestPlace});
   } else {
     columns.push_back({"File", "file", of([](const VoiceRow& r) { return shownPath(r.file); })});
     columns.push_back({"Image path", "image_path",
