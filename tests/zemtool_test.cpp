@@ -126,9 +126,9 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{}, "no subcommand given (scan, find, dups, similar, list, build; try zemtool --help)"},
+      {{}, "no subcommand given (scan, find, dups, similar, list, build, img; try zemtool --help)"},
       {{"--db", "x.sqlite"},
-       "no subcommand given (scan, find, dups, similar, list, build; try zemtool --help)"},
+       "no subcommand given (scan, find, dups, similar, list, build, img; try zemtool --help)"},
       {{"frobnicate"}, "The following argument was not expected: frobnicate (try zemtool --help)"},
       {{"--bogus", "list", "LEAD.A1V"},
        "The following argument was not expected: --bogus (try zemtool --help)"},
