@@ -17,11 +17,13 @@
 // careless program would: the reader must answer with the right fault and nothing worse.
 namespace zem {
 
-void PrintTo(ReadFault fault, std::ostream* out) {
+// GoogleTest finds these by argument-dependent lookup, so they stand in zem; static keeps them
+// to this file.
+static void PrintTo(ReadFault fault, std::ostream* out) {
   *out << describe(fault);
 }
 
-void PrintTo(const CheckFault& fault, std::ostream* out) {
+static void PrintTo(const CheckFault& fault, std::ostream* out) {
   *out << describe(fault);
 }
 
@@ -253,6 +255,20 @@ const Damage kDamages[] = {
        return cluster;
      },
      kLead, std::nullopt, CheckProblem::FatCopiesDiffer, ""},
+    // A FAT is told by the media byte in its first entry; without it the table is no FAT,
+    // whatever the rest reads as (both zeroed, for one).
+    {"FirstEntryWithoutTheMediaByte",
+     [](Disk& disk) {
+       disk.setFat(0, 0);
+       return std::uint32_t{0};
+     },
+     kLead, std::nullopt, CheckProblem::NoMediaByte, ""},
+    {"SecondFatWithoutTheMediaByte",
+     [](Disk& disk) {
+       fixtures::setFatEntry(disk.bytes, disk.geometry, 0, 0xF00 | (disk.geometry.media ^ 1U), 1);
+       return std::uint32_t{0};
+     },
+     kLead, std::nullopt, CheckProblem::NoMediaByte, ""},
     {"TruncatedInsideAFile",
      [](Disk& disk) {
        disk.bytes.resize(disk.clusterOffset(disk.chain(kLead)[10]));
@@ -298,7 +314,7 @@ const Damage kDamages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, DamagedDisk, testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DamagedDisks, AFolderLoopEndsTheWalkThereAndNowhereElse) {
   Disk disk;

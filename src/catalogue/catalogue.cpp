@@ -1,9 +1,15 @@
 #include "catalogue/catalogue.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "catalogue/catalogue_schema.h"
 #include "system/file_errors.h"
@@ -29,13 +35,18 @@ constexpr const char* kReaderCachePages = "PRAGMA cache_size = -512";
 // PRAGMA auto_vacuum's number for INCREMENTAL.
 constexpr std::int64_t kIncrementalVacuum = 2;
 
-// Every voice query reads these columns, in this order, from these tables.
-constexpr const char* kVoiceColumns =
-    "SELECT v.id, f.path, s.in_image, v.set_number, v.position, v.name, v.name_text, "
-    "v.category, v.sound_hash, v.voice_hash ";
-constexpr int kVoiceColumnCount = 10;
-constexpr const char* kVoiceTables =
-    "FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
+// Every voice query reads the voice's id, the columns that tell its place, then these, in this
+// order; the two hashes are the sixth and the seventh of them.
+constexpr std::string_view kVoiceFields =
+    "v.set_number, v.position, v.name, v.name_text, v.category, v.sound_hash, v.voice_hash";
+constexpr int kSoundHashField = 5;
+constexpr int kVoiceHashField = 6;
+constexpr std::string_view kVoiceTables =
+    " FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
+const std::string kVoiceColumns =
+    "SELECT v.id, f.path, s.in_image, " + std::string(kVoiceFields) + std::string(kVoiceTables);
+constexpr int kVoiceColumnsFields = 3;  // where kVoiceFields start in kVoiceColumns
+constexpr int kVoiceColumnCount = kVoiceColumnsFields + 7;
 constexpr const char* kPlaceOrder = " ORDER BY f.path, s.in_image, v.set_number, v.position";
 
 // The voices of the groups of equal HASH, each with its group's first place (the column after
@@ -52,20 +63,27 @@ found AS MATERIALIZED (
   WHERE v.HASH IN (SELECT HASH FROM voices GROUP BY HASH HAVING count(*) > 1))
 )";
 
-CatalogueVoice voiceFromRow(const Statement& row) {
+// A voice from its row: the id, the place (its file and path in an image, which the caller
+// read from the columns that tell them), then kVoiceFields from the column given on.
+CatalogueVoice voiceFromRow(const Statement& row, VoicePlace place, int fields) {
   CatalogueVoice voice;
   voice.id = row.integer(0);
-  voice.place.file = row.blob(1);
-  voice.place.inImage = row.blob(2);
-  voice.place.set = static_cast<int>(row.integer(3));
-  voice.place.position = static_cast<int>(row.integer(4));
-  const std::string_view name = row.blob(5);
+  voice.place = std::move(place);
+  voice.place.set = static_cast<int>(row.integer(fields));
+  voice.place.position = static_cast<int>(row.integer(fields + 1));
+  const std::string_view name = row.blob(fields + 2);
   std::copy_n(name.begin(), std::min(name.size(), voice.name.size()), voice.name.begin());
-  voice.nameText = row.text(6);
-  voice.category = static_cast<int>(row.integer(7));
-  voice.soundHash = std::bit_cast<std::uint64_t>(row.integer(8));
-  voice.voiceHash = std::bit_cast<std::uint64_t>(row.integer(9));
+  voice.nameText = row.text(fields + 3);
+  voice.category = static_cast<int>(row.integer(fields + 4));
+  voice.soundHash = std::bit_cast<std::uint64_t>(row.integer(fields + kSoundHashField));
+  voice.voiceHash = std::bit_cast<std::uint64_t>(row.integer(fields + kVoiceHashField));
   return voice;
+}
+
+// A voice from a row of kVoiceColumns.
+CatalogueVoice voiceOfRow(const Statement& row) {
+  return voiceFromRow(row, {std::string(row.blob(1)), std::string(row.blob(2))},
+                      kVoiceColumnsFields);
 }
 
 // The characters of a UTF-8 text: the bytes that start one.
@@ -117,6 +135,24 @@ CatalogueError failureOf(const std::filesystem::path& path, const SqliteError& e
   }
 }
 
+// SQLite makes a catalogue's -wal and -shm files with the catalogue's own mode. Made while the
+// catalogue was read-only (by a find, or by a scan that could not write), they stay read-only
+// once it may be written again, and every scan then fails with "attempt to write a readonly
+// database". The user's own are given the write permission the catalogue has.
+void letSideFilesBeWritten(const std::filesystem::path& db) {
+  struct stat catalogue {};
+  if (::stat(db.c_str(), &catalogue) != 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = db.native() + suffix;
+    struct stat info {};
+    if (::lstat(side.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+      continue;
+    }
+    const mode_t missing = catalogue.st_mode & 0222 & ~info.st_mode;
+    if (missing != 0) static_cast<void>(::chmod(side.c_str(), (info.st_mode | missing) & 07777));
+  }
+}
+
 }  // namespace
 
 Catalogue::Catalogue(std::filesystem::path path, sqlite::Database db)
@@ -141,10 +177,16 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return CatalogueError{where + notRegularFileError().message()};
   }
-  if (writing && db.has_parent_path() && !std::filesystem::is_directory(db.parent_path(), error)) {
-    const std::error_code missing = std::make_error_code(std::errc::no_such_file_or_directory);
-    return CatalogueError{shownPath(db.parent_path().native()) + ": " + missing.message()};
+  // The file is made in a folder that must be there: a mistyped --db folder is named.
+  if (writing && db.has_parent_path()) {
+    const std::filesystem::file_status folder = std::filesystem::status(db.parent_path(), error);
+    if (!std::filesystem::is_directory(folder)) {
+      // The system's reason: missing, a file, or a folder on the way that may not be searched.
+      if (!error) error = std::make_error_code(std::errc::not_a_directory);
+      return CatalogueError{shownPath(db.parent_path().native()) + ": " + error.message()};
+    }
   }
+  if (writing) letSideFilesBeWritten(db);
   try {
     Catalogue catalogue(
         db, sqlite::Database(db, writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread
@@ -187,46 +229,74 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   }
 }
 
+std::string Catalogue::voiceQuery(std::string_view where) {
+  return kVoiceColumns + std::string(where);
+}
+
+std::vector<CatalogueVoice> Catalogue::voicesFrom(Statement& statement) {
+  std::vector<CatalogueVoice> voices;
+  while (statement.step()) voices.push_back(voiceOfRow(statement));
+  statement.reset();
+  return voices;
+}
+
 std::uint64_t Catalogue::eachVoice(const std::string& where,
                                    const std::function<void(Statement&)>& bind,
                                    const std::string& order, const VoiceTaker& take) const {
-  Statement statement = db_.prepare(kVoiceColumns + std::string(kVoiceTables) + where + order);
+  Statement statement = db_.prepare(voiceQuery(where + order));
   bind(statement);
   std::uint64_t count = 0;
-  for (; statement.step(); ++count) take(voiceFromRow(statement));
+  for (; statement.step(); ++count) take(voiceOfRow(statement));
   return count;
 }
 
-Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
-                                                        const VoiceTaker& take,
-                                                        std::uint64_t most) const {
+Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) {
   // Fragments of three characters or more go through the trigram index; shorter ones, which
   // it cannot hold, are compared name by name (upper and lower case meet in ASCII there).
+  // Blanks at the end of the text meet the blanks that fill a name to its 10 characters, which
+  // the names' text and so the index leave out: the text before them is found as any other,
+  // and the whole text is then looked for in the name filled out again.
+  const std::string_view text = query.text;
+  const std::string_view front = text.substr(0, text.find_last_not_of(' ') + 1);
   std::string where = "WHERE 1";
-  const bool indexed = characterCount(query.text) >= 3;
+  const bool indexed = byText && characterCount(front) >= 3;
+  const bool liked = byText && !indexed && !front.empty();
   if (indexed) {
     where += " AND v.id IN (SELECT rowid FROM voice_names WHERE voice_names MATCH ?1)";
-  } else if (!query.text.empty()) {
+  } else if (liked) {
     where += " AND v.name_text LIKE ?1 ESCAPE '\\'";
   }
+  const bool endBlanks = byText && front.size() != text.size();
+  if (endBlanks) where += " AND substr(v.name_text || '          ', 1, 10) LIKE ?6 ESCAPE '\\'";
   if (query.category) where += " AND v.category = ?2";
   const std::string folder = withoutEndSlashes(query.inPath);
   // Under the folder means the folder itself or a path that goes on after a slash: the
   // paths from "F/" to just before "F0" ('0' follows '/').
   const bool everywhere = folder.empty() || folder == "/";
   if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
-  const auto bind = [&](Statement& s) {
-    if (indexed) s.bindText(1, phrase(query.text));
-    if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
-    if (query.category) s.bind(2, *query.category);
-    if (!everywhere) s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
-  };
+  return {where, [query, front = std::string(front), indexed, liked, endBlanks, everywhere,
+                  folder](Statement& s) {
+            if (indexed) s.bindText(1, phrase(front));
+            if (liked) s.bindText(1, likePattern(front));
+            if (endBlanks) s.bindText(6, likePattern(query.text));
+            if (query.category) s.bind(2, *query.category);
+            if (!everywhere) {
+              s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+            }
+          }};
+}
+
+Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
+                                                        const VoiceTaker& take,
+                                                        std::uint64_t most) const {
   try {
-    if (most == 0) return eachVoice(where, bind, kPlaceOrder, take);
+    const VoiceFilter filter = filterOf(query, true);
+    if (most == 0) return eachVoice(filter.where, filter.bind, kPlaceOrder, take);
     // The first ones in place order need a sort of no more than those; the count none.
-    eachVoice(where, bind, kPlaceOrder + std::string(" LIMIT ") + std::to_string(most), take);
-    Statement count = db_.prepare("SELECT count(*) " + std::string(kVoiceTables) + where);
-    bind(count);
+    eachVoice(filter.where, filter.bind,
+              kPlaceOrder + std::string(" LIMIT ") + std::to_string(most), take);
+    Statement count = db_.prepare("SELECT count(*)" + std::string(kVoiceTables) + filter.where);
+    filter.bind(count);
     return static_cast<std::uint64_t>(count.step() ? count.integer(0) : 0);
   } catch (const SqliteError& e) {
     return failure(e);
@@ -253,10 +323,9 @@ Expected<std::uint64_t, CatalogueError> Catalogue::duplicates(Sameness sameness,
   for (std::size_t at = sql.find("HASH"); at != std::string::npos; at = sql.find("HASH", at)) {
     sql.replace(at, 4, hash);
   }
-  sql += kVoiceColumns;
-  sql +=
-      ", g.first FROM found g JOIN voices v ON v.id = g.id JOIN sources s ON s.id = "
-      "v.source_id JOIN files f ON f.id = s.file_id ORDER BY g.first, g.place";
+  sql += "SELECT v.id, f.path, s.in_image, " + std::string(kVoiceFields) +
+         ", g.first FROM found g JOIN voices v ON v.id = g.id JOIN sources s ON s.id = "
+         "v.source_id JOIN files f ON f.id = s.file_id ORDER BY g.first, g.place";
   try {
     Statement rows = db_.prepare(sql);
     std::uint64_t groups = 0;
@@ -265,7 +334,7 @@ Expected<std::uint64_t, CatalogueError> Catalogue::duplicates(Sameness sameness,
       const std::int64_t groupFirst = rows.integer(kVoiceColumnCount);
       if (groups == 0 || groupFirst != first) ++groups;
       first = groupFirst;
-      take(groups, voiceFromRow(rows));
+      take(groups, voiceOfRow(rows));
     }
     return groups;
   } catch (const SqliteError& e) {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "catalogue/catalogue_types.h"
+#include "catalogue/near_copies.h"
 #include "catalogue/sqlite_db.h"
-#include "images/expected.h"
+#include "text/expected.h"
 
 namespace zem {
 
@@ -60,6 +61,22 @@ enum class Sameness {
   Sound,  ///< bytes 12 to 256 equal: the same sound under any name and category
 };
 
+/// A voice and how many of its sound bytes differ from another sound's.
+struct NearVoice {
+  CatalogueVoice voice;
+  int difference = 0;
+  bool operator==(const NearVoice&) const = default;
+};
+
+/// The groups of near-copies in the catalogue, and what finding them took.
+struct NearCopies {
+  /// Each group's voices in id order, the leader's first, each with its difference from the
+  /// leader; the groups in the order of their leaders' ids.
+  std::vector<std::vector<NearVoice>> groups;
+  std::uint64_t pairsChecked = 0;  ///< pairs of distinct sounds compared byte by byte
+  std::uint64_t pairsWithin = 0;   ///< of them, the pairs within the limit
+};
+
 /// The catalogue of every voice in a collection: an SQLite database that a scan fills and
 /// find and duplicate queries read. It is a cache of what the files hold: deleting it loses
 /// nothing that a scan does not make again. Movable, not copyable.
@@ -67,7 +84,8 @@ class Catalogue {
  public:
   enum class Access {
     ReadOnly,   ///< fails cleanly on a missing file and on one of another version
-    ReadWrite,  ///< makes the file (and its folder) when missing; rebuilds another version
+    ReadWrite,  ///< makes the file when missing, in a folder that must exist; rebuilds another
+                ///< version
   };
   static Expected<Catalogue, CatalogueError> open(const std::filesystem::path& db, Access access);
 
@@ -83,10 +101,11 @@ class Catalogue {
                                                std::uint64_t most = 0) const;
   Expected<std::optional<CatalogueVoice>, CatalogueError> voiceById(std::int64_t id) const;
 
-  /// Walks the roots and records every voice, in one transaction: files whose size,
-  /// modification time and inode are unchanged are not read again, changed files are read
-  /// and their voices replaced, files under the roots that are gone are forgotten. Never
-  /// writes into the scanned folders, and passes over the catalogue's own files.
+  /// Walks the roots and records every voice, committing in batches, each file whole in one,
+  /// so that a stopped scan keeps the batches it committed: files whose size, modification
+  /// time and inode are unchanged are not read again, changed files are read and their voices
+  /// replaced, files under the roots that are gone are forgotten. Never writes into the
+  /// scanned folders, and passes over the catalogue's own files.
   Expected<ScanSummary, CatalogueError> scan(const ScanRequest& request);
 
   /// Hands on the voices of the groups of two or more that are the same, group by group:
@@ -95,14 +114,36 @@ class Catalogue {
   Expected<std::uint64_t, CatalogueError> duplicates(Sameness sameness,
                                                      const GroupTaker& take) const;
 
+  /// The voices whose sound differs from this one in at most maxDifference bytes (1 to 32),
+  /// nearest first, then by id.
+  Expected<std::vector<NearVoice>, CatalogueError> similar(const near_copies::SoundBytes& sound,
+                                                           int maxDifference) const;
+
+  /// The groups of near-copies within maxDifference bytes (1 to 32) among the voices of the
+  /// narrowing's category and folder (its text plays no part). Voices of equal sound count as
+  /// one; then, in id order, a voice joins the first earlier group whose leader is within the
+  /// limit, or starts a group of its own. Only groups of more than one sound are given.
+  Expected<NearCopies, CatalogueError> nearCopies(int maxDifference,
+                                                  const FindQuery& narrowing) const;
+
   const std::filesystem::path& path() const { return path_; }
 
   /// The version of the schema this program makes; another is rebuilt by a scan.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);
   CatalogueError failure(const sqlite::SqliteError& error) const;
+  // The conditions of a find's category and folder (and of its text, when asked), after WHERE.
+  struct VoiceFilter {
+    std::string where;
+    std::function<void(sqlite::Statement&)> bind;
+  };
+  static VoiceFilter filterOf(const FindQuery& query, bool byText);
+  // The query of every voice column with its conditions, and the voices of its rows (the
+  // statement is reset after them, for the next use).
+  static std::string voiceQuery(std::string_view where);
+  static std::vector<CatalogueVoice> voicesFrom(sqlite::Statement& statement);
   std::uint64_t eachVoice(const std::string& where,
                           const std::function<void(sqlite::Statement&)>& bind,
                           const std::string& order, const VoiceTaker& take) const;

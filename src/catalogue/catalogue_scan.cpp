@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/folder_walk.h"
+#include "catalogue/near_copies.h"
 #include "catalogue/scan_reading.h"
 #include "library/voice_record.h"
 #include "text/shown_path.h"
@@ -111,6 +112,7 @@ class Recorder {
         lastIdIs_(db.prepare("UPDATE last_voice_id SET id = ?1")),
         forgotten_(db.prepare("UPDATE name_index_upkeep SET forgotten = forgotten + ?1")),
         db_(db),
+        sounds_(db),
         lastId_(std::max(db.number("SELECT id FROM last_voice_id"),
                          db.number("SELECT max(id) FROM voices"))) {}
 
@@ -151,10 +153,8 @@ class Recorder {
     forget(replaced);
     const std::int64_t firstId = lastId_ + 1;
     for (const ReadMet& read : batch_) record(*read.met, read.file);
-    if (lastId_ >= firstId) {
-      fillIndexes(firstId, lastId_);
-      lastIdIs_.bind(1, lastId_).run();
-    }
+    fillIndexes(firstId, lastId_);
+    if (lastId_ >= firstId) lastIdIs_.bind(1, lastId_).run();
     batch_.clear();
     batchVoices_ = 0;
   }
@@ -163,9 +163,16 @@ class Recorder {
   // The one place where what is indexed from the voices is filled, once a batch's rows are in:
   // the batch's voices hold the ids from firstId to lastId, one after another in place order
   // (batch_ still holds them as read). The names go into the trigram index with one statement
-  // (row by row, each statement would flush the index's pending terms).
+  // (row by row, each statement would flush the index's pending terms); the sounds and their
+  // bands into the near-copy index.
   void fillIndexes(std::int64_t firstId, std::int64_t lastId) {
     index_.bind(1, firstId).bind(2, lastId).run();
+    for (const ReadMet& read : batch_) {
+      for (const scan::Source& source : read.file.sources) {
+        for (const scan::Voice& voice : source.voices) sounds_.add(voice.sound, voice.soundHash);
+      }
+    }
+    sounds_.finish();
   }
 
   void record(const scan::MetFile& met, const scan::ReadFile& file) {
@@ -221,6 +228,7 @@ class Recorder {
 
   Statement index_, file_, source_, set_, lastIdIs_, forgotten_;
   Database& db_;
+  near_copies::SoundIndex sounds_;
   // The voices of a scan get the ids after the highest ever given, one after another.
   std::int64_t lastId_;
   std::vector<ReadMet> batch_;
@@ -228,9 +236,12 @@ class Recorder {
   std::chrono::steady_clock::time_point batchStart_;
 };
 
-// Gives back what rescans leave unused, once it is worth the time: the pages of names taken out
-// of the index, merged away when the voices forgotten since the last merge come to an eighth
-// of those held, and free pages, once they are a sixteenth of the file.
+// Gives back what rescans leave unused, once it is worth the time. Once the voices forgotten
+// since the last time come to an eighth of those held, the name index is merged whole (names
+// taken out stay in its pages until then) and the file is made anew by VACUUM: an index of
+// random keys (the sounds' bands) that rescans add to fills its pages less than a fresh scan's
+// sorted one, and no page-by-page upkeep gives that back. Between times, free pages are given
+// back once they are a sixteenth of the file.
 void giveBackFreePages(Database& db) {
   constexpr std::int64_t kForgottenShare = 8;
   constexpr std::int64_t kFreeShare = 16;
@@ -242,6 +253,8 @@ void giveBackFreePages(Database& db) {
         "INSERT INTO voice_names(voice_names) VALUES ('optimize');"
         "UPDATE name_index_upkeep SET forgotten = 0");
     transaction.commit();
+    db.exec("VACUUM");
+    return;
   }
   if (db.number("PRAGMA freelist_count") * kFreeShare >= db.number("PRAGMA page_count")) {
     db.exec("PRAGMA incremental_vacuum");

@@ -5,7 +5,10 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "library/voice_record.h"
 
 // What a scan reads from one file on disk, on a worker thread: the voices of a voice, song or
 // all file, or of every such file inside a disk image, with their hashes.
@@ -19,6 +22,7 @@ struct Voice {
   int category = 0;
   std::uint64_t soundHash = 0;
   std::uint64_t voiceHash = 0;
+  std::array<std::uint8_t, kSoundLength> sound{};  ///< bytes 12 to 256
 };
 
 /// A voice, song or all file (inImage empty for the file itself), or a file or folder inside
@@ -47,11 +51,23 @@ struct FileToRead {
   std::uint64_t size = 0;
 };
 
+/// How the reader pool reads one file and starts one worker thread: readFile and a plain
+/// std::thread, unless a test stands in for them.
+struct ReaderPoolSeams {
+  std::function<ReadFile(const std::string&)> read = readFile;
+  std::function<std::thread(std::function<void()>)> startThread = [](std::function<void()> work) {
+    return std::thread(std::move(work));
+  };
+};
+
 /// Reads the files on worker threads and hands each one to `take` on the calling thread, in
 /// the order given. Only a few files are held at once and their bytes are bounded, whatever
-/// the files. An exception from `take` stops the workers and comes out of readInOrder.
+/// the files. Where fewer threads can be started than asked for (a process limit), those that
+/// started do the work, and with none the calling thread reads. An exception from `take` stops
+/// the workers and comes out of readInOrder once they have ended.
 void readInOrder(std::span<const FileToRead> files, unsigned threads,
-                 const std::function<void(std::size_t, ReadFile&&)>& take);
+                 const std::function<void(std::size_t, ReadFile&&)>& take,
+                 const ReaderPoolSeams& seams = {});
 
 /// The number of worker threads that suits this machine.
 unsigned defaultThreads();

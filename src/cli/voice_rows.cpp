@@ -1,13 +1,6 @@
 #include "cli/voice_rows.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
-#include <cstddef>
-#include <cstdio>
-#include <functional>
-#include <nlohmann/json.hpp>
-#include <system_error>
 #include <vector>
 
 #include "text/cp437.h"
@@ -16,14 +9,9 @@
 namespace zem {
 namespace {
 
-// A column of the table and of the CSV form: its heading in each, its text for a row, and
-// whether it stands right-aligned in the table.
-struct Column {
-  std::string_view heading;
-  std::string_view key;  // the CSV form's heading, also the JSON form's key
-  std::function<std::string(const VoiceRow&)> text;
-  bool numeric = false;
-};
+// The table's file column is as wide as its longest place up to this; a longer place stands
+// whole and moves only the columns after it in its own row.
+constexpr std::size_t kWidestPlace = 100;
 
 template <typename Number>
 std::string optionalNumber(const std::optional<Number>& number) {
@@ -31,152 +19,47 @@ std::string optionalNumber(const std::optional<Number>& number) {
 }
 
 // The columns the rows need in a form, in the order they stand: the table shows the place as
-// one path, the CSV form gives the file and the path inside the image fields of their own.
-std::vector<Column> columnsFor(const RowStream& rows, RowForm form) {
-  std::vector<Column> columns;
-  if (rows.groups) {
+// one path, the CSV and JSON forms give the file and the path inside the image fields of their
+// own. JSON objects have only the keys they have a value for (no "set" outside all files, no
+// "image_path" outside images).
+// The rows are those of rowAt, which gives the row of an index.
+std::vector<RowColumn> columnsFor(const RowStream& has,
+                                  const std::function<const VoiceRow&(std::size_t)>& rowAt,
+                                  RowForm form) {
+  const auto of = [rowAt](auto text) {
+    return [rowAt, text](std::size_t row) { return std::string(text(rowAt(row))); };
+  };
+  std::vector<RowColumn> columns;
+  if (has.groups) {
+    columns.push_back({"Group", "group",
+                       of([](const VoiceRow& r) { return optionalNumber(r.group); }), true, true});
+  }
+  if (has.ids) {
     columns.push_back(
-        {"Group", "group", [](const VoiceRow& r) { return optionalNumber(r.group); }, true});
+        {"Id", "id", of([](const VoiceRow& r) { return optionalNumber(r.id); }), true, true});
   }
-  if (rows.ids) {
-    columns.push_back({"Id", "id", [](const VoiceRow& r) { return optionalNumber(r.id); }, true});
+  if (has.differences) {
+    columns.push_back({"Diff", "diff",
+                       of([](const VoiceRow& r) { return optionalNumber(r.difference); }), true,
+                       true});
   }
-  columns.push_back({"Name", "name", nameText});
+  columns.push_back({"Name", "name", of(nameText)});
   columns.push_back(
-      {"Cat", "category", [](const VoiceRow& r) { return categoryCode(r.category); }});
+      {"Cat", "category", of([](const VoiceRow& r) { return categoryCode(r.category); })});
   if (form == RowForm::Table) {
-    columns.push_back({"File", "file", placeText});
+    columns.push_back({"File", "file", of(placeText), false, false, kWidestPlace});
   } else {
-    columns.push_back({"File", "file", [](const VoiceRow& r) { return shownPath(r.file); }});
-    columns.push_back(
-        {"Image path", "image_path", [](const VoiceRow& r) { return shownPath(r.inImage); }});
+    columns.push_back({"File", "file", of([](const VoiceRow& r) { return shownPath(r.file); })});
+    columns.push_back({"Image path", "image_path",
+                       of([](const VoiceRow& r) { return shownPath(r.inImage); }), false, true});
   }
-  columns.push_back({"Set", "set",
-                     [](const VoiceRow& r) { return r.set > 0 ? std::to_string(r.set) : ""; },
-                     true});
-  columns.push_back(
-      {"Voice", "position", [](const VoiceRow& r) { return std::to_string(r.position); }, true});
+  columns.push_back({"Set", "set", of([](const VoiceRow& r) {
+                       return r.set > 0 ? std::to_string(r.set) : std::string();
+                     }),
+                     true, true});
+  columns.push_back({"Voice", "position",
+                     of([](const VoiceRow& r) { return std::to_string(r.position); }), true});
   return columns;
-}
-
-// The characters of a UTF-8 text: its bytes that begin one.
-std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// The cells of the table's rows, kept in an unnamed temporary file until the widths of the
-// columns are known, so that a long list (a million duplicates) never stands in memory.
-class CellSpill {
- public:
-  CellSpill() : file_(std::tmpfile()) {
-    if (file_ == nullptr) throw std::system_error(errno, std::generic_category(), "temporary file");
-  }
-  ~CellSpill() { std::fclose(file_); }
-  CellSpill(const CellSpill&) = delete;
-  CellSpill& operator=(const CellSpill&) = delete;
-
-  void put(const std::string& cell) {
-    const auto size = static_cast<std::uint32_t>(cell.size());
-    if (std::fwrite(&size, sizeof size, 1, file_) != 1 ||
-        std::fwrite(cell.data(), 1, cell.size(), file_) != cell.size()) {
-      fail();
-    }
-  }
-  void rewind() {
-    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) fail();
-  }
-  std::string take() {
-    std::uint32_t size = 0;
-    if (std::fread(&size, sizeof size, 1, file_) != 1) fail();
-    std::string cell(size, '\0');
-    if (std::fread(cell.data(), 1, size, file_) != size) fail();
-    return cell;
-  }
-
- private:
-  [[noreturn]] void fail() const {
-    const int error = std::ferror(file_) != 0 && errno != 0 ? errno : EIO;
-    throw std::system_error(error, std::generic_category(), "temporary file");
-  }
-  std::FILE* file_;
-};
-
-std::uint64_t writeTable(std::ostream& out, const RowStream& rows) {
-  const std::vector<Column> columns = columnsFor(rows, RowForm::Table);
-  std::vector<std::size_t> widths(columns.size());
-  std::transform(columns.begin(), columns.end(), widths.begin(),
-                 [](const Column& column) { return column.heading.size(); });
-  CellSpill cells;
-  std::uint64_t count = 0;
-  rows.each([&](const VoiceRow& row) {
-    ++count;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::string text = columns[c].text(row);
-      widths[c] = std::max(widths[c], characterCount(text));
-      cells.put(text);
-    }
-  });
-  if (count == 0) return 0;
-  const auto line = [&](const std::function<std::string(const Column&)>& cell) {
-    std::string text;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::string content = cell(columns[c]);
-      const std::string padding(widths[c] - characterCount(content), ' ');
-      if (c > 0) text += "  ";
-      text += columns[c].numeric ? padding + content : content + padding;
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out << text << '\n';
-  };
-  line([](const Column& c) { return std::string(c.heading); });
-  cells.rewind();
-  for (std::uint64_t r = 0; r < count; ++r) line([&cells](const Column&) { return cells.take(); });
-  return count;
-}
-
-std::uint64_t writeCsv(std::ostream& out, const RowStream& rows) {
-  const std::vector<Column> columns = columnsFor(rows, RowForm::Csv);
-  const auto record = [&](const std::function<std::string(const Column&)>& field) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (c > 0) out << ',';
-      out << csvField(field(columns[c]));
-    }
-    out << "\r\n";
-  };
-  std::uint64_t count = 0;
-  rows.each([&](const VoiceRow& row) {
-    if (count++ == 0) record([](const Column& c) { return std::string(c.key); });
-    record([&row](const Column& c) { return c.text(row); });
-  });
-  return count;
-}
-
-// An array of objects, laid out as nlohmann's dump(2) lays out the whole array, written object
-// by object. JSON text holds no line end of its own, so each of the object's lines is indented.
-std::uint64_t writeJson(std::ostream& out, const RowStream& rows) {
-  std::uint64_t count = 0;
-  rows.each([&](const VoiceRow& row) {
-    out << (count++ == 0 ? "[\n" : ",\n");
-    // Keys in the order of the table's columns.
-    nlohmann::ordered_json voice = nlohmann::ordered_json::object();
-    if (row.group) voice["group"] = *row.group;
-    if (row.id) voice["id"] = *row.id;
-    voice["name"] = nameText(row);
-    voice["category"] = categoryCode(row.category);
-    voice["file"] = shownPath(row.file);
-    if (!row.inImage.empty()) voice["image_path"] = shownPath(row.inImage);
-    if (row.set > 0) voice["set"] = row.set;
-    voice["position"] = row.position;
-    std::string text = voice.dump(2);
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
-      text.insert(at + 1, "  ");
-    }
-    out << "  " << text;
-  });
-  if (count > 0) out << "\n]\n";
-  return count;
 }
 
 }  // namespace
@@ -193,44 +76,32 @@ std::string placeText(const VoiceRow& row) {
   return shownPath(row.file) + "/" + shownPath(row.inImage);
 }
 
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
+void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form) {
+  const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
+  const RowStream has{any([](const VoiceRow& r) { return r.id.has_value(); }),
+                      any([](const VoiceRow& r) { return r.group.has_value(); }),
+                      any([](const VoiceRow& r) { return r.difference.has_value(); }),
+                      {}};
+  writeRows(out,
+            columnsFor(
+                has, [rows](std::size_t row) -> const VoiceRow& { return rows[row]; }, form),
+            rows.size(), form);
 }
 
 std::uint64_t writeVoiceRows(std::ostream& out, const RowStream& rows, RowForm form) {
-  switch (form) {
-    case RowForm::Table:
-      return writeTable(out, rows);
-    case RowForm::Csv:
-      return writeCsv(out, rows);
-    case RowForm::Json:
-      return writeJson(out, rows);
-  }
-  return 0;
-}
-
-void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form) {
-  const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
-  const RowStream stream{any([](const VoiceRow& r) { return r.id.has_value(); }),
-                         any([](const VoiceRow& r) { return r.group.has_value(); }),
-                         [rows](const RowTaker& take) {
-                           for (const VoiceRow& row : rows) take(row);
-                         }};
-  if (writeVoiceRows(out, stream, form) == 0 && form == RowForm::Json) out << "[]\n";
-}
-
-void addRowFormOptions(CLI::App& command, RowForm& form) {
-  CLI::Option* csv = command.add_flag_callback(
-      "--csv", [&form] { form = RowForm::Csv; }, "write CSV (RFC 4180) with a header record");
-  CLI::Option* json = command.add_flag_callback(
-      "--json", [&form] { form = RowForm::Json; }, "write a JSON array of objects");
-  csv->excludes(json);
+  // The columns read the row at hand, whatever the index.
+  const VoiceRow* current = nullptr;
+  const std::vector<RowColumn> columns = columnsFor(
+      rows, [&current](std::size_t) -> const VoiceRow& { return *current; }, form);
+  return writeRows(
+      out, columns,
+      [&](const std::function<void(std::size_t)>& write) {
+        rows.each([&](const VoiceRow& row) {
+          current = &row;
+          write(0);
+        });
+      },
+      form);
 }
 
 }  // namespace zem

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/row_writer.h"
 #include "library/voice_record.h"
 
 namespace zem {
@@ -18,19 +18,13 @@ namespace zem {
 struct VoiceRow {
   std::optional<std::int64_t> id;                ///< a catalogue voice's id
   std::optional<int> group;                      ///< the group of equal voices it is in
+  std::optional<int> difference;                 ///< sound bytes that differ from another's
   std::array<std::uint8_t, kNameLength> name{};  ///< as stored (code page 437)
   int category = 0;                              ///< byte 11
   std::string file;                              ///< the file's path bytes
   std::string inImage;                           ///< the path inside a disk image; "" for none
   int set = 0;                                   ///< the voice set of an all file; 0 for none
   int position = 1;                              ///< 1 to 128
-};
-
-/// The forms rows are written in.
-enum class RowForm {
-  Table,  ///< aligned columns under a heading line
-  Csv,    ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
-  Json,   ///< an array of objects, one per row
 };
 
 /// The row's name as UTF-8, each byte as the glyph code page 437 shows for it (so a zero byte
@@ -41,32 +35,27 @@ std::string nameText(const VoiceRow& row);
 /// image after a '/', each shown as shownPath shows it.
 std::string placeText(const VoiceRow& row);
 
-/// One CSV field: as it is, or in double quotes (doubled inside) when it holds a comma, a
-/// double quote, a carriage return or a line feed.
-std::string csvField(std::string_view text);
-
 /// Takes rows one at a time.
 using RowTaker = std::function<void(const VoiceRow&)>;
 
 /// Rows handed on one at a time, once, so that a long list never stands in memory whole; and
-/// whether they have ids and groups.
+/// whether they have ids, groups and differences.
 struct RowStream {
   bool ids = false;
   bool groups = false;
+  bool differences = false;
   std::function<void(const RowTaker&)> each;
 };
 
-/// Writes the rows in a form; nothing at all when there are none. The table and CSV forms have
-/// an id column and a group column when the rows have them; the JSON form gives each object
-/// only the keys it has a value for (no "set" outside all files, no "image_path" outside
-/// images). Gives the number of rows.
+/// Writes the rows in a form as they come; nothing at all when there are none. The columns
+/// are those of the form below, the id, group and difference columns as the stream has them.
+/// Gives the number of rows.
 std::uint64_t writeVoiceRows(std::ostream& out, const RowStream& rows, RowForm form);
 
-/// The same for rows at hand, an id or group column when any row has one; no rows in the JSON
-/// form are an empty array.
+/// Writes the rows in a form. The table and CSV forms have an id column when any row has an id,
+/// a group column when any row has a group and a difference column when any row has one; the
+/// JSON form gives each object only the keys it has a value for (no "set" outside all files, no
+/// "image_path" outside images).
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
-
-/// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.
-void addRowFormOptions(CLI::App& command, RowForm& form);
 
 }  // namespace zem

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "images/expected.h"
 #include "images/fat_image.h"
 #include "system/file_bytes.h"
+#include "text/expected.h"
 
 namespace zem {
 
@@ -20,6 +20,8 @@ struct ImageOpenFailure {
   /// CannotOpen when the file cannot be opened or is no image (a damaged boot sector makes an
   /// ordinary file), ReadFailed when reading it failed.
   FileBytes::Status status = FileBytes::Status::CannotOpen;
+  /// The system's reason (a missing file, one that may not be read), or ENOTDIR for a file that
+  /// is no image.
   std::error_code error;
 };
 

@@ -1,0 +1,188 @@
+#include "cli/row_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <vector>
+
+namespace zem {
+namespace {
+
+// The characters of a UTF-8 text: its bytes that begin one.
+std::size_t characterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The cells of the table's rows, kept in an unnamed temporary file until the widths of the
+// columns are known.
+class CellSpill {
+ public:
+  CellSpill() : file_(std::tmpfile()) {
+    if (file_ == nullptr) throw std::system_error(errno, std::generic_category(), "temporary file");
+  }
+  ~CellSpill() { std::fclose(file_); }
+  CellSpill(const CellSpill&) = delete;
+  CellSpill& operator=(const CellSpill&) = delete;
+
+  void put(const std::string& cell) {
+    const auto size = static_cast<std::uint32_t>(cell.size());
+    if (std::fwrite(&size, sizeof size, 1, file_) != 1 ||
+        std::fwrite(cell.data(), 1, cell.size(), file_) != cell.size()) {
+      fail();
+    }
+  }
+  void rewind() {
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) fail();
+  }
+  std::string take() {
+    std::uint32_t size = 0;
+    if (std::fread(&size, sizeof size, 1, file_) != 1) fail();
+    std::string cell(size, '\0');
+    if (std::fread(cell.data(), 1, size, file_) != size) fail();
+    return cell;
+  }
+
+ private:
+  [[noreturn]] void fail() const {
+    const int error = std::ferror(file_) != 0 && errno != 0 ? errno : EIO;
+    throw std::system_error(error, std::generic_category(), "temporary file");
+  }
+  std::FILE* file_;
+};
+
+std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
+                         const RowFeed& feed) {
+  std::vector<std::size_t> widths(columns.size());
+  std::transform(columns.begin(), columns.end(), widths.begin(),
+                 [](const RowColumn& column) { return column.heading.size(); });
+  CellSpill cells;
+  std::uint64_t count = 0;
+  feed([&](std::size_t row) {
+    ++count;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::string text = columns[c].text(row);
+      widths[c] = std::max(widths[c], characterCount(text));
+      cells.put(text);
+    }
+  });
+  if (count == 0) return 0;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    widths[c] = std::min(widths[c], columns[c].widest);
+  }
+  const auto line = [&](const std::function<std::string(const RowColumn&)>& cell) {
+    std::string text;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::string content = cell(columns[c]);
+      const std::size_t length = characterCount(content);
+      const std::string padding(widths[c] > length ? widths[c] - length : 0, ' ');
+      if (c > 0) text += "  ";
+      text += columns[c].numeric ? padding + content : content + padding;
+    }
+    // Nothing stands after the last column's text.
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out << text << '\n';
+  };
+  line([](const RowColumn& c) { return std::string(c.heading); });
+  cells.rewind();
+  for (std::uint64_t row = 0; row < count; ++row) {
+    line([&cells](const RowColumn&) { return cells.take(); });
+  }
+  return count;
+}
+
+std::uint64_t writeCsv(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed) {
+  const auto record = [&](const std::function<std::string(const RowColumn&)>& field) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (c > 0) out << ',';
+      out << csvField(field(columns[c]));
+    }
+    out << "\r\n";
+  };
+  std::uint64_t count = 0;
+  feed([&](std::size_t row) {
+    if (count++ == 0) record([](const RowColumn& c) { return std::string(c.key); });
+    record([row](const RowColumn& c) { return c.text(row); });
+  });
+  return count;
+}
+
+// An array of objects, laid out as nlohmann's dump(2) lays out the whole array, written object
+// by object. JSON text holds no line end of its own, so each of the object's lines is indented.
+std::uint64_t writeJson(std::ostream& out, std::span<const RowColumn> columns,
+                        const RowFeed& feed) {
+  std::uint64_t count = 0;
+  feed([&](std::size_t row) {
+    // Keys in the order of the columns.
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const RowColumn& column : columns) {
+      const std::string text = column.text(row);
+      if (text.empty() && column.omitEmpty) continue;
+      if (column.numeric && !text.empty()) {
+        object[std::string(column.key)] = std::stoll(text);
+      } else {
+        object[std::string(column.key)] = text;
+      }
+    }
+    std::string text = object.dump(2);
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
+      text.insert(at + 1, "  ");
+    }
+    out << (count++ == 0 ? "[\n" : ",\n") << "  " << text;
+  });
+  if (count > 0) out << "\n]\n";
+  return count;
+}
+
+}  // namespace
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::uint64_t writeRows(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed,
+                        RowForm form) {
+  switch (form) {
+    case RowForm::Table:
+      return writeTable(out, columns, feed);
+    case RowForm::Csv:
+      return writeCsv(out, columns, feed);
+    case RowForm::Json:
+      return writeJson(out, columns, feed);
+  }
+  return 0;
+}
+
+void writeRows(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount,
+               RowForm form) {
+  const RowFeed everyRow = [rowCount](const std::function<void(std::size_t)>& write) {
+    for (std::size_t row = 0; row < rowCount; ++row) write(row);
+  };
+  if (writeRows(out, columns, everyRow, form) > 0) return;
+  // No rows: an empty array, or the CSV header alone.
+  if (form == RowForm::Json) out << "[]\n";
+  if (form != RowForm::Csv) return;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    out << (c > 0 ? "," : "") << csvField(columns[c].key);
+  out << "\r\n";
+}
+
+void addRowFormOptions(CLI::App& command, RowForm& form) {
+  CLI::Option* csv = command.add_flag_callback(
+      "--csv", [&form] { form = RowForm::Csv; }, "write CSV (RFC 4180) with a header record");
+  CLI::Option* json = command.add_flag_callback(
+      "--json", [&form] { form = RowForm::Json; }, "write a JSON array of objects");
+  csv->excludes(json);
+}
+
+}  // namespace zem
