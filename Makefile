@@ -12,7 +12,7 @@ FUZZ_TARGETS  += voice_file_fuzz voice_set_fuzz settings_text_fuzz
 FUZZ_TARGETS  += number_answer_fuzz text_answer_fuzz
 PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-rt-dev dpkg-dev \
                  file lintian cups cups-client python3 strace dosfstools mtools \
-                 libbenchmark-dev sqlite3 time
+                 libbenchmark-dev time
 PACKAGES      += zlib1g-dev clang-tidy
 PACKAGES      += pkg-config libsqlite3-dev libcli11-dev nlohmann-json3-dev libxxhash-dev sqlite3
 # `make test` builds with the developer warnings, as errors; `make` and the package do not, as

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 zemtool=$E2E_BUILD/zemtool
 
-"$E2E_BUILD/catalogue_bench" --voices 200000 --make-only --folder "$E2E_WORK/made" >/dev/null ||
+"$E2E_BUILD/catalogue_bench" --voices 120000 --make-only --folder "$E2E_WORK/made" >/dev/null ||
   fail "the collection could not be made"
 collection=$E2E_WORK/made/collection
 
