@@ -59,5 +59,9 @@ add_custom_command(OUTPUT ${ZEMBRAVA_DIST_DIR}/demo.stamp
 add_custom_target(dist_demo ALL DEPENDS ${ZEMBRAVA_DIST_DIR}/demo.stamp)
 
 install(TARGETS ${ZEMBRAVA_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents: the README, docs/ and the copyright file, in share/doc/zembrava.
+file(GLOB ZEMBRAVA_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_SOURCE_DIR}/README.md
+              ${ZEMBRAVA_DOCS}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${demo_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zembrava/demo)
