@@ -136,7 +136,7 @@ install: build
 # of ours it made that are then empty.
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "$(BUILD)/install_manifest.txt: nothing installed from this build"; exit 1; }
-	@tr '\n' '\0' <$(BUILD)/install_manifest.txt | xargs -0 rm -fv --
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | tr '\n' '\0' | xargs -0 rm -fv --
 	@for d in share/zembrava/demo share/zembrava share/doc/zembrava; do \
 	  rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; done
 
