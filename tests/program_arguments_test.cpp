@@ -34,7 +34,8 @@ TEST(ProgramArguments, HelpTellsWhatTheProgramDoesItsFilesAndItsManual) {
     EXPECT_FALSE(line.start);
     EXPECT_EQ(line.exitStatus, 0);
     EXPECT_EQ(line.errors, "");
-    EXPECT_TRUE(line.output.starts_with("Usage: " + std::string(c.program.name) + " [")) << line.output;
+    EXPECT_TRUE(line.output.starts_with("Usage: " + std::string(c.program.name) + " ["))
+        << line.output;
     EXPECT_EQ(read(c.program, {"-h"}).output, line.output);
     EXPECT_NE(line.output.find("ZEMBRAVA.ACF"), std::string::npos);
     EXPECT_NE(line.output.find("current folder"), std::string::npos);

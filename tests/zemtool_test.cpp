@@ -90,15 +90,15 @@ TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
     std::string start;
   } cases[] = {
       {{"--version"}, "zemtool 1.0\n"},
-      {{"--help"}, "zemtool, the command-line tool of Zemi-Brava"},
-      {{"-h"}, "zemtool, the command-line tool of Zemi-Brava"},
-      {{"--db", "x.sqlite", "--help"}, "zemtool, the command-line tool of Zemi-Brava"},
-      {{"list", "--help"}, "the voices of one file, without a catalogue\nUsage: zemtool list"},
-      {{"list", "LEAD.A1V", "--help"}, "the voices of one file"},
-      {{"build", "--help"}, "a new voice file of up to 128 picked voices\nUsage: zemtool build"},
-      {{"scan", "--help"}, "record the voices of folders in the catalogue\nUsage: zemtool scan"},
-      {{"find", "--help"}, "the voices whose name holds TEXT"},
-      {{"dups", "--help"}, "groups of equal voices in the catalogue"},
+      {{"--help"}, "Usage: zemtool [OPTIONS] [SUBCOMMAND]\nzemtool, the command-line tool"},
+      {{"-h"}, "Usage: zemtool [OPTIONS] [SUBCOMMAND]\nzemtool, the command-line tool"},
+      {{"--db", "x.sqlite", "--help"}, "Usage: zemtool [OPTIONS] [SUBCOMMAND]\n"},
+      {{"list", "--help"}, "Usage: zemtool list [OPTIONS] FILE\nthe voices of one file"},
+      {{"list", "LEAD.A1V", "-h"}, "Usage: zemtool list [OPTIONS] FILE\n"},
+      {{"build", "--help"}, "Usage: zemtool build [OPTIONS] OUT [PICK...]\na new voice file"},
+      {{"scan", "--help"}, "Usage: zemtool scan [OPTIONS] [DIR...]\nrecord the voices"},
+      {{"find", "--help"}, "Usage: zemtool find [OPTIONS] TEXT\nthe voices whose name"},
+      {{"dups", "--help"}, "Usage: zemtool dups [OPTIONS]\ngroups of equal voices"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -106,6 +106,9 @@ TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(run.out.starts_with(c.start)) << run.out;
+    // CLI11's own notes stay out of it.
+    for (const char* note : {"REQUIRED", "Excludes", "TEXT TEXT", "FILE TEXT", "[Option"})
+      EXPECT_EQ(run.out.find(note), std::string::npos) << note << " in " << run.out;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   }
@@ -127,15 +130,22 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
       {{}, "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
       {{"--db", "x.sqlite"},
        "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
-      {{"frobnicate"}, "The following argument was not expected: frobnicate (try zemtool --help)"},
-      {{"--bogus", "list", "LEAD.A1V"},
-       "The following argument was not expected: --bogus (try zemtool --help)"},
-      {{"list"}, "FILE is required (try zemtool --help)"},
+      {{"frobnicate"}, "unknown command 'frobnicate' (try zemtool --help)"},
+      {{"dpus"}, "unknown command 'dpus' (did you mean 'dups'?)"},
+      {{"lst", "LEAD.A1V"}, "unknown command 'lst' (did you mean 'list'?)"},
+      {{"--bogus"}, "unknown option '--bogus' (try zemtool --help)"},
+      {{"--bogus", "list", "LEAD.A1V"}, "list: unknown option '--bogus' (try zemtool list --help)"},
+      {{"find", "x", "--jsn"}, "find: unknown option '--jsn' (did you mean '--json'?)"},
+      {{"find", "x", "--dv=a"}, "find: unknown option '--dv' (did you mean '--db'?)"},
+      {{"find", "piano", "frob"}, "find: unexpected argument 'frob' (try zemtool find --help)"},
+      {{"find"}, "find: TEXT is missing (try zemtool find --help)"},
+      {{"list"}, "list: FILE is missing (try zemtool list --help)"},
       {{"list", "LEAD.A1V", "SONG.A1S"},
-       "The following argument was not expected: SONG.A1S (try zemtool --help)"},
-      {{"list", "LEAD.A1V", "--csv", "--json"}, "--csv excludes --json (try zemtool --help)"},
-      {{"list", "LEAD.A1V", "--db"}, "--db: 1 required PATH missing (try zemtool --help)"},
-      {{"build"}, "OUT is required (try zemtool --help)"},
+       "list: unexpected argument 'SONG.A1S' (try zemtool list --help)"},
+      {{"list", "LEAD.A1V", "--csv", "--json"},
+       "list: --csv and --json cannot be given together (try zemtool list --help)"},
+      {{"list", "LEAD.A1V", "--db"}, "list: --db needs a value (PATH) (try zemtool list --help)"},
+      {{"build"}, "build: OUT is missing (try zemtool build --help)"},
       {{"build", "OUT.A1V"}, "OUT.A1V: no voices picked (PICK... or --from LISTFILE)"},
       {tooMany, "OUT.A1V: 129 picks, but a voice file holds 128"},
       {{"build", "OUT.A1V", "LEAD.A1V"}, "pick 'LEAD.A1V': not FILE:VOICE, FILE:SET:VOICE or #ID"},

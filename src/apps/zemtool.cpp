@@ -1,8 +1,8 @@
+#include "cli/zemtool.h"
+
 #include <iostream>
 #include <string_view>
 #include <vector>
-
-#include "cli/zemtool.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

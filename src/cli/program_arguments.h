@@ -8,8 +8,8 @@ namespace zem {
 
 /// What a program tells about itself on its command line.
 struct ProgramUsage {
-  std::string_view name;  ///< as the user types it: "zembrava"
-  std::string_view help;  ///< the text --help (or -h) prints
+  std::string_view name;      ///< as the user types it: "zembrava"
+  std::string_view help;      ///< the text --help (or -h) prints
   bool takesNoIntro = false;  ///< --no-intro starts it without its title screens
 };
 
@@ -19,11 +19,11 @@ extern const ProgramUsage kSetupUsage;
 
 /// What a command line asks of a program.
 struct CommandLine {
-  bool start = true;   ///< no arguments (or --no-intro): the program takes over the terminal
+  bool start = true;     ///< no arguments (or --no-intro): the program takes over the terminal
   bool noIntro = false;  ///< --no-intro: start-up passes over the title screens
-  int exitStatus = 0;  ///< otherwise it ends at once, with this status
-  std::string output;  ///< for standard output
-  std::string errors;  ///< for standard error
+  int exitStatus = 0;    ///< otherwise it ends at once, with this status
+  std::string output;    ///< for standard output
+  std::string errors;    ///< for standard error
 };
 
 /// The program's answer to its arguments (those after its name): none, or --no-intro where the

@@ -12,6 +12,7 @@
 #include "cli/find_command.h"
 #include "cli/list_command.h"
 #include "cli/scan_command.h"
+#include "cli/tool_arguments.h"
 #include "cli/tool_command.h"
 
 namespace zem {
@@ -38,27 +39,33 @@ constexpr std::array kCommands{
     &addBuildCommand,  // build OUT PICK...
 };
 
-// A CLI11 message as one line.
-std::string oneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 }  // namespace
 
 int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
   ToolContext context{out, err, {}};
   CLI::App program(std::string(kDescription), "zemtool");
-  // The program's options are taken after a subcommand's name too.
+  // Before the subcommands, which take it over.
+  program.formatter(std::make_shared<ToolHelpFormatter>());
+  // The program's options are taken after a subcommand's name too, and arguments that no one
+  // takes are told of below, in zemtool's words.
   program.fallthrough();
+  program.allow_extras();
   program.set_version_flag("--version", "zemtool " ZEMBRAVA_VERSION);
   program.add_option("--db", context.db, "the catalogue's file, in place of the default one")
       ->type_name("PATH");
   program.footer(std::string(kFooter));
   std::vector<ToolCommand> commands;
   commands.reserve(kCommands.size());
-  for (const AddToolCommand add : kCommands) commands.push_back(add(program, context));
+  for (const AddToolCommand add : kCommands) {
+    commands.push_back(add(program, context));
+    commands.back().command->allow_extras();
+  }
+  // The command the line chose, as far as it was read.
+  const auto chosen = [&commands]() -> const ToolCommand* {
+    const auto found = std::find_if(commands.begin(), commands.end(),
+                                    [](const ToolCommand& c) { return c.command->parsed(); });
+    return found == commands.end() ? nullptr : &*found;
+  };
 
   // CLI11 reads the arguments from the back.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -74,11 +81,15 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
     out << version.what() << '\n';
     return kToolDone;
   } catch (const CLI::ParseError& error) {
-    return toolFailure(context, oneLine(error.what()) + " (try zemtool --help)");
+    const ToolCommand* command = chosen();
+    return toolFailure(context, parseErrorLine(command ? *command->command : program, error));
   }
-  const auto chosen = std::find_if(commands.begin(), commands.end(),
-                                   [](const ToolCommand& c) { return c.command->parsed(); });
-  if (chosen == commands.end()) {
+  const ToolCommand* command = chosen();
+  if (const std::vector<std::string> extras = program.remaining(true); !extras.empty()) {
+    return toolFailure(
+        context, unexpectedArgumentLine(command ? *command->command : program, extras.front()));
+  }
+  if (command == nullptr) {
     std::string names;
     for (const ToolCommand& c : commands)
       names += (names.empty() ? "" : ", ") + c.command->get_name();
@@ -86,7 +97,7 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   }
   int status = kToolFailed;
   try {
-    status = chosen->run();
+    status = command->run();
   } catch (const std::exception& error) {
     // Memory running out, mostly: one line, like every other failure.
     return toolFailure(context, error.what());
