@@ -249,7 +249,13 @@ TEST_F(ZemtoolTest, ListsASongFilesVoicesAsJson) {
   ASSERT_EQ(json.size(), 128u);
   EXPECT_EQ(json[1],
             nlohmann::json::parse(
-                R"({"name": "Piano S1", "category": "Pf", "file": "SONG.A1S", "position": 2})"));
+                R"({"name": "Piano S1", "category": "Pf", "file": "SONG.A1S", "image_path": null,
+                    "set": null, "position": 2})"));
+  // --jsonl: the same objects, one a line.
+  const ToolRun lines = zemtool({"list", "--jsonl", "SONG.A1S"});
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), 128);
+  EXPECT_EQ(nlohmann::json::parse(lines.out.substr(0, lines.out.find('\n'))), json[0]);
   EXPECT_EQ(json[127]["name"], "Piano S7");
 }
 

@@ -28,7 +28,8 @@ std::string optionalNumber(const std::optional<Number>& number) {
 }
 
 // The columns the rows need in a form, in the order they stand: the table shows the place as
-// one path, the CSV form gives the file and the path inside the image fields of their own.
+// one path, the CSV and JSON forms give the file and the path inside the image fields of their
+// own. A new column is one entry here, and every form has it.
 std::vector<Column> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
   const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
   std::vector<Column> columns;
@@ -105,6 +106,23 @@ void writeCsv(std::ostream& out, std::span<const VoiceRow> rows) {
   for (const VoiceRow& row : rows) record([&row](const Column& c) { return c.text(row); });
 }
 
+// A row as a JSON object: a key for each column the rows have, in the columns' order, the
+// value null where the column's text is empty, a number in the numeric columns.
+nlohmann::ordered_json jsonObject(const VoiceRow& row, std::span<const Column> columns) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const Column& column : columns) {
+    const std::string text = column.text(row);
+    nlohmann::ordered_json& value = object[std::string(column.key)];
+    if (text.empty()) continue;  // stays null
+    if (column.numeric) {
+      value = std::stoll(text);
+    } else {
+      value = text;
+    }
+  }
+  return object;
+}
+
 // An array of objects, laid out as nlohmann's dump(2) lays out the whole array, written object
 // by object. JSON text holds no line end of its own, so each of the object's lines is indented.
 void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
@@ -112,26 +130,22 @@ void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
     out << "[]\n";
     return;
   }
+  const std::vector<Column> columns = columnsFor(rows, RowForm::Json);
   out << "[\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const VoiceRow& row = rows[i];
-    // Keys in the order of the table's columns.
-    nlohmann::ordered_json voice = nlohmann::ordered_json::object();
-    if (row.group) voice["group"] = *row.group;
-    if (row.id) voice["id"] = *row.id;
-    voice["name"] = nameText(row);
-    voice["category"] = categoryCode(row.category);
-    voice["file"] = shownPath(row.file);
-    if (!row.inImage.empty()) voice["image_path"] = shownPath(row.inImage);
-    if (row.set > 0) voice["set"] = row.set;
-    voice["position"] = row.position;
-    std::string text = voice.dump(2);
+    std::string text = jsonObject(rows[i], columns).dump(2);
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
       text.insert(at + 1, "  ");
     }
     out << "  " << text << (i + 1 < rows.size() ? ",\n" : "\n");
   }
   out << "]\n";
+}
+
+// One object a line, nothing else.
+void writeJsonLines(std::ostream& out, std::span<const VoiceRow> rows) {
+  const std::vector<Column> columns = columnsFor(rows, RowForm::JsonLines);
+  for (const VoiceRow& row : rows) out << jsonObject(row, columns).dump() << '\n';
 }
 
 }  // namespace
@@ -169,6 +183,9 @@ void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm f
     case RowForm::Json:
       writeJson(out, rows);
       break;
+    case RowForm::JsonLines:
+      writeJsonLines(out, rows);
+      break;
   }
 }
 
@@ -177,7 +194,10 @@ void addRowFormOptions(CLI::App& command, RowForm& form) {
       "--csv", [&form] { form = RowForm::Csv; }, "write CSV (RFC 4180) with a header record");
   CLI::Option* json = command.add_flag_callback(
       "--json", [&form] { form = RowForm::Json; }, "write a JSON array of objects");
-  csv->excludes(json);
+  CLI::Option* jsonLines = command.add_flag_callback(
+      "--jsonl", [&form] { form = RowForm::JsonLines; }, "write JSON objects, one a line");
+  csv->excludes(json)->excludes(jsonLines);
+  json->excludes(jsonLines);
 }
 
 }  // namespace zem

@@ -27,9 +27,10 @@ struct VoiceRow {
 
 /// The forms rows are written in.
 enum class RowForm {
-  Table,  ///< aligned columns under a heading line
-  Csv,    ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
-  Json,   ///< an array of objects, one per row
+  Table,      ///< aligned columns under a heading line
+  Csv,        ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
+  Json,       ///< an array of objects, one per row
+  JsonLines,  ///< one object a line (JSON Lines)
 };
 
 /// The row's name as UTF-8, each byte as the glyph code page 437 shows for it (so a zero byte
@@ -44,12 +45,13 @@ std::string placeText(const VoiceRow& row);
 /// double quote, a carriage return or a line feed.
 std::string csvField(std::string_view text);
 
-/// Writes the rows in a form. The table and CSV forms have an id column when any row has an id
-/// and a group column when any row has a group; the JSON form gives each object only the keys
-/// it has a value for (no "set" outside all files, no "image_path" outside images).
+/// Writes the rows in a form. Every form has an id column when any row has an id and a group
+/// column when any row has a group; the JSON forms give each object every column's key, its
+/// value null where the row has none (no set outside song and all files, no image path
+/// outside images).
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
 
-/// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.
+/// Adds --csv, --json and --jsonl (one at most) to a subcommand, setting the form it chose.
 void addRowFormOptions(CLI::App& command, RowForm& form);
 
 }  // namespace zem
