@@ -146,6 +146,14 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
        "list: --csv and --json cannot be given together (try zemtool list --help)"},
       {{"list", "LEAD.A1V", "--db"}, "list: --db needs a value (PATH) (try zemtool list --help)"},
       {{"build"}, "build: OUT is missing (try zemtool build --help)"},
+      {{"find", "x", "--sort", "size"},
+       "find: --sort: 'size' is none of name, category, file, id (try zemtool find --help)"},
+      {{"find", "x", "--limit", "0"},
+       "find: --limit: '0' is not a count of 1 or more (try zemtool find --help)"},
+      {{"find", "x", "--limit", "-3"},
+       "find: --limit: '-3' is not a count of 1 or more (try zemtool find --help)"},
+      {{"find", "x", "--jsonl", "--csv"},
+       "find: --csv and --jsonl cannot be given together (try zemtool find --help)"},
       {{"build", "OUT.A1V"}, "OUT.A1V: no voices picked (PICK... or --from LISTFILE)"},
       {tooMany, "OUT.A1V: 129 picks, but a voice file holds 128"},
       {{"build", "OUT.A1V", "LEAD.A1V"}, "pick 'LEAD.A1V': not FILE:VOICE, FILE:SET:VOICE or #ID"},
@@ -434,6 +442,53 @@ TEST_F(ZemtoolTest, PicksCatalogueVoicesByTheirIdsWhileTheirFilesAreUnchanged) {
     EXPECT_EQ(run.err, "zemtool: " + c.error + "\n");
     EXPECT_FALSE(fs::exists("OUT.A1V"));
   }
+}
+
+// find's hits as the options choose, order and cut them: the names of its --jsonl lines.
+TEST_F(ZemtoolTest, FindChoosesOrdersAndCutsItsHits) {
+  ASSERT_EQ(zemtool({"--db", "catalogue.sqlite", "scan", "."}).status, 0);
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"piano l[12]$", "--regex"}, {"Piano L1", "Piano L2"}},
+      {{"^PIANO L1$", "--regex"}, {"Piano L1"}},
+      {{"^PIANO L1$", "--regex", "--case-sensitive"}, {}},
+      {{"^Piano L1$", "--regex", "--case-sensitive"}, {"Piano L1"}},
+      {{"piano l1", "--case-sensitive"}, {}},
+      {{"Piano L", "--case-sensitive", "--limit", "2"}, {"Piano L1", "Piano L2"}},
+      {{"1", "--limit", "2"}, {"Init A1", "Piano A1"}},
+      {{"1", "--sort", "category", "--limit", "3"}, {"Init A1", "Init B1", "Init E1"}},
+      {{"piano", "--sort", "name", "--limit", "3"}, {"Piano A1", "Piano A2", "Piano A3"}},
+      {{"l1", "--in", "LEAD.A1V", "--sort", "name"},
+       {"Bass L1",   "Brass L1",  "Clav L1", "Combi L1",  "Drums L1",  "Effect L1", "Ensmbl L1",
+        "Ethnic L1", "Guitar L1", "Init L1", "Lead L1",   "Organ L1",  "Pad L1",    "Perc L1",
+        "Piano L1",  "Pipe L1",   "Reed L1", "SndEff L1", "String L1", "SynCmp L1", "Voice L1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    std::vector<std::string> arguments = {"--db", "catalogue.sqlite", "find", "--jsonl"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ToolRun run = zemtool(arguments);
+    EXPECT_EQ(run.status, c.names.empty() ? 1 : 0);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> names;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      names.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
+    }
+    EXPECT_EQ(names, c.names);
+  }
+  // A place the catalogue never saw is named, and so is a pattern that is none.
+  ToolRun run = zemtool({"--db", "catalogue.sqlite", "find", "piano", "--in", "elsewhere"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zemtool: find: elsewhere: not in the catalogue (zemtool scan records it)\n");
+  run = zemtool({"--db", "catalogue.sqlite", "find", "zzz", "--in", "LEAD.A1V"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "") << "a catalogued file without hits is no error";
+  run = zemtool({"--db", "catalogue.sqlite", "find", "--regex", "a("});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "zemtool: find: --regex 'a(': missing closing parenthesis (at character 3)\n");
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ CatalogueError Catalogue::failure(const SqliteError& error) const {
 }
 
 Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path& db,
-                                                     Access access) {
+                                                    Access access) {
   const std::string where = shownPath(db.native()) + ": ";
   const bool writing = access == Access::ReadWrite;
   std::error_code error;
@@ -125,9 +125,9 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
     return CatalogueError{shownPath(db.parent_path().native()) + ": " + missing.message()};
   }
   try {
-    Catalogue catalogue(db, sqlite::Database(db, writing
-                                                     ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread
-                                                     : SQLITE_OPEN_READONLY | kOneThread));
+    Catalogue catalogue(
+        db, sqlite::Database(db, writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread
+                                         : SQLITE_OPEN_READONLY | kOneThread));
     sqlite::Database& d = catalogue.db_;
     sqlite3_busy_timeout(d.handle(), kBusyMilliseconds);
     d.exec("PRAGMA foreign_keys = ON");
@@ -194,9 +194,24 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
           if (indexed) s.bindText(1, phrase(query.text));
           if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
           if (query.category) s.bind(2, *query.category);
-          if (!everywhere) s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+          if (!everywhere)
+            s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
         },
         kPlaceOrder);
+  } catch (const SqliteError& e) {
+    return failure(e);
+  }
+}
+
+Expected<bool, CatalogueError> Catalogue::holds(const std::string& path) const {
+  const std::string folder = withoutEndSlashes(path);
+  try {
+    Statement statement =
+        db_.prepare("SELECT 1 FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3) LIMIT 1");
+    statement.bindBlob(1, folder)
+        .bindBlob(2, folder == "/" ? folder : folder + "/")
+        .bindBlob(3, folder == "/" ? "0" : folder + "0");
+    return statement.step();
   } catch (const SqliteError& e) {
     return failure(e);
   }
@@ -205,8 +220,8 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
 Expected<std::optional<CatalogueVoice>, CatalogueError> Catalogue::voiceById(
     std::int64_t id) const {
   try {
-    std::vector<CatalogueVoice> voices =
-        voicesWhere("WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
+    std::vector<CatalogueVoice> voices = voicesWhere(
+        "WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
     if (voices.empty()) return std::optional<CatalogueVoice>();
     return std::optional<CatalogueVoice>(std::move(voices.front()));
   } catch (const SqliteError& e) {

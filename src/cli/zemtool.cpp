@@ -46,6 +46,7 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   CLI::App program(std::string(kDescription), "zemtool");
   // Before the subcommands, which take it over.
   program.formatter(std::make_shared<ToolHelpFormatter>());
+  program.set_help_flag("-h,--help", "show this text and exit");
   // The program's options are taken after a subcommand's name too, and arguments that no one
   // takes are told of below, in zemtool's words.
   program.fallthrough();
