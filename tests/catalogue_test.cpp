@@ -1,14 +1,13 @@
 #include "catalogue/catalogue.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,27 +76,33 @@ class CatalogueTest : public ::testing::Test {
 // The voice ids the first scan gives, in the walk's order (each folder's names in byte order):
 // a/b/tune.a1s 1-128, a/strings.a1v 129-256, all/every.all 257-512 (set 1, then set 2),
 // disks/floppy.img's SUB/LEAD.A1V 513-640, new\nline.a1v 641-768, odd\xff.a1v 769-896.
+// The collection holds three files that cannot be read, so every scan of it ends with status 1.
+constexpr int kSomeUnread = 1;
+
 constexpr std::int64_t kTuneGrand = 5, kWarmPad = 129, kStringsGrand = 130, kLowerPad = 259,
                        kPianoSoft = 391, kFloppyGrand = 640, kNewline = 651, kOddName = 778;
 
 TEST_F(CatalogueTest, ScanRecordsEveryVoiceAndTellsWhatItCouldNotRead) {
   const ToolRun run = tool({"scan", "--verbose", collection.root.native()});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, kSomeUnread);
   EXPECT_EQ(run.err, "");
   const std::string root = collection.root.native();
   EXPECT_EQ(run.out, root + "/bad/cut.all: cut short in the voices of set 2: " +
                          std::to_string(collection.cutAllSize) + " of " +
                          std::to_string(collection.cutAllNeeds) + " bytes\n" + root +
                          "/bad/short.a1v: cut short in its voices: 3000 of 34944 bytes\n" + root +
-                         "/disks/floppy.img/BAD.A1V: cluster chain reaches a free cluster\n"
+                         "/disks/floppy.img/BAD.A1V: cluster chain reaches a free cluster\n" +
+                         root + "/disks/floppy.img/README.TXT: not a voice, song or all file\n" +
+                         root + "/empty: neither a voice, song or all file nor a disk image\n" +
+                         root +
+                         "/notes.txt: neither a voice, song or all file nor a disk image\n"
                          "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
   // Without --verbose only the summary, which now finds nothing new.
-  EXPECT_EQ(scan().out,
-            "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
+  EXPECT_EQ(scan().out, "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
 }
 
 TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const std::string root = collection.root.native();
   const struct {
     std::vector<std::string> arguments;
@@ -116,7 +121,6 @@ TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
       {{"pno", "--in", root + "/a"}, {kTuneGrand, kStringsGrand}},
       {{"pno", "--in", root + "/a/b/"}, {kTuneGrand}},
       {{"pno", "--in", root + "/a/strings.a1v"}, {kStringsGrand}},
-      {{"pno", "--in", root + "/a/str"}, {}},
       {{"pno", "--in", root + "/disks/floppy.img"}, {kFloppyGrand}},
       {{"pno", "--in", root + "/a/../disks"}, {kFloppyGrand}},
       {{"zzz"}, {}},
@@ -128,23 +132,30 @@ TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
   for (const auto& c : cases) {
     EXPECT_EQ(foundIds(c.arguments), c.ids) << ::testing::PrintToString(c.arguments);
   }
+  // A path is no prefix of names: the catalogue holds nothing at "a/str", and says so.
+  const ToolRun prefix = tool({"find", "pno", "--in", root + "/a/str"});
+  EXPECT_EQ(prefix.status, 1);
+  EXPECT_EQ(prefix.out, "");
+  EXPECT_EQ(prefix.err,
+            "zemtool: find: " + root + "/a/str: not in the catalogue (zemtool scan records it)\n");
 }
 
 TEST_F(CatalogueTest, FindShowsPlacesAsOneLineEach) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const std::string root = collection.root.native();
   // The file column is as wide as its longest place; numbers stand right-aligned.
   const std::string image = root + "/disks/floppy.img/SUB/LEAD.A1V";
   const auto file = [&](const std::string& place) {
     return place + std::string(image.size() - place.size(), ' ');
   };
-  EXPECT_EQ(tool({"find", "pno"}).out,
-            " Id  Name       Cat  " + file("File") + "  Set  Voice\n" +
-                "  5  Grand Pno  Pf   " + file(root + "/a/b/tune.a1s") + "           5\n" +
-                "130  Grand Pno  Pf   " + file(root + "/a/strings.a1v") + "           2\n" +
-                "640  Grand Pno  Pf   " + image + "         128\n");
+  EXPECT_EQ(tool({"find", "pno"}).out, " Id  Name       Cat  " + file("File") + "  Set  Voice\n" +
+                                           "  5  Grand Pno  Pf   " + file(root + "/a/b/tune.a1s") +
+                                           "           5\n" + "130  Grand Pno  Pf   " +
+                                           file(root + "/a/strings.a1v") + "           2\n" +
+                                           "640  Grand Pno  Pf   " + image + "         128\n");
   const ToolRun odd = tool({"find", "e", "--csv", "--in", root + "/new\nline.a1v"});
-  EXPECT_EQ(odd.out.substr(0, odd.out.find("\r\n")), "id,name,category,file,image_path,set,position");
+  EXPECT_EQ(odd.out.substr(0, odd.out.find("\r\n")),
+            "id,name,category,file,image_path,set,position");
   EXPECT_NE(odd.out.find("651,Newline,Or," + root + "/new\\nline.a1v,,,11\r\n"), std::string::npos);
   const ToolRun all = tool({"find", "piano", "--csv"});
   EXPECT_EQ(all.out, "id,name,category,file,image_path,set,position\r\n391,Piano Soft,Pf," + root +
@@ -152,7 +163,7 @@ TEST_F(CatalogueTest, FindShowsPlacesAsOneLineEach) {
 }
 
 TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const auto groups = [&](std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "dups");
     arguments.emplace_back("--json");
@@ -160,7 +171,8 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
     std::map<int, std::vector<std::int64_t>> found;
     if (run.status == 1) return found;
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const auto& voice : nlohmann::json::parse(run.out)) found[voice["group"]].push_back(voice["id"]);
+    for (const auto& voice : nlohmann::json::parse(run.out))
+      found[voice["group"]].push_back(voice["id"]);
     return found;
   };
   using Groups = std::map<int, std::vector<std::int64_t>>;
@@ -170,18 +182,23 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
   const std::string root = collection.root.native();
   EXPECT_EQ(tool({"dups", "--csv"}).out,
             "group,id,name,category,file,image_path,set,position\r\n"
-            "1,5,Grand Pno,Pf," + root + "/a/b/tune.a1s,,,5\r\n"
-            "1,130,Grand Pno,Pf," + root + "/a/strings.a1v,,,2\r\n"
-            "1,640,Grand Pno,Pf," + root + "/disks/floppy.img,SUB/LEAD.A1V,,128\r\n");
+            "1,5,Grand Pno,Pf," +
+                root +
+                "/a/b/tune.a1s,,,5\r\n"
+                "1,130,Grand Pno,Pf," +
+                root +
+                "/a/strings.a1v,,,2\r\n"
+                "1,640,Grand Pno,Pf," +
+                root + "/disks/floppy.img,SUB/LEAD.A1V,,128\r\n");
 
   // Once the copies are gone there are no duplicates: status 1, nothing written.
   std::filesystem::remove(collection.root / "a/b/tune.a1s");
   std::filesystem::remove(collection.root / "disks/floppy.img");
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   EXPECT_EQ(groups({}), Groups{});
   EXPECT_EQ(groups({"--sound"}), (Groups{{1, {kStringsGrand, kPianoSoft}}}));
   std::filesystem::remove(collection.root / "all/every.all");
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const ToolRun none = tool({"dups", "--sound"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
@@ -202,8 +219,8 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
   const std::string cold = "Cold Pad  ";
   std::copy(cold.begin(), cold.end(), bytes.bytes.begin() + voice_file::kRecords.offset);
   ASSERT_FALSE(writeWholeFile(strings, bytes.bytes));
-  std::filesystem::last_write_time(strings, std::filesystem::last_write_time(strings) +
-                                                std::chrono::seconds(10));
+  std::filesystem::last_write_time(
+      strings, std::filesystem::last_write_time(strings) + std::chrono::seconds(10));
   std::filesystem::remove(collection.root / "a/b/tune.a1s");
   std::filesystem::copy_file(collection.root / "odd\xff.a1v", collection.root / "a/b/copy.a1v");
 
@@ -226,7 +243,7 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
 }
 
 TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const auto voices = catalogue(Catalogue::Access::ReadOnly).find({"", std::nullopt, {}});
   ASSERT_TRUE(voices);
   ASSERT_EQ(voices->size(), 896U);
@@ -248,7 +265,8 @@ TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
 }
 
 // Every entry under a folder with its size and modification time.
-std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(const std::filesystem::path& folder) {
+std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(
+    const std::filesystem::path& folder) {
   std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     struct stat info {};
@@ -261,12 +279,12 @@ std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(const st
 
 TEST_F(CatalogueTest, ScanWritesNothingIntoTheScannedFoldersAndPassesOverItsOwnFiles) {
   const auto before = snapshot(collection.root);
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   EXPECT_EQ(snapshot(collection.root), before);
 
   // A catalogue inside the scanned folder is not read as one of the collection's files.
   db = collection.root / "cat.sqlite";
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const ScanSummary again = rescan();
   EXPECT_EQ(again.filesRead, 0U);
   EXPECT_EQ(again.voices, 896U);
@@ -292,7 +310,7 @@ TEST_F(CatalogueTest, AFolderThatCannotBeOpenedIsToldAndTheScanGoesOn) {
   // The deepest folder goes by its parent, whose path the file system still takes.
   ::unlinkat(parent, part.c_str(), AT_REMOVEDIR);
   ::close(parent);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, kSomeUnread);
   EXPECT_NE(run.out.find(path + ": File name too long\n"), std::string::npos);
   EXPECT_NE(run.out.find("6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 4 unreadable\n"),
             std::string::npos);
@@ -300,7 +318,8 @@ TEST_F(CatalogueTest, AFolderThatCannotBeOpenedIsToldAndTheScanGoesOn) {
 
 TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   const std::string where = db.native() + ": ";
-  const auto expectOneLine = [&](const std::vector<std::string>& arguments, const std::string& line) {
+  const auto expectOneLine = [&](const std::vector<std::string>& arguments,
+                                 const std::string& line) {
     const ToolRun run = tool(arguments);
     EXPECT_EQ(run.status, 2) << line;
     EXPECT_EQ(run.out, "") << line;
@@ -320,7 +339,8 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
 
   ASSERT_FALSE(writeWholeFile(db, std::vector<std::uint8_t>(8192, 'x')));
   const std::string damaged =
-      where + "file is not a database; the catalogue is only a cache: delete it and run zemtool scan";
+      where +
+      "file is not a database; the catalogue is only a cache: delete it and run zemtool scan";
   expectOneLine({"find", "pno"}, damaged);
   expectOneLine({"scan", collection.root.native()}, damaged);
   std::filesystem::remove(db);
@@ -342,14 +362,14 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   EXPECT_FALSE(std::filesystem::exists(db.parent_path()));
   db = kept;
 
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   expectOneLine({"find", "pno", "--category", "Xy"},
                 "--category Xy: no such category (the codes: -- Pf Cp Or Gt Ba St En Br Rd Pi Ld "
                 "Pd Fx Et Pc Se Dr Sc Vo Co)");
 }
 
 TEST_F(CatalogueTest, AnotherVersionIsRefusedByFindAndMadeAnewByScan) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   {
     sqlite::Database other(db, SQLITE_OPEN_READWRITE);
     other.exec("PRAGMA user_version = 99");
@@ -360,18 +380,20 @@ TEST_F(CatalogueTest, AnotherVersionIsRefusedByFindAndMadeAnewByScan) {
                              ": the catalogue is of another version; run zemtool scan\n");
   const ToolRun rebuilt = scan();
   EXPECT_EQ(rebuilt.out, "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
-  EXPECT_EQ(foundIds({"pno"}), (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+  EXPECT_EQ(foundIds({"pno"}),
+            (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
 }
 
 TEST_F(CatalogueTest, ALockedCatalogueStopsAScanAtOnceButNotAFind) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   sqlite::Database other(db, SQLITE_OPEN_READWRITE);
   sqlite::Transaction holding(other);
   const ToolRun blocked = scan();
   EXPECT_EQ(blocked.status, 2);
   EXPECT_EQ(blocked.err, "zemtool: " + db.native() +
                              ": the catalogue is in use by another program (database is locked)\n");
-  EXPECT_EQ(foundIds({"pno"}), (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+  EXPECT_EQ(foundIds({"pno"}),
+            (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/session.h"
 #include "support/test_files.h"
 #include "system/file_bytes.h"
+#include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
 namespace zem {
@@ -32,11 +33,13 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun zemtool(const std::vector<std::string>& arguments) {
+// zemtool with `input` as its standard input.
+ToolRun zemtool(const std::vector<std::string>& arguments, const std::string& input = "") {
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = runZemtool(views, out, err);
+  std::istringstream in(input);
+  const int status = runZemtool(views, out, err, in);
   return {status, out.str(), err.str()};
 }
 
@@ -489,6 +492,110 @@ TEST_F(ZemtoolTest, FindChoosesOrdersAndCutsItsHits) {
   run = zemtool({"--db", "catalogue.sqlite", "find", "--regex", "a("});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "zemtool: find: --regex 'a(': missing closing parenthesis (at character 3)\n");
+}
+
+// What a scan read and passed over is named with --verbose, in path order and with the
+// reason, files named like the keyboard's that hold something else among them, inside images
+// too; a file that could not be read makes the status 1 until it can be.
+TEST_F(ZemtoolTest, ScanNamesWhatItPassedOverAndSaysWhenFilesCouldNotBeRead) {
+  fs::create_directory("coll");
+  putFile("coll/LEAD.A1V", fixtures::voiceFileBytes(lead));
+  putFile("coll/BAD.A1S", Bytes{'h', 'i', '\n'});
+  putFile("coll/notes.txt", Bytes{'h', 'i', '\n'});
+  const fixtures::FloppyEntry entries[] = {
+      {"", "OK.A1V", u"", fixtures::voiceFileBytes(lead), false},
+      {"", "JUNK.A1V", u"", Bytes(300, 7), false},
+  };
+  putFile("coll/DSKA0000.IMG", fixtures::buildFloppy(fixtures::kFloppy1440K, entries));
+  Bytes big = fixtures::voiceFileBytes(lead);
+  big.resize(kLargestFileSize + 1);
+  putFile("coll/BIG.A1V", big);
+
+  ToolRun run = zemtool({"--db", "c.sqlite", "scan", "coll", "--verbose"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  const std::string coll = fs::absolute("coll").lexically_normal().string();
+  EXPECT_EQ(run.out,
+            coll + "/BAD.A1S: named like a voice, song or all file, but holds none\n" +  //
+                coll + "/BIG.A1V: larger than any file of the keyboard's\n" +            //
+                coll +
+                "/DSKA0000.IMG/JUNK.A1V: named like a voice, song or all file, but holds "
+                "none\n" +
+                coll + "/notes.txt: neither a voice, song or all file nor a disk image\n" +
+                "2 files, 1 images, 256 voices: 3 new, 0 changed, 0 gone, 1 unreadable\n");
+  // The unreadable file is read again, and still is not; --quiet says nothing of it.
+  run = zemtool({"--db", "c.sqlite", "scan", "coll", "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out + run.err, "");
+  fs::remove("coll/BIG.A1V");
+  run = zemtool({"--db", "c.sqlite", "scan", "coll"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.ends_with(", 0 unreadable\n")) << run.out;
+  run = zemtool({"--db", "c.sqlite", "scan", "coll", "--quiet", "--verbose"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "zemtool: scan: --verbose and --quiet cannot be given together (try zemtool scan "
+            "--help)\n");
+}
+
+// "-" is standard input, for list's file and for build's list of picks.
+TEST_F(ZemtoolTest, ListAndFromReadStandardInput) {
+  const Bytes songBytes = fixtures::songFileBytes(song, 5);
+  const std::string songText(songBytes.begin(), songBytes.end());
+  const ToolRun piped = zemtool({"list", "-", "--csv"}, songText);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  std::string named = zemtool({"list", "SONG.A1S", "--csv"}).out;
+  for (std::size_t at = named.find(",SONG.A1S,"); at != std::string::npos;
+       at = named.find(",SONG.A1S,", at)) {
+    named.replace(at, 10, ",-,");
+  }
+  EXPECT_EQ(piped.out, named);
+  const ToolRun text = zemtool({"list", "-"}, songText);
+  EXPECT_TRUE(text.out.starts_with("File: -\n\n  1 Init S1")) << text.out;
+
+  ToolRun run = zemtool({"list", "-"}, "hi\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "zemtool: standard input: not a voice, song or all file\n");
+  run = zemtool({"list", "-"}, std::string(kLargestFileSize + 1, 'x'));
+  EXPECT_EQ(run.err, "zemtool: standard input: larger than any file of the keyboard's\n");
+
+  run = zemtool({"build", "OUT.A1V", "LEAD.A1V:1", "--from", "-"}, "SONG.A1S:4\r\n\nLEAD.A1V:2\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fileBytes("OUT.A1V"),
+            fixtures::voiceFileBytes(
+                builtFile(lead, {lead.set.voices[0], song.voices[3], lead.set.voices[1]})));
+}
+
+// Names on the command line are found as the librarian finds typed ones: as they are, else
+// without regard to case, disk images and the names inside them alike.
+TEST_F(ZemtoolTest, FileNamesAreMatchedAsTheLibrarianMatchesThem) {
+  fs::create_directory("disks");
+  const fixtures::FloppyEntry entries[] = {
+      {"", "SUB", u"", {}, true},
+      {"SUB", "DEEP.A1V", u"", fixtures::voiceFileBytes(elements), false},
+  };
+  putFile("disks/DSKA0001.IMG", fixtures::buildFloppy(fixtures::kFloppy1440K, entries));
+  const std::string deep = zemtool({"list", "disks/DSKA0001.IMG/SUB/DEEP.A1V"}).out;
+  ASSERT_TRUE(deep.starts_with("File: disks/DSKA0001.IMG/SUB/DEEP.A1V\n")) << deep;
+  const auto body = [](const std::string& text) { return text.substr(text.find('\n')); };
+  for (const char* typed : {"disks/dska0001.img/sub/lead.a1v", "DISKS/DSKA0001.img/sub/deep.a1v"}) {
+    SCOPED_TRACE(typed);
+    const ToolRun run = zemtool({"list", typed});
+    if (std::string_view(typed).find("lead") != std::string_view::npos) {
+      EXPECT_EQ(run.status, 2) << "no such file inside the image";
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(body(run.out), body(deep));
+  }
+  EXPECT_EQ(body(zemtool({"list", "lead.a1v"}).out), body(zemtool({"list", "LEAD.A1V"}).out));
+  // An exact name wins over one that differs in case.
+  putFile("lead.a1v", fixtures::voiceFileBytes(elements));
+  EXPECT_EQ(body(zemtool({"list", "lead.a1v"}).out), body(zemtool({"list", "ELEM.A1V"}).out));
+  EXPECT_EQ(body(zemtool({"list", "LEAD.A1V"}).out), body(zemtool({"list", "Lead.A1V"}).out));
+  // A new file's name is taken as given: build writes it so.
+  EXPECT_EQ(zemtool({"build", "disks/dska0001.img/sub/new.a1v", "lead.A1V:1"}).status, 0);
+  EXPECT_EQ(zemtool({"list", "disks/DSKA0001.IMG/SUB/NEW.A1V"}).status, 0);
 }
 
 }  // namespace

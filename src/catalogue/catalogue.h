@@ -51,7 +51,10 @@ struct ScanSummary {
   std::uint64_t changed = 0;
   std::uint64_t gone = 0;
   std::vector<UnreadablePlace> unreadable;  ///< in path order
-  std::uint64_t filesRead = 0;              ///< files opened and read, of whatever kind
+  /// The files this scan read that hold no voices and are no disk image, with the reason (a
+  /// name like a voice, song or all file's is told apart), in path order.
+  std::vector<UnreadablePlace> passedOver;
+  std::uint64_t filesRead = 0;  ///< files opened and read, of whatever kind
 };
 
 /// Which voices count as the same.

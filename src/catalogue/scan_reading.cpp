@@ -65,7 +65,8 @@ int readUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t wanted) {
 // The rest of a file, up to the limit; a problem when it is longer or a read fails. The file
 // may have grown since it was looked at, so it is read until it ends, but never more than one
 // byte past the limit.
-std::string readRest(int fd, std::vector<std::uint8_t>& bytes, std::size_t size, std::size_t limit) {
+std::string readRest(int fd, std::vector<std::uint8_t>& bytes, std::size_t size,
+                     std::size_t limit) {
   std::size_t wanted = std::min(std::max(size, bytes.size()), limit) + 1;
   bytes.reserve(wanted);
   while (true) {
@@ -119,13 +120,18 @@ class ImageSources : public ImageVisitor {
       sources.push_back({std::string(path), std::string(describe(bytes.error())), {}});
       return;
     }
-    if (auto source = sourceOf(std::string(path), *bytes)) sources.push_back(std::move(*source));
+    if (auto source = sourceOf(std::string(path), *bytes)) {
+      sources.push_back(std::move(*source));
+    } else {
+      passedOver.emplace_back(path);
+    }
   }
   void folder(std::string_view, const DirEntry&) override {}
   void unreadable(std::string_view path, ReadFault fault) override {
     sources.push_back({std::string(path), std::string(describe(fault)), {}});
   }
   std::vector<Source> sources;
+  std::vector<std::string> passedOver;
 
  private:
   const FatImage& image_;
@@ -141,6 +147,7 @@ void readImage(ReadFile& file, std::vector<std::uint8_t> bytes) {
   ImageSources sources(*image);
   image->walk(sources);
   file.sources = std::move(sources.sources);
+  file.passedOverInImage = std::move(sources.passedOver);
 }
 
 ReadFile readOrThrow(const std::string& path) {
@@ -199,12 +206,14 @@ unsigned defaultThreads() {
 
 void readInOrder(std::span<const FileToRead> files, unsigned threads,
                  const std::function<void(std::size_t, ReadFile&&)>& take) {
-  const auto cost = [&](std::size_t i) { return std::min<std::uint64_t>(files[i].size, kLargestImageSize); };
+  const auto cost = [&](std::size_t i) {
+    return std::min<std::uint64_t>(files[i].size, kLargestImageSize);
+  };
   std::mutex mutex;
   std::condition_variable workFreed;
   std::condition_variable resultMade;
-  std::size_t next = 0;       // the next file a worker takes
-  std::size_t recorded = 0;   // files handed to take so far
+  std::size_t next = 0;        // the next file a worker takes
+  std::size_t recorded = 0;    // files handed to take so far
   std::uint64_t inFlight = 0;  // the cost of the files taken and not yet handed on
   bool stop = false;
   std::vector<std::optional<ReadFile>> slots(kWindow);
@@ -231,7 +240,8 @@ void readInOrder(std::span<const FileToRead> files, unsigned threads,
   };
   std::vector<std::thread> workers;
   const unsigned count = std::max(1U, threads == 0 ? defaultThreads() : threads);
-  for (unsigned t = 0; t < std::min<std::size_t>(count, std::max<std::size_t>(files.size(), 1)); ++t) {
+  for (unsigned t = 0; t < std::min<std::size_t>(count, std::max<std::size_t>(files.size(), 1));
+       ++t) {
     workers.emplace_back(work);
   }
   const auto finish = [&] {

@@ -34,7 +34,8 @@ struct ReadFile {
   bool image = false;
   std::string problem;  ///< why the file itself could not be read; empty when it could
   std::vector<Source> sources;
-  bool read = false;    ///< opened and read (a file of no interest is passed after its first bytes)
+  std::vector<std::string> passedOverInImage;  ///< the image's files of no kind of the keyboard's
+  bool read = false;  ///< opened and read (a file of no interest is passed after its first bytes)
 };
 
 /// Reads, recognises and hashes one file. A file of no kind of the keyboard's, neither

@@ -1,9 +1,12 @@
 #include "cli/path_places.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "storage/disk_images.h"
+#include "storage/typed_places.h"
+#include "text/cp437.h"
 
 namespace zem {
 bool pathExists(std::string_view path) {
@@ -12,8 +15,21 @@ bool pathExists(std::string_view path) {
   return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
 }
 
-PathPlace placeOfPath(std::string_view path) {
-  if (pathExists(path)) return {std::string(path), ""};
+namespace {
+
+// The place as the librarian finds a typed name: each part as it is, else without regard to
+// case. Only for a path of UTF-8 that code page 437 can spell, as names typed there are.
+std::optional<PathPlace> typedPlaceOf(std::string_view path) {
+  const std::string typed = utf8ToCp437(path);
+  if (cp437ToUtf8(typed) != path) return std::nullopt;
+  const std::optional<TypedPlace> place = findTypedPlace(typed);
+  if (!place) return std::nullopt;
+  return PathPlace{place->file.native(), cp437ToUtf8(place->insideImage.value_or(""))};
+}
+
+// The place of a path whose every part is there as given, up to a disk image.
+std::optional<PathPlace> exactPlaceOf(std::string_view path) {
+  if (pathExists(path)) return PathPlace{std::string(path), ""};
   for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
        slash = path.find('/', slash + 1)) {
     const std::string_view before = path.substr(0, slash);
@@ -22,9 +38,18 @@ PathPlace placeOfPath(std::string_view path) {
     const std::filesystem::path part(before);
     std::error_code ignored;
     if (std::filesystem::is_directory(part, ignored)) continue;
-    if (isDiskImage(part)) return {std::string(before), std::string(path.substr(slash + 1))};
+    if (isDiskImage(part))
+      return PathPlace{std::string(before), std::string(path.substr(slash + 1))};
     break;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PathPlace placeOfPath(std::string_view path) {
+  if (auto place = exactPlaceOf(path)) return *place;
+  if (auto place = typedPlaceOf(path)) return *place;
   return {std::string(path), ""};
 }
 

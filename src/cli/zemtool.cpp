@@ -41,8 +41,9 @@ constexpr std::array kCommands{
 
 }  // namespace
 
-int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
-  ToolContext context{out, err, {}};
+int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
+               std::istream& in) {
+  ToolContext context{out, err, {}, in};
   CLI::App program(std::string(kDescription), "zemtool");
   // Before the subcommands, which take it over.
   program.formatter(std::make_shared<ToolHelpFormatter>());
