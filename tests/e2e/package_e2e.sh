@@ -131,6 +131,11 @@ for name in /usr/share/zembrava/demo $(ls demo); do
   grep -qF "$name" <<<"$manual" || fail "zembrava(1) does not name $name"
 done
 
+# zemtool's completions, where bash-completion and Debian's zsh look for a package's.
+for completion in bash-completion/completions/zemtool zsh/vendor-completions/_zemtool; do
+  [[ -f content/usr/share/$completion ]] || fail "no /usr/share/$completion"
+done
+
 # The documents, in the package's own folder.
 for document in README.md catalogue.md disk_images.md; do
   [[ -f $doc/$document ]] || fail "no /usr/share/doc/zembrava/$document"
@@ -142,7 +147,7 @@ DESTDIR=$E2E_WORK/staged cmake --install "$E2E_BUILD" --prefix /opt/zembrava --s
   >install.log 2>&1 || fail "cmake --install: $(cat install.log)"
 installed=$(cd staged && find . ! -type d | sort)
 expected=$(cd content && find . ! -type d ! -path './usr/share/lintian/*' ! -name changelog.Debian.gz |
-  sed 's|^\./usr/|./opt/zembrava/|' | sort)
+  sed 's|^\./usr/|./opt/zembrava/|; s|/zsh/vendor-completions/|/zsh/site-functions/|' | sort)
 [[ $installed == "$expected" ]] ||
   fail "installed files differ from the package's: $(diff <(echo "$expected") <(echo "$installed"))"
 for program in "${programs[@]}"; do
@@ -155,7 +160,7 @@ make -s -C "$source_dir" uninstall BUILD="$E2E_BUILD" DESTDIR="$E2E_WORK/staged"
   PREFIX=/opt/zembrava >uninstall.log 2>&1 || fail "make uninstall: $(cat uninstall.log)"
 left=$(cd staged && find . ! -type d)
 [[ -z $left ]] || fail "left after make uninstall: $left"
-for folder in share/zembrava share/doc/zembrava; do
+for folder in share/zembrava share/doc/zembrava share/zsh/site-functions/_zemtool; do
   [[ ! -e staged/opt/zembrava/$folder ]] || fail "make uninstall left $folder"
 done
 
