@@ -25,6 +25,8 @@ BENCH_PACKAGES   := $(BUILD_PACKAGES) libbenchmark-dev
 TEST_PACKAGES    := $(sort $(PACKAGE_PACKAGES) $(FUZZ_PACKAGES) $(BENCH_PACKAGES) \
                     libgtest-dev tmux clang-tidy cups cups-client python3 strace dosfstools mtools)
 
+DEPS_TARGETS  := $(addprefix deps-,build package fuzz bench test)
+
 # The light configuration of the programs, and the one the tests build in the same folder.
 LIGHT_OPTIONS := -DZEMBRAVA_TESTS=OFF -DZEMBRAVA_BENCHMARKS=OFF
 TEST_OPTIONS  := -DZEMBRAVA_TESTS=ON -DZEMBRAVA_BENCHMARKS=ON
@@ -35,7 +37,6 @@ TEST_OPTIONS  := -DZEMBRAVA_TESTS=ON -DZEMBRAVA_BENCHMARKS=ON
 all: build
 
 # deps-build, deps-test...: the packages of that target.
-DEPS_TARGETS := $(addprefix deps-,build package fuzz bench test)
 $(DEPS_TARGETS): deps-%:
 	@missing=$$(for p in $($(shell echo $* | tr a-z A-Z)_PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
