@@ -24,12 +24,19 @@ BENCH_PACKAGES   := $(BUILD_PACKAGES) libbenchmark-dev
 # spooler for the printing test, strace, and the disk image tools.
 TEST_PACKAGES    := $(sort $(PACKAGE_PACKAGES) $(FUZZ_PACKAGES) $(BENCH_PACKAGES) \
                     libgtest-dev tmux clang-tidy cups cups-client python3 strace dosfstools mtools)
+# `make test` builds with the developer warnings, as errors; `make` and the package do not, as
+# users' compilers differ.
+DEVELOPER_WARNINGS := OFF
+test test-build test-plain test-asan test-fuzz test-tidy: DEVELOPER_WARNINGS := ON
 
 DEPS_TARGETS  := $(addprefix deps-,build package fuzz bench test)
 
-# The light configuration of the programs, and the one the tests build in the same folder.
-LIGHT_OPTIONS := -DZEMBRAVA_TESTS=OFF -DZEMBRAVA_BENCHMARKS=OFF
-TEST_OPTIONS  := -DZEMBRAVA_TESTS=ON -DZEMBRAVA_BENCHMARKS=ON
+# The light configuration of the programs, and the one the tests build in the same folder; each
+# with the developer warnings as the target asks (expanded where used).
+LIGHT_OPTIONS  = -DZEMBRAVA_TESTS=OFF -DZEMBRAVA_BENCHMARKS=OFF \
+                 -DZEMBRAVA_DEVELOPER_WARNINGS=$(DEVELOPER_WARNINGS)
+TEST_OPTIONS   = -DZEMBRAVA_TESTS=ON -DZEMBRAVA_BENCHMARKS=ON \
+                 -DZEMBRAVA_DEVELOPER_WARNINGS=$(DEVELOPER_WARNINGS)
 
 .PHONY: all build test-build bench run test test-plain test-asan test-fuzz test-tidy fuzz fuzz-build \
         install uninstall package clean $(DEPS_TARGETS)
@@ -61,7 +68,8 @@ test-build: deps-test
 
 # The benchmarks of tools/bench, built beside the programs (docs/performance.md runs them).
 bench: deps-bench
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBRAVA_BENCHMARKS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBRAVA_BENCHMARKS=ON \
+	  -DZEMBRAVA_DEVELOPER_WARNINGS=$(DEVELOPER_WARNINGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The demo folder has a configuration file too (the librarian's default one, kept once made), so

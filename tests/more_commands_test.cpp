@@ -8,8 +8,9 @@
 namespace zem::test {
 namespace {
 
-TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowThenThePause) {
+TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowInPagesOfTheTextWindow) {
   CommandHarness h;
+  h.console.writeStatusLine("U Undo  R Redo");
   EXPECT_EQ(h.run(moreCommandsCommand), Outcome::Waiting);
   EXPECT_EQ(h.row(37), rowWith(4, "U       Undo: takes back the last change to any bank"));
   EXPECT_EQ(h.row(38), rowWith(4, "R       Redo: makes the change Undo took back again"));
@@ -17,15 +18,26 @@ TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowThenThePause) {
   EXPECT_EQ(h.row(40), rowWith(4, "COLOR   Colours: the screen colours for this run"));
   EXPECT_EQ(h.row(41),
             rowWith(4, "F       Find: voices by name in the catalogue, one copied into this bank"));
-  EXPECT_EQ(h.row(42),
-            rowWith(4, "TS      Thin by Sound: marks voices that sound like an earlier one"));
-  // The pause stands on the row below the window.
-  EXPECT_EQ(h.row(43), rowWith(26, "Press Any Key to Continue..."));
+  // The pause stands on the window's last row; row 43 below keeps the hint.
+  EXPECT_EQ(h.row(42), rowWith(26, "Press Any Key to Continue..."));
+  EXPECT_EQ(h.row(43), rowWith(1, "U Undo  R Redo"));
   EXPECT_EQ(h.screen().fg(37, 4), 3);
+
+  // A key: the next page, with its pause below its last line.
+  h.keys.pressOther();
+  EXPECT_EQ(h.run(moreCommandsCommand), Outcome::Waiting);
+  EXPECT_EQ(h.row(37),
+            rowWith(4, "TS      Thin by Sound: marks voices that sound like an earlier one"));
+  EXPECT_EQ(h.row(38), rowWith(26, "Press Any Key to Continue..."));
+  EXPECT_EQ(h.row(39), std::string(80, ' '));
+  EXPECT_EQ(h.row(43), rowWith(1, "U Undo  R Redo"));
+
+  h.keys.pressOther();
+  h.keys.pressOther();
+  EXPECT_EQ(h.run(moreCommandsCommand), Outcome::Returned);
 }
 
 TEST(MoreCommands, EveryListedWordFitsItsRow) {
-  EXPECT_LE(extraCommands().size(), 6u);
   for (const ExtraCommand& extra : extraCommands()) {
     EXPECT_LE(3 + 8 + extra.description.size(), 80u) << extra.entry.selection;
     EXPECT_LE(extra.entry.selection.size(), 7u);

@@ -209,8 +209,16 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeRestoredIsKeptAsideAndSaidSo) {
       EXPECT_FALSE(told.start(fitting(c.room)));
       const std::string line = "ZEMBRAVA.SES " + std::string(c.why) +
                                " and was not restored; it is kept at " + kept.string();
-      const std::string shown = told.row(5) + told.row(6);
-      EXPECT_EQ(shown.substr(0, line.size()), line);
+      // Broken after a slash or at a blank, never inside a word: the rows give the line back.
+      std::string shown;
+      for (int r = 5; r < 8; ++r) {
+        std::string row = told.row(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        if (row.empty()) break;
+        if (!shown.empty() && shown.back() != '/') shown += ' ';
+        shown += row;
+      }
+      EXPECT_EQ(shown, line);
       EXPECT_EQ(told.screen().text(8, 26, 28), "Press Any Key to Continue...");
       EXPECT_EQ(bytesOf(kept), spoilt);
     }

@@ -9,7 +9,7 @@
 
 #include "catalogue/catalogue_types.h"
 #include "catalogue/sqlite_db.h"
-#include "images/expected.h"
+#include "text/expected.h"
 
 namespace zem {
 

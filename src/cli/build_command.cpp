@@ -19,6 +19,7 @@
 #include "library/load_apply.h"
 #include "library/voice_file_bytes.h"
 #include "storage/disk_images.h"
+#include "storage/typed_places.h"
 #include "system/file_bytes.h"
 #include "system/safe_write.h"
 #include "system/spawn_runner.h"
@@ -231,13 +232,8 @@ bool outExists(const PathPlace& out) {
 
 std::error_code writeOut(const PathPlace& out, std::span<const std::uint8_t> bytes) {
   if (out.inImage.empty()) return replaceFile(out.file, bytes, FileLayer::system());
-  ImageTarget target{out.file, "", out.inImage};
-  if (const std::size_t slash = out.inImage.rfind('/'); slash != std::string::npos) {
-    target.folder = out.inImage.substr(0, slash);
-    target.name = out.inImage.substr(slash + 1);
-  }
   SpawnRunner runner;
-  return writeIntoImage(target, bytes, runner);
+  return writeIntoImage(imageTarget(out.file, out.inImage), bytes, runner);
 }
 
 void build(const ToolContext& context, const BuildOptions& options) {

@@ -4,7 +4,6 @@
 #include <optional>
 #include <system_error>
 
-#include "storage/disk_images.h"
 #include "storage/typed_places.h"
 #include "text/cp437.h"
 
@@ -30,17 +29,12 @@ std::optional<PathPlace> typedPlaceOf(std::string_view path) {
 // The place of a path whose every part is there as given, up to a disk image.
 std::optional<PathPlace> exactPlaceOf(std::string_view path) {
   if (pathExists(path)) return PathPlace{std::string(path), ""};
-  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
-       slash = path.find('/', slash + 1)) {
-    const std::string_view before = path.substr(0, slash);
-    // A leading or doubled slash ends no part.
-    if (before.empty() || before.back() == '/') continue;
-    const std::filesystem::path part(before);
-    std::error_code ignored;
-    if (std::filesystem::is_directory(part, ignored)) continue;
-    if (isDiskImage(part))
-      return PathPlace{std::string(before), std::string(path.substr(slash + 1))};
-    break;
+  // Each part as it is, with no lookup: the split looks at what stands there.
+  const auto asItIs = [](std::string_view part) {
+    return std::optional<std::filesystem::path>(std::filesystem::path(part));
+  };
+  if (const auto split = splitAtDiskImage(path, asItIs)) {
+    return PathPlace{split->image.native(), std::string(split->inside)};
   }
   return std::nullopt;
 }

@@ -30,9 +30,6 @@ constexpr int kHeadingRow = 1;
 constexpr int kFirstHitRow = 3;
 constexpr int kLastHitRow = 22;
 constexpr int kPauseRow = 24;
-// The questions after it stand in the menu's rows, below the last page.
-constexpr int kQuestionsTop = 37;
-constexpr int kQuestionsBottom = 42;
 constexpr std::size_t kHitsPerPage = kLastHitRow - kFirstHitRow + 1;
 // A fragment found in half the collection would take many pages: a longer one narrows it.
 constexpr std::size_t kMostHits = 200;
@@ -136,7 +133,8 @@ bool isHitNumber(float typed, std::size_t hits) {
 // now, provided that is still the voice the catalogue saw.
 void copyHit(Librarian& librarian, Console& console, const std::vector<CatalogueVoice>& hits) {
   constexpr std::string_view kIndent = "                           ";
-  console.setTextWindow(kQuestionsTop, kQuestionsBottom);
+  // The questions stand in the menu's rows, below the last page.
+  console.setTextWindow(kTextWindowTop, kTextWindowBottom);
   console.clearTextWindow();
   console.writeLine();
   const float hit = console.readNumber(std::string(kIndent) + "Hit to Copy?", false);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -22,10 +23,9 @@ constexpr std::array kExtraCommands = {
                  "Thin by Sound: marks voices that sound like an earlier one"},
 };
 
-constexpr int kFirstRow = 37;
-// The text window and the row below it: one line for each of up to six words, and the pause
-// on the last row.
-constexpr int kLastRow = 43;
+// Pages of the text window's rows, the last row of each for the pause: row 43 below it stays
+// the hint's.
+constexpr std::size_t kPageLines = kTextWindowBottom - kTextWindowTop;
 constexpr std::size_t kWordWidth = 8;
 
 }  // namespace
@@ -35,15 +35,17 @@ std::span<const ExtraCommand> extraCommands() {
 }
 
 void moreCommandsCommand(Librarian&, Console& console) {
-  console.setTextWindow(kFirstRow, kLastRow);
-  console.clearTextWindow();
-  for (const ExtraCommand& extra : kExtraCommands) {
-    std::string word(extra.entry.selection);
-    word.resize(kWordWidth, ' ');
-    console.writeLine("   " + word + std::string(extra.description));
+  console.setTextWindow(kTextWindowTop, kTextWindowBottom);
+  for (std::size_t first = 0; first < kExtraCommands.size(); first += kPageLines) {
+    console.clearTextWindow();
+    const std::size_t end = std::min(kExtraCommands.size(), first + kPageLines);
+    for (std::size_t i = first; i < end; ++i) {
+      std::string word(kExtraCommands[i].entry.selection);
+      word.resize(kWordWidth, ' ');
+      console.writeLine("   " + word + std::string(kExtraCommands[i].description));
+    }
+    console.pressAnyKey();
   }
-  console.moveCursor(kLastRow, 1);
-  console.pressAnyKey();
 }
 
 }  // namespace zem

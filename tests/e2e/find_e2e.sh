@@ -51,9 +51,11 @@ wait_for_row 13 '^▒ 10 Zither One .. ▒'
 expect_row 1 '▒SAVED: N▒'
 
 select_command U
-press_past '^ {29}Undone: Find \(bank 0\)$'
-wait_for_row 1 '▒SAVED: Y▒'
+wait_for_text '^ {29}Undone: Find \(bank 0\)$'
+# The bank as it was put back stands above the report.
+expect_row 1 '▒SAVED: Y▒'
 [[ $(pane_row 13) == "$original" ]] || fail "row 13 is '$(pane_row 13)', not '$original'"
+press_past '^ {29}Undone: Find \(bank 0\)$'
 
 select_command E
 wait_for_row 38 'Thank you for Using Zemi-Brava'
