@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "images/expected.h"
+#include "text/expected.h"
 
 struct pcre2_real_code_8;
 

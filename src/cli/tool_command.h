@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "images/expected.h"
+#include "text/expected.h"
 
 namespace zem {
 
