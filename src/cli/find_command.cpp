@@ -30,21 +30,18 @@ struct FindOptions {
 };
 
 // The orders of --sort; each keeps the place order (file, set, position) among equals.
-const std::vector<
-    std::pair<std::string, std::function<bool(const CatalogueVoice&, const CatalogueVoice&)>>>&
-sortOrders() {
-  static const std::vector<
-      std::pair<std::string, std::function<bool(const CatalogueVoice&, const CatalogueVoice&)>>>
-      orders = {
-          {"name",
-           [](const CatalogueVoice& a, const CatalogueVoice& b) {
-             return upperCase(a.nameText) < upperCase(b.nameText);
-           }},
-          {"category", [](const CatalogueVoice& a,
-                          const CatalogueVoice& b) { return a.category < b.category; }},
-          {"file", [](const CatalogueVoice&, const CatalogueVoice&) { return false; }},
-          {"id", [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.id < b.id; }},
-      };
+using VoiceOrder = std::function<bool(const CatalogueVoice&, const CatalogueVoice&)>;
+const std::vector<std::pair<std::string, VoiceOrder>>& sortOrders() {
+  static const std::vector<std::pair<std::string, VoiceOrder>> orders = {
+      {"name",
+       [](const CatalogueVoice& a, const CatalogueVoice& b) {
+         return upperCase(a.nameText) < upperCase(b.nameText);
+       }},
+      {"category",
+       [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.category < b.category; }},
+      {"file", [](const CatalogueVoice&, const CatalogueVoice&) { return false; }},
+      {"id", [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.id < b.id; }},
+  };
   return orders;
 }
 
