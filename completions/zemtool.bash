@@ -6,7 +6,7 @@ _zemtool() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
       --db) ((i++)) ;;
-      scan | find | dups | list | build) command=${COMP_WORDS[i]} && break ;;
+      scan | find | dups | similar | list | build) command=${COMP_WORDS[i]} && break ;;
     esac
   done
 
@@ -23,7 +23,7 @@ _zemtool() {
       COMPREPLY=($(compgen -W 'name category file id' -- "$cur"))
       return
       ;;
-    --limit) return ;;
+    --limit | --near | --max-diff) return ;;
   esac
 
   local options='-h --help --db'
@@ -31,14 +31,15 @@ _zemtool() {
     '') options+=' --version' ;;
     scan) options+=' --verbose --quiet' ;;
     find) options+=' --category --in --csv --json --jsonl --regex --case-sensitive --sort --limit' ;;
-    dups) options+=' --sound --csv --json --jsonl' ;;
+    dups) options+=' --sound --near --category --in --csv --json --jsonl' ;;
+    similar) options+=' --max-diff --limit --csv --json --jsonl' ;;
     list) options+=' --csv --json --jsonl' ;;
     build) options+=' --from --kits --force' ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
   elif [[ -z $command ]]; then
-    COMPREPLY=($(compgen -W 'scan find dups list build' -- "$cur"))
+    COMPREPLY=($(compgen -W 'scan find dups similar list build' -- "$cur"))
   elif [[ $command == scan ]]; then
     COMPREPLY=($(compgen -d -- "$cur"))
   elif [[ $command != find && $command != dups ]]; then

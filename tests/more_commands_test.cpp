@@ -28,8 +28,12 @@ TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowInPagesOfTheTextWindow
   EXPECT_EQ(h.run(moreCommandsCommand), Outcome::Waiting);
   EXPECT_EQ(h.row(37),
             rowWith(4, "TS      Thin by Sound: marks voices that sound like an earlier one"));
-  EXPECT_EQ(h.row(38), rowWith(26, "Press Any Key to Continue..."));
-  EXPECT_EQ(h.row(39), std::string(80, ' '));
+  EXPECT_EQ(h.row(38),
+            rowWith(4, "FS      Find Similar: catalogue voices a few bytes from one of this bank"));
+  EXPECT_EQ(h.row(39),
+            rowWith(4, "TN      Thin Near: marks voices a few bytes from an earlier one"));
+  EXPECT_EQ(h.row(40), rowWith(26, "Press Any Key to Continue..."));
+  EXPECT_EQ(h.row(41), std::string(80, ' '));
   EXPECT_EQ(h.row(43), rowWith(1, "U Undo  R Redo"));
 
   h.keys.pressOther();

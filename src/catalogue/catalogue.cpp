@@ -169,22 +169,30 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   }
 }
 
-std::vector<CatalogueVoice> Catalogue::voicesWhere(const std::string& where,
-                                                   const std::function<void(Statement&)>& bind,
-                                                   const std::string& order) const {
-  Statement statement = db_.prepare(kVoiceColumns + where + order);
-  bind(statement);
+std::string Catalogue::voiceQuery(std::string_view where) {
+  return kVoiceColumns + std::string(where);
+}
+
+std::vector<CatalogueVoice> Catalogue::voicesFrom(Statement& statement) {
   std::vector<CatalogueVoice> voices;
   while (statement.step()) {
     voices.push_back(voiceFromRow(statement,
                                   {std::string(statement.blob(1)), std::string(statement.blob(2))},
                                   kVoiceColumnsFields));
   }
+  statement.reset();
   return voices;
 }
 
-Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
-    const FindQuery& query) const {
+std::vector<CatalogueVoice> Catalogue::voicesWhere(const std::string& where,
+                                                   const std::function<void(Statement&)>& bind,
+                                                   const std::string& order) const {
+  Statement statement = db_.prepare(voiceQuery(where + order));
+  bind(statement);
+  return voicesFrom(statement);
+}
+
+Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) {
   // Fragments of three characters or more go through the trigram index; shorter ones, which
   // it cannot hold, are compared name by name (upper and lower case meet in ASCII there).
   // Blanks at the end of the text meet the blanks that fill a name to its 10 characters, which
@@ -193,13 +201,14 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
   const std::string_view text = query.text;
   const std::string_view front = text.substr(0, text.find_last_not_of(' ') + 1);
   std::string where = "WHERE 1";
-  const bool indexed = characterCount(front) >= 3;
+  const bool indexed = byText && characterCount(front) >= 3;
+  const bool liked = byText && !indexed && !front.empty();
   if (indexed) {
     where += " AND v.id IN (SELECT rowid FROM voice_names WHERE voice_names MATCH ?1)";
-  } else if (!front.empty()) {
+  } else if (liked) {
     where += " AND v.name_text LIKE ?1 ESCAPE '\\'";
   }
-  const bool endBlanks = front.size() != text.size();
+  const bool endBlanks = byText && front.size() != text.size();
   if (endBlanks) where += " AND substr(v.name_text || '          ', 1, 10) LIKE ?6 ESCAPE '\\'";
   if (query.category) where += " AND v.category = ?2";
   const std::string folder = withoutEndSlashes(query.inPath);
@@ -207,18 +216,23 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
   // paths from "F/" to just before "F0" ('0' follows '/').
   const bool everywhere = folder.empty() || folder == "/";
   if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
+  return {where, [query, front = std::string(front), indexed, liked, endBlanks, everywhere,
+                  folder](Statement& s) {
+            if (indexed) s.bindText(1, phrase(front));
+            if (liked) s.bindText(1, likePattern(front));
+            if (endBlanks) s.bindText(6, likePattern(query.text));
+            if (query.category) s.bind(2, *query.category);
+            if (!everywhere) {
+              s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+            }
+          }};
+}
+
+Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
+    const FindQuery& query) const {
   try {
-    return voicesWhere(
-        where,
-        [&](Statement& s) {
-          if (indexed) s.bindText(1, phrase(front));
-          if (!indexed && !front.empty()) s.bindText(1, likePattern(front));
-          if (endBlanks) s.bindText(6, likePattern(text));
-          if (query.category) s.bind(2, *query.category);
-          if (!everywhere)
-            s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
-        },
-        kPlaceOrder);
+    const VoiceFilter filter = filterOf(query, true);
+    return voicesWhere(filter.where, filter.bind, kPlaceOrder);
   } catch (const SqliteError& e) {
     return failure(e);
   }

@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/folder_walk.h"
+#include "catalogue/near_copies.h"
 #include "catalogue/scan_reading.h"
 #include "text/shown_path.h"
 #include "text/text_forms.h"
@@ -95,6 +96,7 @@ class Recorder {
                           "category, sound_hash, voice_hash, id) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
         db_(db),
+        sounds_(db),
         lastId_(std::max(db.number("SELECT id FROM last_voice_id"),
                          db.number("SELECT max(id) FROM voices"))),
         firstId_(lastId_ + 1) {}
@@ -115,6 +117,7 @@ class Recorder {
 
   /// Puts the names of the voices recorded into the name index, and keeps the last id given.
   void finish() {
+    sounds_.finish();
     if (lastId_ < firstId_) return;
     index_.bind(1, firstId_).bind(2, lastId_).run();
     db_.prepare("UPDATE last_voice_id SET id = ?1").bind(1, lastId_).run();
@@ -145,6 +148,7 @@ class Recorder {
             .bind(8, std::bit_cast<std::int64_t>(voice.voiceHash))
             .bind(9, ++lastId_)
             .run();
+        sounds_.add(voice.sound, voice.soundHash);
       }
     }
   }
@@ -152,6 +156,7 @@ class Recorder {
  private:
   Statement index_, file_, source_, voice_;
   Database& db_;
+  near_copies::SoundIndex sounds_;
   // The voices of this scan get the ids after the highest ever given, one after another.
   std::int64_t lastId_;
   std::int64_t firstId_;

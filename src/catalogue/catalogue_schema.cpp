@@ -49,6 +49,28 @@ CREATE VIRTUAL TABLE voice_names USING fts5(
   name_text, content='voices', content_rowid='id', tokenize='trigram');
 )";
 
+// The near-copy index (near_copies.h): every distinct sound once, with its hash and its bytes,
+// numbered in the order met so that the rows are appended; the hash of each of its bands; the
+// voices of a sound. The trigger notes the sounds of
+// deleted voices, so that the scan's end can drop the sounds no voice has any more.
+constexpr const char* kNearCopyTables = R"(
+CREATE TABLE sounds(
+  id INTEGER PRIMARY KEY,
+  hash INTEGER NOT NULL UNIQUE,
+  bytes BLOB NOT NULL
+);
+CREATE TABLE sound_bands(
+  band_key INTEGER NOT NULL,
+  sound INTEGER NOT NULL,
+  PRIMARY KEY (band_key, sound)
+) WITHOUT ROWID;
+CREATE INDEX voices_by_sound ON voices(sound_hash);
+CREATE TABLE sounds_left(hash INTEGER PRIMARY KEY);
+CREATE TRIGGER voices_leave_sounds AFTER DELETE ON voices BEGIN
+  INSERT OR IGNORE INTO sounds_left(hash) VALUES (old.sound_hash);
+END;
+)";
+
 }  // namespace
 
 State stateOf(const sqlite::Database& db, int version) {
@@ -87,6 +109,7 @@ void create(sqlite::Database& db, int version) {
     if (there) db.exec("DROP TABLE \"" + table + "\"");
   }
   db.exec(kTables);
+  db.exec(kNearCopyTables);
 
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(version));

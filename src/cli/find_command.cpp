@@ -11,7 +11,6 @@
 
 #include "cli/catalogue_rows.h"
 #include "cli/name_pattern.h"
-#include "library/voice_record.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -72,53 +71,20 @@ Expected<std::vector<CatalogueVoice>, std::string> chosenVoices(std::vector<Cata
   return voices;
 }
 
-// The category byte of a two-letter code, upper and lower case alike.
-std::optional<int> categoryOfCode(std::string_view code) {
-  const auto lower = [](std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-  };
-  for (int category = 0; category < kCategoryCount; ++category) {
-    if (lower(categoryCode(category)) == lower(code)) return category;
-  }
-  return std::nullopt;
-}
-
-std::string everyCode() {
-  std::string codes;
-  for (int category = 0; category < kCategoryCount; ++category) {
-    codes += (category > 0 ? " " : "") + categoryCode(category);
-  }
-  return codes;
-}
-
 int runFind(const ToolContext& context, const FindOptions& options) {
-  FindQuery query{options.text, std::nullopt, {}};
-  if (!options.category.empty()) {
-    query.category = categoryOfCode(options.category);
-    if (!query.category) {
-      return toolFailure(context, "--category " + options.category +
-                                      ": no such category (the codes: " + everyCode() + ")");
-    }
-  }
-  if (!options.in.empty()) {
-    std::error_code error;
-    query.inPath = std::filesystem::absolute(options.in, error).lexically_normal().native();
-    if (error) return toolFailure(context, pathFailure(options.in, error.message()));
-  }
   // A pattern is matched here, against every voice the other options leave.
-  if (options.regex) query.text.clear();
+  std::optional<FindQuery> query =
+      narrowedQuery(context, options.regex ? "" : options.text, options.category, options.in);
+  if (!query) return kToolFailed;
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  auto found = catalogue->find(query);
+  auto found = catalogue->find(*query);
   if (!found) return toolFailure(context, found.error().line);
   auto voices = chosenVoices(*std::move(found), options);
   if (!voices) return toolFailure(context, "find: " + voices.error());
   if (voices->empty()) {
-    if (!query.inPath.empty()) {
-      const auto held = catalogue->holds(query.inPath);
+    if (!query->inPath.empty()) {
+      const auto held = catalogue->holds(query->inPath);
       if (!held) return toolFailure(context, held.error().line);
       if (!*held) {
         toolFailure(
@@ -146,10 +112,7 @@ ToolCommand addFindCommand(CLI::App& program, const ToolContext& context) {
   CLI::App* find = program.add_subcommand("find", "the voices whose name holds TEXT, in any case");
   find->add_option("TEXT", options->text, "a piece of the name (\"\" for all), or a pattern")
       ->required();
-  find->add_option("--category", options->category, "only voices of this category (Pf, Or, ...)")
-      ->type_name("XX");
-  find->add_option("--in", options->in, "only voices in this file or under this folder")
-      ->type_name("PATH");
+  addNarrowingOptions(*find, options->category, options->in);
   addRowFormOptions(*find, options->form);
   // How the hits are chosen, ordered and cut short.
   find->add_flag("--regex", options->regex, "TEXT is a regular expression (PCRE2)");

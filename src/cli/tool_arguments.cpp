@@ -50,6 +50,8 @@ std::string reworded(const std::string& message) {
       {std::regex("^Could not convert: (\\S+) = (.*)$"), "$1: '$2' is not a value it takes"},
       {std::regex("^The value (.*) is not an allowed value for (\\S+)$"),
        "$2: '$1' is not a value it takes"},
+      {std::regex("^(\\S+): Value (.*) not in range (\\S+) to (\\S+)$"),
+       "$1: '$2' is not a number from $3 to $4"},
   };
   for (const auto& [form, wording] : kForms) {
     if (std::regex_match(message, form)) return std::regex_replace(message, form, wording);

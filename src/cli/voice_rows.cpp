@@ -46,6 +46,10 @@ std::vector<Column> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
   if (any([](const VoiceRow& r) { return r.id.has_value(); })) {
     columns.push_back({"Id", "id", [](const VoiceRow& r) { return optionalNumber(r.id); }, true});
   }
+  if (any([](const VoiceRow& r) { return r.difference.has_value(); })) {
+    columns.push_back(
+        {"Diff", "diff", [](const VoiceRow& r) { return optionalNumber(r.difference); }, true});
+  }
   columns.push_back({"Name", "name", nameText});
   columns.push_back(
       {"Cat", "category", [](const VoiceRow& r) { return categoryCode(r.category); }});

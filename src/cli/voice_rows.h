@@ -17,6 +17,7 @@ namespace zem {
 struct VoiceRow {
   std::optional<std::int64_t> id;                ///< a catalogue voice's id
   std::optional<int> group;                      ///< the group of equal voices it is in
+  std::optional<int> difference;                 ///< sound bytes that differ from another's
   std::array<std::uint8_t, kNameLength> name{};  ///< as stored (code page 437)
   int category = 0;                              ///< byte 11
   std::string file;                              ///< the file's path bytes
@@ -45,10 +46,10 @@ std::string placeText(const VoiceRow& row);
 /// double quote, a carriage return or a line feed.
 std::string csvField(std::string_view text);
 
-/// Writes the rows in a form. Every form has an id column when any row has an id and a group
-/// column when any row has a group; the JSON forms give each object every column's key, its
-/// value null where the row has none (no set outside song and all files, no image path
-/// outside images).
+/// Writes the rows in a form. Every form has an id column when any row has an id, a group
+/// column when any row has a group and a difference column when any row has one; the JSON
+/// forms give each object every column's key, its value null where the row has none (no set
+/// outside song and all files, no image path outside images).
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
 
 /// Adds --csv, --json and --jsonl (one at most) to a subcommand, setting the form it chose.

@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_place.h"
+#include "catalogue/near_copies.h"
 #include "catalogue/voice_hashes.h"
 #include "catalogue/voice_sources.h"
 #include "commands/messages.h"
@@ -34,34 +35,42 @@ constexpr std::size_t kHitsPerPage = kLastHitRow - kFirstHitRow + 1;
 // A fragment found in half the collection would take many pages: a longer one narrows it.
 constexpr std::size_t kMostHits = 200;
 
-// The columns of a hit: number, name, category, file, set (blank outside an all file), voice.
+// The columns of a hit: number, name, category, file, set (blank outside an all file), voice,
+// and for a near-copy the bytes its sound differs in.
 constexpr std::size_t kFileWidth = 48;
+constexpr std::size_t kDifferenceWidth = 5;
 constexpr std::string_view kTitles =
     "  No  Name        Cat File                                             Set Voice";
+constexpr std::string_view kNearTitles =
+    "  No  Name        Cat File                                        Set Voice Diff";
 
 std::string rightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
 // A path too long for its column keeps its end, where the file's own name is.
-std::string fileColumn(const VoicePlace& place) {
+std::string fileColumn(const VoicePlace& place, std::size_t width) {
   const std::string shown = utf8ToCp437(shownFile(place));
-  if (shown.size() <= kFileWidth) return shown + std::string(kFileWidth - shown.size(), ' ');
-  return "..." + shown.substr(shown.size() - (kFileWidth - 3));
+  if (shown.size() <= width) return shown + std::string(width - shown.size(), ' ');
+  return "..." + shown.substr(shown.size() - (width - 3));
 }
 
-std::string hitRow(std::size_t number, const CatalogueVoice& hit) {
+std::string hitRow(std::size_t number, const CatalogueVoice& hit, std::optional<int> difference) {
   const VoicePlace& place = hit.place;
-  return rightAligned(std::to_string(number), 4) + "  " +
-         std::string(hit.name.begin(), hit.name.end()) + "  " + categoryCode(hit.category) + "  " +
-         fileColumn(place) + " " +
-         rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
-         rightAligned(std::to_string(place.position), 5);
+  const std::size_t fileWidth = difference ? kFileWidth - kDifferenceWidth : kFileWidth;
+  std::string row = rightAligned(std::to_string(number), 4) + "  " +
+                    std::string(hit.name.begin(), hit.name.end()) + "  " +
+                    categoryCode(hit.category) + "  " + fileColumn(place, fileWidth) + " " +
+                    rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
+                    rightAligned(std::to_string(place.position), 5);
+  if (difference) row += rightAligned(std::to_string(*difference), kDifferenceWidth);
+  return row;
 }
 
-// Page after page of hits on the whole screen; the last one stays while the questions are asked.
-void showHits(Console& console, std::string_view fragment, std::size_t found,
-              const std::vector<CatalogueVoice>& hits) {
+// Page after page of hits, under a heading, each with its difference when there are
+// differences; the last page stays while the questions are asked.
+void showHits(Console& console, const std::string& heading, std::size_t found,
+              const std::vector<CatalogueVoice>& hits, const std::vector<int>& differences) {
   console.setWholeScreenWindow();
   for (std::size_t first = 0; first < hits.size(); first += kHitsPerPage) {
     if (first > 0) {
@@ -70,12 +79,13 @@ void showHits(Console& console, std::string_view fragment, std::size_t found,
     }
     console.clearScreen();
     console.moveCursor(kHeadingRow, 1);
-    console.writeLine(
-        (" Voices with \"" + std::string(fragment) + "\" in their names: " + std::to_string(found))
-            .substr(0, Screen::kColumns));
-    console.writeLine(kTitles);
+    console.writeLine(heading.substr(0, Screen::kColumns));
+    console.writeLine(differences.empty() ? kTitles : kNearTitles);
     const std::size_t last = std::min(first + kHitsPerPage, hits.size());
-    for (std::size_t k = first; k < last; ++k) console.writeLine(hitRow(k + 1, hits[k]));
+    for (std::size_t k = first; k < last; ++k) {
+      console.writeLine(hitRow(k + 1, hits[k],
+                               differences.empty() ? std::nullopt : std::optional(differences[k])));
+    }
   }
   if (found > hits.size()) {
     console.writeLine("... and " + std::to_string(found - hits.size()) + " more not shown");
@@ -132,17 +142,16 @@ bool isHitNumber(float typed, std::size_t hits) {
 // Asks which hit goes to which voice of the bank on show, and copies it as its file holds it
 // now, provided that is still the voice the catalogue saw.
 void copyHit(Librarian& librarian, Console& console, const std::vector<CatalogueVoice>& hits) {
-  constexpr std::string_view kIndent = "                           ";
   // The questions stand in the menu's rows, below the last page.
   console.setTextWindow(kTextWindowTop, kTextWindowBottom);
   console.clearTextWindow();
   console.writeLine();
-  const float hit = console.readNumber(std::string(kIndent) + "Hit to Copy?", false);
+  const float hit = console.readNumber(std::string(kQuestionIndent) + "Hit to Copy?", false);
   if (!isHitNumber(hit, hits.size())) {
     showMessage(console, {"That doesn't look quite right to me...Try that again."});
     return;
   }
-  const float voice = console.readNumber(std::string(kIndent) + "Voice To Copy To (Bank " +
+  const float voice = console.readNumber(std::string(kQuestionIndent) + "Voice To Copy To (Bank " +
                                              std::to_string(librarian.currentBank) + ")?",
                                          false);
   if (!isVoiceNumber(voice)) {
@@ -186,7 +195,46 @@ void findCommand(Librarian& librarian, Console& console) {
   const std::vector<CatalogueVoice> hits(
       found->begin(),
       found->begin() + static_cast<std::ptrdiff_t>(std::min(found->size(), kMostHits)));
-  showHits(console, fragment, found->size(), hits);
+  showHits(console,
+           " Voices with \"" + fragment + "\" in their names: " + std::to_string(found->size()),
+           found->size(), hits, {});
+  copyHit(librarian, console, hits);
+}
+
+void findSimilarCommand(Librarian& librarian, Console& console) {
+  console.clearTextWindow();
+  console.showCentred("Find Similar Voices in Catalogue");
+  const std::optional<Catalogue> catalogue = openCatalogue(console);
+  if (!catalogue) return;
+  console.writeLine();
+  const float voice =
+      console.readNumber(std::string(kQuestionIndent) + "Voice To Match (1 - 128)?", false);
+  if (!isVoiceNumber(voice)) {
+    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    return;
+  }
+  const std::optional<int> limit = askMostDifference(console);
+  if (!limit) return;
+  const VoiceRecord& asked = librarian.store.voice(librarian.currentBank, selectedNumber(voice));
+  const auto found = catalogue->similar(near_copies::soundOf(asked), *limit);
+  if (!found) {
+    tellUnreadable(console, found.error(), catalogue->path());
+    return;
+  }
+  if (found->empty()) {
+    showMessage(console, {"No Voice Found!"});
+    return;
+  }
+  std::vector<CatalogueVoice> hits;
+  std::vector<int> differences;
+  for (std::size_t k = 0; k < std::min(found->size(), kMostHits); ++k) {
+    hits.push_back((*found)[k].voice);
+    differences.push_back((*found)[k].difference);
+  }
+  showHits(console,
+           " Voices differing from voice " + std::to_string(selectedNumber(voice)) +
+               " in at most " + std::to_string(*limit) + " bytes: " + std::to_string(found->size()),
+           found->size(), hits, differences);
   copyHit(librarian, console, hits);
 }
 

@@ -129,6 +129,16 @@ float Console::readNumber(std::string_view prompt, bool questionMark) {
   return readAnswer(prompt, questionMark, parseNumberAnswer, nullptr);
 }
 
+std::optional<float> Console::readNumberOrNothing(std::string_view prompt, bool questionMark) {
+  const auto parse = [](std::string_view typed) -> std::optional<std::optional<float>> {
+    if (typed.find_first_not_of(' ') == std::string_view::npos) return std::optional<float>();
+    const std::optional<float> number = parseNumberAnswer(typed);
+    if (!number) return std::nullopt;
+    return number;
+  };
+  return readAnswer(prompt, questionMark, parse, nullptr);
+}
+
 void Console::showCentred(std::string_view text) {
   screen_.moveCursor(centreColumn(text));
   screen_.writeLine(text);

@@ -70,6 +70,8 @@ class Console {
                        const Completer& complete = nullptr);
   /// Writes the prompt (and "? " when asked), then reads one accepted number answer.
   float readNumber(std::string_view prompt, bool questionMark);
+  /// As readNumber, but nothing for an answer left empty (Enter alone, or blanks).
+  std::optional<float> readNumberOrNothing(std::string_view prompt, bool questionMark);
 
   /// The text centred on the cursor's row, then a line end.
   void showCentred(std::string_view text);

@@ -21,6 +21,10 @@ constexpr std::array kExtraCommands = {
                  "Find: voices by name in the catalogue, one copied into this bank"},
     ExtraCommand{{"TS", "Thin by Sound", thinBySoundCommand},
                  "Thin by Sound: marks voices that sound like an earlier one"},
+    ExtraCommand{{"FS", "Find Similar", findSimilarCommand},
+                 "Find Similar: catalogue voices a few bytes from one of this bank"},
+    ExtraCommand{{"TN", "Thin Near", thinNearCommand},
+                 "Thin Near: marks voices a few bytes from an earlier one"},
 };
 
 // Pages of the text window's rows, the last row of each for the pause: row 43 below it stays

@@ -28,7 +28,8 @@ expect_offered() {
 mkdir -p coll/sub
 touch coll/LEAD.A1V coll/lead2.a1v
 cd coll
-expect_offered 'zemtool ' 'build dups find list scan'
+expect_offered 'zemtool ' 'build dups find list scan similar'
+expect_offered 'zemtool s' 'scan similar'
 expect_offered 'zemtool f' 'find'
 expect_offered 'zemtool --db x.sqlite d' 'dups'
 expect_offered 'zemtool find piano --j' '--json --jsonl'
@@ -42,7 +43,7 @@ expect_offered 'zemtool find --limit ' ''
 cd ..
 
 # Each subcommand's options from its help, all offered after "--".
-for command in scan find dups list build; do
+for command in scan find dups similar list build; do
   offers=$(offered "zemtool $command --")
   for option in $("$zemtool" "$command" --help | grep -oE '^  (-[a-z],)?--[a-z-]+' | sed 's/.*,//; s/ //g'); do
     grep -qx -- "$option" <<<"$offers" || fail "zemtool $command -- does not offer $option"
