@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -297,6 +298,15 @@ TEST_F(CatalogueTest, ScanWritesNothingIntoTheScannedFoldersAndPassesOverItsOwnF
   const ScanSummary again = rescan();
   EXPECT_EQ(again.filesRead, 0U);
   EXPECT_EQ(again.voices, 896U);
+
+  // Nor are the temporary files of writes, which one ended by force leaves: an image's copy.
+  std::filesystem::copy_file(collection.root / "disks/floppy.img",
+                             collection.root / "disks/.zembrava-4242.tmp");
+  std::filesystem::copy_file(collection.root / "a/strings.a1v",
+                             collection.root / "a/.zembrava-7.tmp");
+  const ScanSummary withTemporaries = rescan();
+  EXPECT_EQ(withTemporaries.filesRead, 0U);
+  EXPECT_EQ(withTemporaries.voices, 896U);
 }
 
 TEST_F(CatalogueTest, AFolderThatCannotBeOpenedIsToldAndTheScanGoesOn) {
@@ -369,6 +379,20 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   expectOneLine({"scan", collection.root.native()},
                 (work.path() / "no-such-folder").native() + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(db.parent_path()));
+  // A file where the folder should be, and a folder on the way that may not be searched, are
+  // named with the system's reasons.
+  ASSERT_FALSE(writeWholeFile(work.path() / "a file", std::vector<std::uint8_t>(1, 'x')));
+  db = work.path() / "a file" / "catalogue.sqlite";
+  expectOneLine({"scan", collection.root.native()},
+                (work.path() / "a file").native() + ": Not a directory");
+  if (::geteuid() != 0) {  // root searches every folder
+    std::filesystem::create_directories(work.path() / "shut" / "inner");
+    ASSERT_EQ(::chmod((work.path() / "shut").c_str(), 0600), 0);
+    db = work.path() / "shut" / "inner" / "catalogue.sqlite";
+    expectOneLine({"scan", collection.root.native()},
+                  (work.path() / "shut" / "inner").native() + ": Permission denied");
+    ASSERT_EQ(::chmod((work.path() / "shut").c_str(), 0700), 0);
+  }
   db = kept;
 
   ASSERT_EQ(scan().status, kSomeUnread);
@@ -403,6 +427,55 @@ TEST_F(CatalogueTest, ALockedCatalogueStopsAScanAtOnceButNotAFind) {
                              ": the catalogue is in use by another program (database is locked)\n");
   EXPECT_EQ(foundIds({"pno"}),
             (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+}
+
+// A catalogue made read-only (mode 0444) and then writable again: the find and the scan that
+// met it read-only leave its -wal and -shm read-only too, and the next scan must still work.
+// File modes bind only ordinary users, so as root the catalogue's life runs in a child that
+// takes the nobody user.
+TEST_F(CatalogueTest, ACatalogueReadOnlyForAWhileIsScannedOnceItMayBeWrittenAgain) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    for (const std::filesystem::path& folder : {work.path(), db.parent_path()}) {
+      ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(collection.root)) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+  }
+  const auto lifeOfTheCatalogue = [&]() -> int {
+    if (scan().status != kSomeUnread) return 10;
+    if (::chmod(db.c_str(), 0444) != 0) return 11;
+    if (tool({"find", "pno"}).status != 0) return 12;
+    scan();  // finds nothing new, or cannot write what it found
+    if (::chmod(db.c_str(), 0644) != 0) return 13;
+    std::error_code error;
+    if (!std::filesystem::remove(collection.root / "a/strings.a1v", error)) return 14;
+    const ToolRun again = scan();
+    return again.status == kSomeUnread ? 0 : 20 + again.status;
+  };
+  int outcome = -1;
+  if (!root) {
+    outcome = lifeOfTheCatalogue();
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      _exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? lifeOfTheCatalogue() : 99);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    outcome = WEXITSTATUS(status);
+  }
+  EXPECT_EQ(outcome, 0) << "10 to 14: a step before; 22: the last scan failed";
+  for (const char* suffix : {"-wal", "-shm"}) {
+    struct stat info {};
+    if (::stat((db.native() + suffix).c_str(), &info) == 0) {
+      EXPECT_NE(info.st_mode & 0200, 0U) << suffix << " left read-only";
+    }
+  }
 }
 
 }  // namespace

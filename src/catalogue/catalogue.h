@@ -93,7 +93,8 @@ class Catalogue {
  public:
   enum class Access {
     ReadOnly,   ///< fails cleanly on a missing file and on one of another version
-    ReadWrite,  ///< makes the file (and its folder) when missing; rebuilds another version
+    ReadWrite,  ///< makes the file when missing, in a folder that must exist; rebuilds another
+                ///< version
   };
   static Expected<Catalogue, CatalogueError> open(const std::filesystem::path& db, Access access);
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "system/signal_cleanup.h"
+
 namespace zem {
 namespace {
 
@@ -32,8 +34,9 @@ std::string timeLeft(const ScanFigures& f) {
          " left";
 }
 
-// The signals that end a scan from outside; while the bar stands, each clears its line first.
-constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end a scan from outside (those cleanUpOnEndingSignals takes); while the
+// bar stands, each clears its line first, then cleans up and ends the program as that would.
+constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t barShown = 0;
 
 void clearBarAndEnd(int signal) {
@@ -41,6 +44,7 @@ void clearBarAndEnd(int signal) {
     constexpr char kClear[] = "\r\x1b[K";
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kClear, sizeof kClear - 1);
   }
+  cleanUpOnSignal();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }

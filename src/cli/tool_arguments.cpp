@@ -45,12 +45,12 @@ std::vector<std::string> subcommandNames(const CLI::App& command) {
 std::string reworded(const std::string& message) {
   static const std::pair<std::regex, const char*> kForms[] = {
       {std::regex("^(.+) is required$"), "$1 is missing"},
-      {std::regex("^(\\S+) excludes (\\S+)$"), "$1 and $2 cannot be given together"},
-      {std::regex("^(\\S+): [0-9]+ required (\\S+) missing$"), "$1 needs a value ($2)"},
-      {std::regex("^Could not convert: (\\S+) = (.*)$"), "$1: '$2' is not a value it takes"},
-      {std::regex("^The value (.*) is not an allowed value for (\\S+)$"),
+      {std::regex(R"(^(\S+) excludes (\S+)$)"), "$1 and $2 cannot be given together"},
+      {std::regex(R"(^(\S+): [0-9]+ required (\S+) missing$)"), "$1 needs a value ($2)"},
+      {std::regex(R"(^Could not convert: (\S+) = (.*)$)"), "$1: '$2' is not a value it takes"},
+      {std::regex(R"(^The value (.*) is not an allowed value for (\S+)$)"),
        "$2: '$1' is not a value it takes"},
-      {std::regex("^(\\S+): Value (.*) not in range (\\S+) to (\\S+)$"),
+      {std::regex(R"(^(\S+): Value (.*) not in range (\S+) to (\S+)$)"),
        "$1: '$2' is not a number from $3 to $4"},
   };
   for (const auto& [form, wording] : kForms) {

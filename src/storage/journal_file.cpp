@@ -74,37 +74,39 @@ JournalLock::JournalLock(const fs::path& folder) : path_(folder / kJournalLockFi
   // just before would then lock a file that no longer has the name, so the name is checked
   // after the lock is taken.
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+    fd_ = FileDescriptor(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd_) {
       error_ = lastError();
       return;
     }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
       error_ = lastError();
       state_ = errno == EWOULDBLOCK ? State::Busy : State::Failed;
-      ::close(fd_);
-      fd_ = -1;
+      fd_.reset();
       return;
     }
-    if (sameFile(fd_, path_)) {
+    if (sameFile(fd_.get(), path_)) {
       state_ = State::Held;
+      removeOnSignal_.emplace(path_);
       return;
     }
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
   }
   error_ = std::make_error_code(std::errc::device_or_resource_busy);
 }
 
+// The lock file is no longer this lock's to remove once it is let go: another librarian may
+// hold it by then.
 JournalLock::~JournalLock() {
-  if (fd_ >= 0) ::close(fd_);
+  removeOnSignal_.reset();
+  fd_.reset();
 }
 
 void JournalLock::removeAndRelease() {
-  if (fd_ < 0) return;
+  if (!fd_) return;
   ::unlink(path_.c_str());
-  ::close(fd_);
-  fd_ = -1;
+  removeOnSignal_.reset();
+  fd_.reset();
   state_ = State::Failed;
 }
 
