@@ -69,9 +69,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEMBRAVA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Write File and zemtool build write into disk images with mtools' mcopy, and dosfstools makes
-# new images: recommended, so that apt installs them with the package. Print Bank hands its page
-# to the CUPS client's lp.
+# Print Bank hands its page to the CUPS client's lp (suggested). Write File, zemtool build and
+# zemtool img write into disk images with mtools' mcopy, and zemtool img makes blank ones with
+# mkfs.fat: recommended, so that apt installs them with the package.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mtools, dosfstools")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

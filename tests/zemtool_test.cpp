@@ -132,9 +132,9 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{}, "no subcommand given (scan, find, dups, similar, list, build; try zemtool --help)"},
+      {{}, "no subcommand given (scan, find, dups, similar, list, build, img; try zemtool --help)"},
       {{"--db", "x.sqlite"},
-       "no subcommand given (scan, find, dups, similar, list, build; try zemtool --help)"},
+       "no subcommand given (scan, find, dups, similar, list, build, img; try zemtool --help)"},
       {{"frobnicate"}, "unknown command 'frobnicate' (try zemtool --help)"},
       {{"dpus"}, "unknown command 'dpus' (did you mean 'dups'?)"},
       {{"lst", "LEAD.A1V"}, "unknown command 'lst' (did you mean 'list'?)"},
@@ -143,6 +143,10 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
       {{"find", "x", "--jsn"}, "find: unknown option '--jsn' (did you mean '--json'?)"},
       {{"find", "x", "--dv=a"}, "find: unknown option '--dv' (did you mean '--db'?)"},
       {{"find", "piano", "frob"}, "find: unexpected argument 'frob' (try zemtool find --help)"},
+      {{"img", "nwe"}, "img: unknown command 'nwe' (did you mean 'new'?)"},
+      {{"img"}, "img: no subcommand given (try zemtool img --help)"},
+      {{"img", "new", "--sze", "1.44M"},
+       "img new: unknown option '--sze' (did you mean '--size'?)"},
       {{"find"}, "find: TEXT is missing (try zemtool find --help)"},
       {{"list"}, "list: FILE is missing (try zemtool list --help)"},
       {{"list", "LEAD.A1V", "SONG.A1S"},

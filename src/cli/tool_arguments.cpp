@@ -14,9 +14,12 @@ std::string commandPath(const CLI::App& command) {
   return parent == nullptr ? command.get_name() : commandPath(*parent) + " " + command.get_name();
 }
 
-// "find: " before what is wrong, nothing for the program itself.
+// "find: " or "img new: " before what is wrong, nothing for the program itself.
 std::string commandPrefix(const CLI::App& command) {
-  return command.get_parent() == nullptr ? "" : command.get_name() + ": ";
+  const CLI::App* parent = command.get_parent();
+  if (parent == nullptr) return "";
+  const std::string above = commandPrefix(*parent);
+  return (above.empty() ? "" : above.substr(0, above.size() - 2) + " ") + command.get_name() + ": ";
 }
 
 std::string tryHelp(const CLI::App& command) {
@@ -44,6 +47,7 @@ std::vector<std::string> subcommandNames(const CLI::App& command) {
 // CLI11's message, reworded where it has a form of its own.
 std::string reworded(const std::string& message) {
   static const std::pair<std::regex, const char*> kForms[] = {
+      {std::regex("^A subcommand is required$"), "no subcommand given"},
       {std::regex("^(.+) is required$"), "$1 is missing"},
       {std::regex(R"(^(\S+) excludes (\S+)$)"), "$1 and $2 cannot be given together"},
       {std::regex(R"(^(\S+): [0-9]+ required (\S+) missing$)"), "$1 needs a value ($2)"},
@@ -115,6 +119,18 @@ std::optional<std::string> closestName(std::string_view word, std::span<const st
   return closest;
 }
 
+void keepUnexpectedArguments(CLI::App& program) {
+  program.allow_extras();
+  for (CLI::App* sub : program.get_subcommands({})) keepUnexpectedArguments(*sub);
+}
+
+const CLI::App& chosenCommand(const CLI::App& program) {
+  for (const CLI::App* sub : program.get_subcommands({})) {
+    if (sub->parsed()) return chosenCommand(*sub);
+  }
+  return program;
+}
+
 std::string unexpectedArgumentLine(const CLI::App& command, std::string_view argument) {
   std::string what;
   std::optional<std::string> closest;
@@ -122,7 +138,7 @@ std::string unexpectedArgumentLine(const CLI::App& command, std::string_view arg
     const std::string_view option = argument.substr(0, argument.find('='));
     what = "unknown option '" + std::string(option) + "'";
     closest = closestName(option, optionNames(command));
-  } else if (command.get_parent() == nullptr) {
+  } else if (!command.get_subcommands({}).empty()) {
     what = "unknown command '" + std::string(argument) + "'";
     closest = closestName(argument, subcommandNames(command));
   } else {

@@ -27,9 +27,17 @@ std::size_t editDistance(std::string_view a, std::string_view b);
 /// half the word's characters.
 std::optional<std::string> closestName(std::string_view word, std::span<const std::string> names);
 
+/// Lets the program and every subcommand, at any depth, keep the arguments none of them takes,
+/// so that unexpectedArgumentLine tells of them.
+void keepUnexpectedArguments(CLI::App& program);
+
+/// The command the line chose, down to a subcommand's subcommand (`img new`); the program
+/// itself when it chose none.
+const CLI::App& chosenCommand(const CLI::App& program);
+
 /// The line, without "zemtool: ", for an argument that neither the command nor the program
-/// took: an unknown subcommand or option (with the closest name when there is one), or an
-/// argument more than the command takes.
+/// took: an unknown subcommand (where the command has subcommands) or option, with the closest
+/// name when there is one, or an argument more than the command takes.
 std::string unexpectedArgumentLine(const CLI::App& command, std::string_view argument);
 
 /// The line, without "zemtool: ", that tells of a command line CLI11 refused, in zemtool's own

@@ -1,11 +1,6 @@
 #include "cli/voice_rows.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstddef>
-#include <functional>
-#include <limits>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "text/cp437.h"
@@ -18,16 +13,6 @@ namespace {
 // whole and moves only the columns after it in its own row.
 constexpr std::size_t kWidestPlace = 100;
 
-// A column of the table and of the CSV form: its heading in each, its text for a row, whether
-// it stands right-aligned in the table and how wide it may grow there.
-struct Column {
-  std::string_view heading;
-  std::string_view key;  // the CSV form's heading, also the JSON form's key
-  std::function<std::string(const VoiceRow&)> text;
-  bool numeric = false;
-  std::size_t widest = std::numeric_limits<std::size_t>::max();
-};
-
 template <typename Number>
 std::string optionalNumber(const std::optional<Number>& number) {
   return number ? std::to_string(*number) : "";
@@ -35,132 +20,44 @@ std::string optionalNumber(const std::optional<Number>& number) {
 
 // The columns the rows need in a form, in the order they stand: the table shows the place as
 // one path, the CSV and JSON forms give the file and the path inside the image fields of their
-// own. A new column is one entry here, and every form has it.
-std::vector<Column> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
+// own. A JSON object gives null for a value the row lacks (no set outside song and all files,
+// no image path outside images). A new column is one entry here, and every form has it.
+std::vector<RowColumn> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
   const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
-  std::vector<Column> columns;
+  const auto of = [rows](auto text) {
+    return [rows, text](std::size_t row) { return std::string(text(rows[row])); };
+  };
+  std::vector<RowColumn> columns;
   if (any([](const VoiceRow& r) { return r.group.has_value(); })) {
-    columns.push_back(
-        {"Group", "group", [](const VoiceRow& r) { return optionalNumber(r.group); }, true});
+    columns.push_back({"Group", "group",
+                       of([](const VoiceRow& r) { return optionalNumber(r.group); }), true, true});
   }
   if (any([](const VoiceRow& r) { return r.id.has_value(); })) {
-    columns.push_back({"Id", "id", [](const VoiceRow& r) { return optionalNumber(r.id); }, true});
+    columns.push_back(
+        {"Id", "id", of([](const VoiceRow& r) { return optionalNumber(r.id); }), true, true});
   }
   if (any([](const VoiceRow& r) { return r.difference.has_value(); })) {
-    columns.push_back(
-        {"Diff", "diff", [](const VoiceRow& r) { return optionalNumber(r.difference); }, true});
+    columns.push_back({"Diff", "diff",
+                       of([](const VoiceRow& r) { return optionalNumber(r.difference); }), true,
+                       true});
   }
-  columns.push_back({"Name", "name", nameText});
+  columns.push_back({"Name", "name", of(nameText)});
   columns.push_back(
-      {"Cat", "category", [](const VoiceRow& r) { return categoryCode(r.category); }});
+      {"Cat", "category", of([](const VoiceRow& r) { return categoryCode(r.category); })});
   if (form == RowForm::Table) {
-    columns.push_back({"File", "file", placeText, false, kWidestPlace});
+    columns.push_back({"File", "file", of(placeText), false, false, kWidestPlace});
   } else {
-    columns.push_back({"File", "file", [](const VoiceRow& r) { return shownPath(r.file); }});
-    columns.push_back(
-        {"Image path", "image_path", [](const VoiceRow& r) { return shownPath(r.inImage); }});
+    columns.push_back({"File", "file", of([](const VoiceRow& r) { return shownPath(r.file); })});
+    columns.push_back({"Image path", "image_path",
+                       of([](const VoiceRow& r) { return shownPath(r.inImage); }), false, true});
   }
-  columns.push_back({"Set", "set",
-                     [](const VoiceRow& r) { return r.set > 0 ? std::to_string(r.set) : ""; },
-                     true});
-  columns.push_back(
-      {"Voice", "position", [](const VoiceRow& r) { return std::to_string(r.position); }, true});
+  columns.push_back({"Set", "set", of([](const VoiceRow& r) {
+                       return r.set > 0 ? std::to_string(r.set) : std::string();
+                     }),
+                     true, true});
+  columns.push_back({"Voice", "position",
+                     of([](const VoiceRow& r) { return std::to_string(r.position); }), true});
   return columns;
-}
-
-// The characters of a UTF-8 text: its bytes that begin one.
-std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
-  }));
-}
-
-// The table is made in two passes over the rows, the widths first, so that a long list (a
-// million duplicates) never stands in memory as text.
-void writeTable(std::ostream& out, std::span<const VoiceRow> rows) {
-  if (rows.empty()) return;
-  const std::vector<Column> columns = columnsFor(rows, RowForm::Table);
-  std::vector<std::size_t> widths(columns.size());
-  std::transform(columns.begin(), columns.end(), widths.begin(),
-                 [](const Column& column) { return column.heading.size(); });
-  for (const VoiceRow& row : rows) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      widths[c] = std::max(widths[c], characterCount(columns[c].text(row)));
-    }
-  }
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    widths[c] = std::min(widths[c], columns[c].widest);
-  }
-  const auto line = [&](const std::function<std::string(const Column&)>& cell) {
-    std::string text;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::string content = cell(columns[c]);
-      const std::size_t length = characterCount(content);
-      const std::string padding(widths[c] > length ? widths[c] - length : 0, ' ');
-      if (c > 0) text += "  ";
-      text += columns[c].numeric ? padding + content : content + padding;
-    }
-    // Nothing stands after the last column's text.
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out << text << '\n';
-  };
-  line([](const Column& c) { return std::string(c.heading); });
-  for (const VoiceRow& row : rows) line([&row](const Column& c) { return c.text(row); });
-}
-
-void writeCsv(std::ostream& out, std::span<const VoiceRow> rows) {
-  const std::vector<Column> columns = columnsFor(rows, RowForm::Csv);
-  const auto record = [&](const std::function<std::string(const Column&)>& field) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (c > 0) out << ',';
-      out << csvField(field(columns[c]));
-    }
-    out << "\r\n";
-  };
-  record([](const Column& c) { return std::string(c.key); });
-  for (const VoiceRow& row : rows) record([&row](const Column& c) { return c.text(row); });
-}
-
-// A row as a JSON object: a key for each column the rows have, in the columns' order, the
-// value null where the column's text is empty, a number in the numeric columns.
-nlohmann::ordered_json jsonObject(const VoiceRow& row, std::span<const Column> columns) {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const Column& column : columns) {
-    const std::string text = column.text(row);
-    nlohmann::ordered_json& value = object[std::string(column.key)];
-    if (text.empty()) continue;  // stays null
-    if (column.numeric) {
-      value = std::stoll(text);
-    } else {
-      value = text;
-    }
-  }
-  return object;
-}
-
-// An array of objects, laid out as nlohmann's dump(2) lays out the whole array, written object
-// by object. JSON text holds no line end of its own, so each of the object's lines is indented.
-void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
-  if (rows.empty()) {
-    out << "[]\n";
-    return;
-  }
-  const std::vector<Column> columns = columnsFor(rows, RowForm::Json);
-  out << "[\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::string text = jsonObject(rows[i], columns).dump(2);
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
-      text.insert(at + 1, "  ");
-    }
-    out << "  " << text << (i + 1 < rows.size() ? ",\n" : "\n");
-  }
-  out << "]\n";
-}
-
-// One object a line, nothing else.
-void writeJsonLines(std::ostream& out, std::span<const VoiceRow> rows) {
-  const std::vector<Column> columns = columnsFor(rows, RowForm::JsonLines);
-  for (const VoiceRow& row : rows) out << jsonObject(row, columns).dump() << '\n';
 }
 
 }  // namespace
@@ -177,42 +74,8 @@ std::string placeText(const VoiceRow& row) {
   return shownPath(row.file) + "/" + shownPath(row.inImage);
 }
 
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form) {
-  switch (form) {
-    case RowForm::Table:
-      writeTable(out, rows);
-      break;
-    case RowForm::Csv:
-      writeCsv(out, rows);
-      break;
-    case RowForm::Json:
-      writeJson(out, rows);
-      break;
-    case RowForm::JsonLines:
-      writeJsonLines(out, rows);
-      break;
-  }
-}
-
-void addRowFormOptions(CLI::App& command, RowForm& form) {
-  CLI::Option* csv = command.add_flag_callback(
-      "--csv", [&form] { form = RowForm::Csv; }, "write CSV (RFC 4180) with a header record");
-  CLI::Option* json = command.add_flag_callback(
-      "--json", [&form] { form = RowForm::Json; }, "write a JSON array of objects");
-  CLI::Option* jsonLines = command.add_flag_callback(
-      "--jsonl", [&form] { form = RowForm::JsonLines; }, "write JSON objects, one a line");
-  csv->excludes(json)->excludes(jsonLines);
-  json->excludes(jsonLines);
+  writeRows(out, columnsFor(rows, form), rows.size(), form);
 }
 
 }  // namespace zem

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/row_writer.h"
 #include "library/voice_record.h"
 
 namespace zem {
@@ -26,14 +26,6 @@ struct VoiceRow {
   int position = 1;                              ///< 1 to 128
 };
 
-/// The forms rows are written in.
-enum class RowForm {
-  Table,      ///< aligned columns under a heading line
-  Csv,        ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
-  Json,       ///< an array of objects, one per row
-  JsonLines,  ///< one object a line (JSON Lines)
-};
-
 /// The row's name as UTF-8, each byte as the glyph code page 437 shows for it (so a zero byte
 /// is a blank), without the blanks at its end.
 std::string nameText(const VoiceRow& row);
@@ -42,17 +34,10 @@ std::string nameText(const VoiceRow& row);
 /// image after a '/', each shown as shownPath shows it.
 std::string placeText(const VoiceRow& row);
 
-/// One CSV field: as it is, or in double quotes (doubled inside) when it holds a comma, a
-/// double quote, a carriage return or a line feed.
-std::string csvField(std::string_view text);
-
 /// Writes the rows in a form. Every form has an id column when any row has an id, a group
 /// column when any row has a group and a difference column when any row has one; the JSON
-/// forms give each object every column's key, its value null where the row has none (no set
-/// outside song and all files, no image path outside images).
+/// forms give each object every column's key, null where the row has no value (no set outside
+/// song and all files, no image path outside images).
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
-
-/// Adds --csv, --json and --jsonl (one at most) to a subcommand, setting the form it chose.
-void addRowFormOptions(CLI::App& command, RowForm& form);
 
 }  // namespace zem

@@ -10,6 +10,7 @@
 #include "cli/build_command.h"
 #include "cli/dups_command.h"
 #include "cli/find_command.h"
+#include "cli/img_command.h"
 #include "cli/list_command.h"
 #include "cli/scan_command.h"
 #include "cli/similar_command.h"
@@ -22,8 +23,9 @@ namespace {
 constexpr std::string_view kDescription =
     "zemtool, the command-line tool of Zemi-Brava: catalogues the voices of the\n"
     "keyboard's voice, song and all files and disk images, finds voices, duplicates\n"
-    "and near-copies in the catalogue, lists the voices of one file and builds new\n"
-    "voice files from picked voices. The manual: man zemtool";
+    "and near-copies in the catalogue, lists the voices of one file, builds new voice\n"
+    "files from picked voices and keeps a floppy emulator's numbered disk images.\n"
+    "The manual: man zemtool";
 
 constexpr std::string_view kFooter =
     "The catalogue is $XDG_DATA_HOME/zembrava/catalogue.sqlite, or\n"
@@ -39,6 +41,7 @@ constexpr std::array kCommands{
     &addSimilarCommand,  // similar PICK
     &addListCommand,     // list FILE
     &addBuildCommand,    // build OUT PICK...
+    &addImgCommand,      // img new|list|check|renumber|move|swap|pack
 };
 
 }  // namespace
@@ -53,23 +56,14 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   // The program's options are taken after a subcommand's name too, and arguments that no one
   // takes are told of below, in zemtool's words.
   program.fallthrough();
-  program.allow_extras();
   program.set_version_flag("--version", "zemtool " ZEMBRAVA_VERSION);
   program.add_option("--db", context.db, "the catalogue's file, in place of the default one")
       ->type_name("PATH");
   program.footer(std::string(kFooter));
   std::vector<ToolCommand> commands;
   commands.reserve(kCommands.size());
-  for (const AddToolCommand add : kCommands) {
-    commands.push_back(add(program, context));
-    commands.back().command->allow_extras();
-  }
-  // The command the line chose, as far as it was read.
-  const auto chosen = [&commands]() -> const ToolCommand* {
-    const auto found = std::find_if(commands.begin(), commands.end(),
-                                    [](const ToolCommand& c) { return c.command->parsed(); });
-    return found == commands.end() ? nullptr : &*found;
-  };
+  for (const AddToolCommand add : kCommands) commands.push_back(add(program, context));
+  keepUnexpectedArguments(program);
 
   // CLI11 reads the arguments from the back.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -85,15 +79,18 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
     out << version.what() << '\n';
     return kToolDone;
   } catch (const CLI::ParseError& error) {
-    const ToolCommand* command = chosen();
-    return toolFailure(context, parseErrorLine(command ? *command->command : program, error));
+    // An argument no one took says more than what was missing because of it.
+    if (const std::vector<std::string> extras = program.remaining(true); !extras.empty()) {
+      return toolFailure(context, unexpectedArgumentLine(chosenCommand(program), extras.front()));
+    }
+    return toolFailure(context, parseErrorLine(chosenCommand(program), error));
   }
-  const ToolCommand* command = chosen();
   if (const std::vector<std::string> extras = program.remaining(true); !extras.empty()) {
-    return toolFailure(
-        context, unexpectedArgumentLine(command ? *command->command : program, extras.front()));
+    return toolFailure(context, unexpectedArgumentLine(chosenCommand(program), extras.front()));
   }
-  if (command == nullptr) {
+  const auto command = std::find_if(commands.begin(), commands.end(),
+                                    [](const ToolCommand& c) { return c.command->parsed(); });
+  if (command == commands.end()) {
     std::string names;
     for (const ToolCommand& c : commands)
       names += (names.empty() ? "" : ", ") + c.command->get_name();

@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "system/file_moves.h"
+
 namespace zem {
 namespace {
 
@@ -31,19 +33,6 @@ bool sameFile(int fd, const fs::path& path) {
   struct stat named {};
   return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
-// Moves without replacing a file of the new name. Where the file system cannot promise that in
-// one call, a look first leaves only a moment for another program to get in between.
-std::error_code moveWithoutReplacing(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return lastError();
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(to, error))) {
-    return std::make_error_code(std::errc::file_exists);
-  }
-  fs::rename(from, to, error);
-  return error;
 }
 
 // Runs the job on a new thread that blocks every signal, so that a hangup or a kill is always

@@ -28,7 +28,7 @@ expect_offered() {
 mkdir -p coll/sub
 touch coll/LEAD.A1V coll/lead2.a1v
 cd coll
-expect_offered 'zemtool ' 'build dups find list scan similar'
+expect_offered 'zemtool ' 'build dups find img list scan similar'
 expect_offered 'zemtool s' 'scan similar'
 expect_offered 'zemtool f' 'find'
 expect_offered 'zemtool --db x.sqlite d' 'dups'
@@ -40,12 +40,17 @@ expect_offered 'zemtool scan ' 'sub'
 expect_offered 'zemtool list L' 'LEAD.A1V'
 expect_offered 'zemtool build OUT.A1V --from s' 'sub'
 expect_offered 'zemtool find --limit ' ''
+expect_offered 'zemtool img ' 'check list move new pack renumber swap'
+expect_offered 'zemtool img new --size ' '1.44M 720K'
+expect_offered 'zemtool img pack --dr' '--dry-run'
 cd ..
 
 # Each subcommand's options from its help, all offered after "--".
-for command in scan find dups similar list build; do
+for command in scan find dups similar list build 'img new' 'img list' 'img check' 'img renumber' \
+  'img move' 'img swap' 'img pack'; do
   offers=$(offered "zemtool $command --")
-  for option in $("$zemtool" "$command" --help | grep -oE '^  (-[a-z],)?--[a-z-]+' | sed 's/.*,//; s/ //g'); do
+  # shellcheck disable=SC2086 # "img new" is two words
+  for option in $("$zemtool" $command --help | grep -oE '^  (-[a-z],)?--[a-z-]+' | sed 's/.*,//; s/ //g'); do
     grep -qx -- "$option" <<<"$offers" || fail "zemtool $command -- does not offer $option"
   done
 done
