@@ -14,6 +14,7 @@
 #include "catalogue/scan_reading.h"
 #include "library/voice_record.h"
 #include "text/shown_path.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -270,6 +271,29 @@ bool catalogued(const scan::ReadFile& file) {
   return file.image || !file.problem.empty() || !file.sources.empty();
 }
 
+// Why a file read was passed over: its contents are none of the keyboard's, whatever its name.
+std::string passedOverReason(std::string_view path, bool inImage) {
+  const std::string name = upperCase(path.substr(path.rfind('/') + 1));
+  for (const char* extension : {".A1V", ".A1S", ".A1A"}) {
+    if (name.ends_with(extension)) return "named like a voice, song or all file, but holds none";
+  }
+  return inImage ? "not a voice, song or all file"
+                 : "neither a voice, song or all file nor a disk image";
+}
+
+void notePassedOver(const scan::MetFile& met, const scan::ReadFile& file, ScanSummary& summary) {
+  if (file.read && !catalogued(file)) {
+    summary.passedOver.push_back({met.path, "", passedOverReason(met.path, false)});
+  }
+  for (const std::string& inImage : file.passedOverInImage) {
+    summary.passedOver.push_back({met.path, inImage, passedOverReason(inImage, true)});
+  }
+}
+
+bool inPathOrder(const UnreadablePlace& a, const UnreadablePlace& b) {
+  return std::tie(a.file, a.inImage) < std::tie(b.file, b.inImage);
+}
+
 // The files the catalogue holds under the roots.
 std::unordered_map<std::string, Known> knownFiles(const Database& db,
                                                   const std::vector<std::string>& roots) {
@@ -401,6 +425,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       const bool counts = catalogued(file) || (wasKnown && it->second.catalogued);
       if (counts && statChanged[i]) ++(wasKnown ? summary.changed : summary.added);
       if (file.read) ++summary.filesRead;
+      notePassedOver(met, file, summary);
       recorder.add({&met, std::move(file),
                     wasKnown ? std::optional<std::int64_t>(it->second.id) : std::nullopt});
       if (recorder.batchFull()) {
@@ -420,10 +445,8 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     giveBackFreePages(db_);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
                               walk.unreadable.end());
-    std::sort(summary.unreadable.begin(), summary.unreadable.end(),
-              [](const UnreadablePlace& a, const UnreadablePlace& b) {
-                return std::tie(a.file, a.inImage) < std::tie(b.file, b.inImage);
-              });
+    std::sort(summary.unreadable.begin(), summary.unreadable.end(), inPathOrder);
+    std::sort(summary.passedOver.begin(), summary.passedOver.end(), inPathOrder);
     return summary;
   } catch (const sqlite::SqliteError& e) {
     return failure(e);

@@ -36,15 +36,25 @@ struct BuildOptions {
   bool force = false;
 };
 
-// The picks of a list file: one a line, blank lines skipped, a CR before the line end ignored.
-std::vector<std::string> picksFromList(const std::string& path) {
-  const FileBytes file = readWholeFile(path, kLargestPickList);
-  if (file.status == FileBytes::Status::TooLarge) {
-    failPick(pathFailure(path, "too large for a list of picks"));
+// The bytes of a list of picks: the file, or standard input for "-".
+std::vector<std::uint8_t> pickListBytes(const ToolContext& context, const std::string& path) {
+  constexpr std::string_view kTooLarge = "too large for a list of picks";
+  if (path == kStandardInput) {
+    auto bytes = readStandardInput(context, kLargestPickList, kTooLarge);
+    if (!bytes) failPick(bytes.error());
+    return *std::move(bytes);
   }
+  FileBytes file = readWholeFile(path, kLargestPickList);
+  if (file.status == FileBytes::Status::TooLarge) failPick(pathFailure(path, kTooLarge));
   if (file.status != FileBytes::Status::Read) failPick(pathFailure(path, file.error.message()));
+  return std::move(file.bytes);
+}
+
+// The picks of a list: one a line, blank lines skipped, a CR before the line end ignored.
+std::vector<std::string> picksFromList(const ToolContext& context, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = pickListBytes(context, path);
   std::vector<std::string> picks;
-  const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -88,7 +98,7 @@ void build(const ToolContext& context, const BuildOptions& options) {
   const std::string shownOut = shownFile({out.file, out.inImage});
   std::vector<std::string> texts = options.picks;
   if (!options.from.empty()) {
-    const std::vector<std::string> listed = picksFromList(options.from);
+    const std::vector<std::string> listed = picksFromList(context, options.from);
     texts.insert(texts.end(), listed.begin(), listed.end());
   }
   if (texts.empty()) failPick(shownOut + ": no voices picked (PICK... or --from LISTFILE)");
@@ -143,7 +153,7 @@ ToolCommand addBuildCommand(CLI::App& program, const ToolContext& context) {
   command->add_option("OUT", options->out, "the voice file to write (IMAGE/path inside too)")
       ->required();
   command->add_option("PICK", options->picks, "the voices, in the order they go in");
-  command->add_option("--from", options->from, "read more picks from a file, one a line")
+  command->add_option("--from", options->from, "more picks, one a line, from a file (- stdin)")
       ->type_name("LISTFILE");
   command->add_option("--kits", options->kits, "take header and drum kits from this file")
       ->type_name("FILE");

@@ -1,10 +1,17 @@
 #include "cli/find_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/catalogue_rows.h"
+#include "cli/name_pattern.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -14,25 +21,104 @@ struct FindOptions {
   std::string category;
   std::string in;
   RowForm form = RowForm::Table;
+  // How the hits are chosen, ordered and cut short.
+  bool regex = false;
+  bool caseSensitive = false;
+  std::string sort = "file";
+  std::size_t limit = 0;  // 0 for all of them
 };
 
+// The orders of --sort; each keeps the place order (file, set, position) among equals.
+using VoiceOrder = std::function<bool(const CatalogueVoice&, const CatalogueVoice&)>;
+const std::vector<std::pair<std::string, VoiceOrder>>& sortOrders() {
+  static const std::vector<std::pair<std::string, VoiceOrder>> orders = {
+      {"name",
+       [](const CatalogueVoice& a, const CatalogueVoice& b) {
+         return upperCase(a.nameText) < upperCase(b.nameText);
+       }},
+      {"category",
+       [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.category < b.category; }},
+      {"file", [](const CatalogueVoice&, const CatalogueVoice&) { return false; }},
+      {"id", [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.id < b.id; }},
+  };
+  return orders;
+}
+
+std::string sortNames() {
+  std::string names;
+  for (const auto& order : sortOrders()) names += (names.empty() ? "" : ", ") + order.first;
+  return names;
+}
+
+// Whether a name is met as the options ask: a substring in any case (the catalogue's own
+// test, so every name it gives), a substring as typed, or a regular expression.
+using NameTest = std::function<bool(const std::string&)>;
+Expected<NameTest, std::string> nameTest(const FindOptions& options) {
+  if (!options.regex && !options.caseSensitive)
+    return NameTest([](const std::string&) { return true; });
+  if (!options.regex) {
+    return NameTest([text = options.text](const std::string& name) {
+      return name.find(text) != std::string::npos;
+    });
+  }
+  auto compiled =
+      NamePattern::compile(options.text, options.caseSensitive ? NamePattern::Case::Matched
+                                                               : NamePattern::Case::Ignored);
+  if (!compiled) return "--regex '" + options.text + "': " + compiled.error();
+  auto pattern = std::make_shared<const NamePattern>(std::move(*compiled));
+  return NameTest([pattern](const std::string& name) { return pattern->matches(name); });
+}
+
 int runFind(const ToolContext& context, const FindOptions& options) {
-  const std::optional<FindQuery> query =
-      narrowedQuery(context, options.text, options.category, options.in);
+  // A pattern is matched here, against every voice the other options leave.
+  std::optional<FindQuery> query =
+      narrowedQuery(context, options.regex ? "" : options.text, options.category, options.in);
   if (!query) return kToolFailed;
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  // Each row is written as the query gives it.
+  const auto meets = nameTest(options);
+  if (!meets) return toolFailure(context, "find: " + meets.error());
+  const auto order = std::find_if(sortOrders().begin(), sortOrders().end(),
+                                  [&options](const auto& o) { return o.first == options.sort; });
   std::optional<CatalogueError> failed;
+  // The voices chosen, in the catalogue's place order as it gives them.
+  const auto eachChosen = [&](const Catalogue::VoiceTaker& take) {
+    const auto found = catalogue->find(*query, [&](const CatalogueVoice& voice) {
+      if ((*meets)(voice.nameText)) take(voice);
+    });
+    if (!found) failed = found.error();
+  };
+  // Each row is written as it comes; another order than the place order needs every voice
+  // chosen before the first, so those are sorted in memory.
   const RowStream rows{true, false, false, [&](const RowTaker& take) {
-                         const auto found = catalogue->find(
-                             *query,
-                             [&](const CatalogueVoice& voice) { take(catalogueRow(voice)); });
-                         if (!found) failed = found.error();
+                         std::size_t given = 0;
+                         const auto give = [&](const CatalogueVoice& voice) {
+                           if (options.limit > 0 && given >= options.limit) return;
+                           ++given;
+                           take(catalogueRow(voice));
+                         };
+                         if (options.sort == "file") {
+                           eachChosen(give);
+                           return;
+                         }
+                         std::vector<CatalogueVoice> voices;
+                         eachChosen([&](const CatalogueVoice& voice) { voices.push_back(voice); });
+                         std::stable_sort(voices.begin(), voices.end(), order->second);
+                         for (const CatalogueVoice& voice : voices) give(voice);
                        }};
   const std::uint64_t written = writeVoiceRows(context.out, rows, options.form);
   if (failed) return toolFailure(context, failed->line);
-  return written == 0 ? kToolFoundNothing : kToolDone;
+  if (written > 0) return kToolDone;
+  if (!query->inPath.empty()) {
+    const auto held = catalogue->holds(query->inPath);
+    if (!held) return toolFailure(context, held.error().line);
+    if (!*held) {
+      toolFailure(
+          context,
+          "find: " + pathFailure(options.in, "not in the catalogue (zemtool scan records it)"));
+    }
+  }
+  return kToolFoundNothing;
 }
 
 }  // namespace
@@ -40,9 +126,29 @@ int runFind(const ToolContext& context, const FindOptions& options) {
 ToolCommand addFindCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<FindOptions>();
   CLI::App* find = program.add_subcommand("find", "the voices whose name holds TEXT, in any case");
-  find->add_option("TEXT", options->text, "a piece of the name (\"\" for every voice)")->required();
+  find->add_option("TEXT", options->text, "a piece of the name (\"\" for all), or a pattern")
+      ->required();
   addNarrowingOptions(*find, options->category, options->in);
   addRowFormOptions(*find, options->form);
+  // How the hits are chosen, ordered and cut short.
+  find->add_flag("--regex", options->regex, "TEXT is a regular expression (PCRE2)");
+  find->add_flag("--case-sensitive", options->caseSensitive, "upper and lower case differ");
+  find->add_option("--sort", options->sort, "the order: " + sortNames() + " (file)")
+      ->type_name("KEY")
+      ->check([](const std::string& key) {
+        const bool known = std::any_of(sortOrders().begin(), sortOrders().end(),
+                                       [&key](const auto& o) { return o.first == key; });
+        return known ? std::string() : "'" + key + "' is none of " + sortNames();
+      });
+  find->add_option("--limit", options->limit, "at most N voices, the first in the order")
+      ->type_name("N")
+      ->check([](const std::string& count) {
+        const bool number =
+            !count.empty() && count.size() < 10 &&
+            std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+            count.find_first_not_of('0') != std::string::npos;
+        return number ? std::string() : "'" + count + "' is not a count of 1 or more";
+      });
   return {find, [&context, options] { return runFind(context, *options); }};
 }
 

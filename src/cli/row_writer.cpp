@@ -95,6 +95,13 @@ std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
   return count;
 }
 
+// The CSV header record alone.
+void writeCsvHeader(std::ostream& out, std::span<const RowColumn> columns) {
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    out << (c > 0 ? "," : "") << csvField(columns[c].key);
+  out << "\r\n";
+}
+
 std::uint64_t writeCsv(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed) {
   const auto record = [&](const std::function<std::string(const RowColumn&)>& field) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -105,10 +112,26 @@ std::uint64_t writeCsv(std::ostream& out, std::span<const RowColumn> columns, co
   };
   std::uint64_t count = 0;
   feed([&](std::size_t row) {
-    if (count++ == 0) record([](const RowColumn& c) { return std::string(c.key); });
+    if (count++ == 0) writeCsvHeader(out, columns);
     record([row](const RowColumn& c) { return c.text(row); });
   });
   return count;
+}
+
+// A row as a JSON object, its keys in the order of the columns.
+nlohmann::ordered_json jsonObject(std::span<const RowColumn> columns, std::size_t row) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const RowColumn& column : columns) {
+    const std::string text = column.text(row);
+    nlohmann::ordered_json& value = object[std::string(column.key)];
+    if (text.empty() && column.nullWhenEmpty) continue;  // stays null
+    if (column.numeric && !text.empty()) {
+      value = std::stoll(text);
+    } else {
+      value = text;
+    }
+  }
+  return object;
 }
 
 // An array of objects, laid out as nlohmann's dump(2) lays out the whole array, written object
@@ -117,24 +140,24 @@ std::uint64_t writeJson(std::ostream& out, std::span<const RowColumn> columns,
                         const RowFeed& feed) {
   std::uint64_t count = 0;
   feed([&](std::size_t row) {
-    // Keys in the order of the columns.
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const RowColumn& column : columns) {
-      const std::string text = column.text(row);
-      if (text.empty() && column.omitEmpty) continue;
-      if (column.numeric && !text.empty()) {
-        object[std::string(column.key)] = std::stoll(text);
-      } else {
-        object[std::string(column.key)] = text;
-      }
-    }
-    std::string text = object.dump(2);
+    std::string text = jsonObject(columns, row).dump(2);
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
       text.insert(at + 1, "  ");
     }
     out << (count++ == 0 ? "[\n" : ",\n") << "  " << text;
   });
   if (count > 0) out << "\n]\n";
+  return count;
+}
+
+// One object a line, nothing else.
+std::uint64_t writeJsonLines(std::ostream& out, std::span<const RowColumn> columns,
+                             const RowFeed& feed) {
+  std::uint64_t count = 0;
+  feed([&](std::size_t row) {
+    ++count;
+    out << jsonObject(columns, row).dump() << '\n';
+  });
   return count;
 }
 
@@ -159,6 +182,8 @@ std::uint64_t writeRows(std::ostream& out, std::span<const RowColumn> columns, c
       return writeCsv(out, columns, feed);
     case RowForm::Json:
       return writeJson(out, columns, feed);
+    case RowForm::JsonLines:
+      return writeJsonLines(out, columns, feed);
   }
   return 0;
 }
@@ -171,10 +196,7 @@ void writeRows(std::ostream& out, std::span<const RowColumn> columns, std::size_
   if (writeRows(out, columns, everyRow, form) > 0) return;
   // No rows: an empty array, or the CSV header alone.
   if (form == RowForm::Json) out << "[]\n";
-  if (form != RowForm::Csv) return;
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    out << (c > 0 ? "," : "") << csvField(columns[c].key);
-  out << "\r\n";
+  if (form == RowForm::Csv) writeCsvHeader(out, columns);
 }
 
 void addRowFormOptions(CLI::App& command, RowForm& form) {
@@ -182,7 +204,10 @@ void addRowFormOptions(CLI::App& command, RowForm& form) {
       "--csv", [&form] { form = RowForm::Csv; }, "write CSV (RFC 4180) with a header record");
   CLI::Option* json = command.add_flag_callback(
       "--json", [&form] { form = RowForm::Json; }, "write a JSON array of objects");
-  csv->excludes(json);
+  CLI::Option* jsonLines = command.add_flag_callback(
+      "--jsonl", [&form] { form = RowForm::JsonLines; }, "write JSON objects, one a line");
+  csv->excludes(json)->excludes(jsonLines);
+  json->excludes(jsonLines);
 }
 
 }  // namespace zem

@@ -14,9 +14,10 @@ namespace zem {
 
 /// The forms rows are written in.
 enum class RowForm {
-  Table,  ///< aligned columns under a heading line
-  Csv,    ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
-  Json,   ///< an array of objects, one per row
+  Table,      ///< aligned columns under a heading line
+  Csv,        ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
+  Json,       ///< an array of objects, one per row
+  JsonLines,  ///< the same objects, one a line (JSON Lines)
 };
 
 /// A column of rows: its heading in the table, its key in the CSV header and the JSON objects,
@@ -27,8 +28,9 @@ struct RowColumn {
   std::function<std::string(std::size_t row)> text;
   /// Right-aligned in the table, a number in JSON.
   bool numeric = false;
-  /// A JSON object leaves the key out where the text is empty.
-  bool omitEmpty = false;
+  /// A JSON object gives null where the text is empty (a value the row lacks); every object has
+  /// every key.
+  bool nullWhenEmpty = false;
   /// The table's column is as wide as its longest text up to this; a longer text stands whole
   /// and moves only the columns after it in its own row.
   std::size_t widest = std::numeric_limits<std::size_t>::max();
@@ -53,7 +55,7 @@ std::uint64_t writeRows(std::ostream& out, std::span<const RowColumn> columns, c
 void writeRows(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount,
                RowForm form);
 
-/// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.
+/// Adds --csv, --json and --jsonl (one at most) to a subcommand, setting the form it chose.
 void addRowFormOptions(CLI::App& command, RowForm& form);
 
 }  // namespace zem

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+
+#include "system/signal_cleanup.h"
 
 namespace zem {
 namespace {
@@ -31,7 +34,34 @@ std::string timeLeft(const ScanFigures& f) {
          " left";
 }
 
+// The signals that end a scan from outside (those cleanUpOnEndingSignals takes); while the
+// bar stands, each clears its line first, then cleans up and ends the program as that would.
+constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t barShown = 0;
+
+void clearBarAndEnd(int signal) {
+  if (barShown != 0) {
+    constexpr char kClear[] = "\r\x1b[K";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kClear, sizeof kClear - 1);
+  }
+  cleanUpOnSignal();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
 }  // namespace
+
+TerminalProgress::TerminalProgress(std::ostream& terminal, std::size_t width)
+    : terminal_(terminal), width_(width) {
+  struct sigaction clearing {};
+  clearing.sa_handler = clearBarAndEnd;
+  sigemptyset(&clearing.sa_mask);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], nullptr, &before_[i]);
+    // A signal the caller ignores (nohup) stays ignored.
+    if (before_[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &clearing, nullptr);
+  }
+}
 
 std::string progressLine(const ScanFigures& f, std::size_t width) {
   const double rate = f.seconds > 0 ? static_cast<double>(f.bytes) / f.seconds / kMegabyte : 0;
@@ -53,6 +83,10 @@ std::string progressLine(const ScanFigures& f, std::size_t width) {
 TerminalProgress::~TerminalProgress() {
   // The line goes, so that the summary stands alone.
   if (shown_) terminal_ << "\r\x1b[K" << std::flush;
+  barShown = 0;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], &before_[i], nullptr);
+  }
 }
 
 void TerminalProgress::planned(std::uint64_t files, std::uint64_t bytes) {
@@ -70,6 +104,7 @@ void TerminalProgress::advanced(std::uint64_t files, std::uint64_t bytes) {
   figures_.seconds = std::chrono::duration<double>(now - start_).count();
   terminal_ << '\r' << progressLine(figures_, width_ - 1) << "\x1b[K" << std::flush;
   shown_ = true;
+  barShown = 1;
 }
 
 std::size_t terminalWidthOf(const std::ostream& stream) {

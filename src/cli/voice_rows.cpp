@@ -20,8 +20,8 @@ std::string optionalNumber(const std::optional<Number>& number) {
 
 // The columns the rows need in a form, in the order they stand: the table shows the place as
 // one path, the CSV and JSON forms give the file and the path inside the image fields of their
-// own. JSON objects have only the keys they have a value for (no "set" outside all files, no
-// "image_path" outside images).
+// own. A JSON object gives null for a value the row lacks (no set outside song and all files,
+// no image path outside images). A new column is one entry here, and every form has it.
 // The rows are those of rowAt, which gives the row of an index.
 std::vector<RowColumn> columnsFor(const RowStream& has,
                                   const std::function<const VoiceRow&(std::size_t)>& rowAt,

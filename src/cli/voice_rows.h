@@ -52,10 +52,10 @@ struct RowStream {
 /// Gives the number of rows.
 std::uint64_t writeVoiceRows(std::ostream& out, const RowStream& rows, RowForm form);
 
-/// Writes the rows in a form. The table and CSV forms have an id column when any row has an id,
-/// a group column when any row has a group and a difference column when any row has one; the
-/// JSON form gives each object only the keys it has a value for (no "set" outside all files, no
-/// "image_path" outside images).
+/// Writes the rows in a form. Every form has an id column when any row has an id, a group
+/// column when any row has a group and a difference column when any row has one; the JSON
+/// forms give each object every column's key, null where the row has no value (no set outside
+/// song and all files, no image path outside images).
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
 
 }  // namespace zem
