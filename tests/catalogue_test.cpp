@@ -227,7 +227,7 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
 
 TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
   ASSERT_EQ(scan().status, 0);
-  const auto voices = catalogue(Catalogue::Access::ReadOnly).find({"", std::nullopt, {}});
+  const auto voices = catalogue(Catalogue::Access::ReadOnly).find({"", std::nullopt, {}, {}});
   ASSERT_TRUE(voices);
   ASSERT_EQ(voices->size(), 896U);
   for (const CatalogueVoice& voice : *voices) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ class Catalogue {
   enum class Access {
     ReadOnly,   ///< fails cleanly on a missing file and on one of another version
     ReadWrite,  ///< makes the file (and its folder) when missing; rebuilds another version
+    Marks,      ///< writes marks; fails as ReadOnly does on a missing file and another version
   };
   static Expected<Catalogue, CatalogueError> open(const std::filesystem::path& db, Access access);
 
@@ -92,12 +94,29 @@ class Catalogue {
 
   const std::filesystem::path& path() const { return path_; }
 
+  // Marks (catalogue_marks.cpp): a scan never deletes them, a rebuild keeps them.
+  /// Changes the marks of the voices' sounds, in one transaction.
+  Expected<bool, CatalogueError> mark(std::span<const MarkedVoice> voices, const MarkChange& change);
+  /// The marks of each sound, in the order asked; a sound without marks has the default ones.
+  Expected<std::vector<SoundMarks>, CatalogueError> marksOf(
+      std::span<const std::uint64_t> soundHashes) const;
+  /// Every marked sound, or those that no voice of the catalogue has (orphans), by name.
+  Expected<std::vector<SoundMarks>, CatalogueError> allMarks(bool orphansOnly) const;
+  /// Removes the marks of the orphans; gives how many sounds lost their marks.
+  Expected<std::uint64_t, CatalogueError> forgetOrphans();
+  /// Every tag in use, in order, with its counts.
+  Expected<std::vector<TagCount>, CatalogueError> tagCounts() const;
+  /// Merges marks read from an export, in one transaction.
+  Expected<ImportSummary, CatalogueError> importMarks(std::span<const SoundMarks> imported);
+
   /// The version of the schema this program makes; another is rebuilt by a scan.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);
   CatalogueError failure(const sqlite::SqliteError& error) const;
+  SoundMarks storedMarks(std::uint64_t soundHash) const;
+  void storeMarks(const SoundMarks& marks);
   std::vector<CatalogueVoice> voicesWhere(const std::string& where,
                                           const std::function<void(sqlite::Statement&)>& bind,
                                           const std::string& order) const;

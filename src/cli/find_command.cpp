@@ -42,7 +42,7 @@ std::string everyCode() {
 }
 
 int runFind(const ToolContext& context, const FindOptions& options) {
-  FindQuery query{options.text, std::nullopt, {}};
+  FindQuery query{options.text, std::nullopt, {}, {}};
   if (!options.category.empty()) {
     query.category = categoryOfCode(options.category);
     if (!query.category) {

@@ -176,7 +176,7 @@ void findCommand(Librarian& librarian, Console& console) {
   console.writeLine();
   const std::string fragment = console.readText("          Part of the Name to Find", true);
   if (fragment.empty()) return;
-  const auto found = catalogue->find(FindQuery{cp437ToUtf8(fragment), std::nullopt, {}});
+  const auto found = catalogue->find(FindQuery{cp437ToUtf8(fragment), std::nullopt, {}, {}});
   if (!found) {
     tellUnreadable(console, found.error(), catalogue->path());
     return;

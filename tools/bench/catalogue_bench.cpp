@@ -288,13 +288,13 @@ int run(const Options& options) {
   std::size_t rareHits = 0;
   std::size_t commonHits = 0;
   const double findRare = medianSeconds(options.findRuns, [&] {
-    rareHits = catalogue.find({rare, std::nullopt, {}})->size();
+    rareHits = catalogue.find({rare, std::nullopt, {}, {}})->size();
   });
   const double findCommon = medianSeconds(std::max(1, options.findRuns / 20), [&] {
-    commonHits = catalogue.find({common, std::nullopt, {}})->size();
+    commonHits = catalogue.find({common, std::nullopt, {}, {}})->size();
   });
   const double findShort = medianSeconds(std::max(1, options.findRuns / 20), [&] {
-    (void)catalogue.find({"7q", std::nullopt, {}});
+    (void)catalogue.find({"7q", std::nullopt, {}, {}});
   });
   const double findCommand = medianChildSeconds(std::max(1, options.findRuns / 10),
                                                 {zemtool, "--db", db.native(), "find", rare});
