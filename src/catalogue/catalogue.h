@@ -101,7 +101,7 @@ class Catalogue {
   Expected<std::vector<SoundMarks>, CatalogueError> marksOf(
       std::span<const std::uint64_t> soundHashes) const;
   /// Every marked sound, or those that no voice of the catalogue has (orphans), by name.
-  Expected<std::vector<SoundMarks>, CatalogueError> allMarks(bool orphansOnly) const;
+  Expected<std::vector<MarkedSound>, CatalogueError> allMarks(bool orphansOnly) const;
   /// Removes the marks of the orphans; gives how many sounds lost their marks.
   Expected<std::uint64_t, CatalogueError> forgetOrphans();
   /// Every tag in use, in order, with its counts.

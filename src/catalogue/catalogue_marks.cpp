@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/mark_filter_sql.h"
+#include "text/cp437.h"
 
 namespace zem {
 namespace {
@@ -64,7 +65,29 @@ bool holdsNote(std::string_view kept, std::string_view note) {
   }
 }
 
+// The characters of a text that is valid UTF-8; nothing for any other.
+std::optional<std::size_t> characters(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    const std::size_t length = utf8CharacterLength(text.substr(at));
+    if (length == 0) return std::nullopt;
+    at += length;
+  }
+  return count;
+}
+
 }  // namespace
+
+std::string noteProblem(std::string_view text) {
+  const std::optional<std::size_t> length = characters(text);
+  if (!length) return "a note is UTF-8 text";
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+    return "a note is one line, without control characters";
+  }
+  if (*length > kLongestNote) return "a note is at most 255 characters";
+  return "";
+}
 
 std::optional<std::string> tagWord(std::string_view text) {
   if (text.empty() || text.size() > kLongestTag ||
@@ -75,6 +98,15 @@ std::optional<std::string> tagWord(std::string_view text) {
   std::transform(tag.begin(), tag.end(), tag.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   return tag;
+}
+
+bool matches(const SoundMarks& marks, const MarkFilter& filter) {
+  const auto has = [&marks](const std::string& tag) {
+    return std::binary_search(marks.tags.begin(), marks.tags.end(), tag);
+  };
+  return (!filter.favourite || marks.favourite) &&
+         (!filter.rating || (marks.rating && *marks.rating >= *filter.rating)) &&
+         std::all_of(filter.tags.begin(), filter.tags.end(), has);
 }
 
 SoundMarks changedMarks(SoundMarks marks, const MarkChange& change, const MarkedVoice& voice) {
@@ -111,7 +143,7 @@ MergedMarks mergedMarks(const SoundMarks& kept, const SoundMarks& imported) {
     marks.note = imported.note;
     marks.noteName = imported.noteName;
     marks.notePlace = imported.notePlace;
-  } else if (kept.note.size() + kNoteJoint.size() + imported.note.size() <= kLongestNote) {
+  } else if (noteProblem(kept.note + std::string(kNoteJoint) + imported.note).empty()) {
     marks.note = kept.note + std::string(kNoteJoint) + imported.note;
   } else {
     merged.noteLeftOut = true;
@@ -228,17 +260,24 @@ Expected<std::vector<SoundMarks>, CatalogueError> Catalogue::marksOf(
   }
 }
 
-Expected<std::vector<SoundMarks>, CatalogueError> Catalogue::allMarks(bool orphansOnly) const {
+Expected<std::vector<MarkedSound>, CatalogueError> Catalogue::allMarks(bool orphansOnly) const {
   try {
     std::vector<std::uint64_t> hashes;
+    std::vector<std::uint64_t> counts;
     Statement rows = db_.prepare(
-        std::string("SELECT m.sound_hash FROM marks m") +
-        (orphansOnly ? " WHERE NOT EXISTS (SELECT 1 FROM voices v WHERE v.sound_hash = "
-                       "m.sound_hash)"
-                     : "") +
-        " ORDER BY m.name, m.place, m.sound_hash");
-    while (rows.step()) hashes.push_back(std::bit_cast<std::uint64_t>(rows.integer(0)));
-    return marksOf(hashes);
+        "SELECT * FROM (SELECT m.sound_hash, (SELECT count(*) FROM voices v WHERE v.sound_hash = "
+        "m.sound_hash) AS voices, m.name, m.place FROM marks m)" +
+        std::string(orphansOnly ? " WHERE voices = 0" : "") + " ORDER BY name, place, sound_hash");
+    while (rows.step()) {
+      hashes.push_back(std::bit_cast<std::uint64_t>(rows.integer(0)));
+      counts.push_back(static_cast<std::uint64_t>(rows.integer(1)));
+    }
+    auto marks = marksOf(hashes);
+    if (!marks) return marks.error();
+    std::vector<MarkedSound> sounds;
+    sounds.reserve(hashes.size());
+    for (std::size_t k = 0; k < hashes.size(); ++k) sounds.push_back({(*marks)[k], counts[k]});
+    return sounds;
   } catch (const SqliteError& e) {
     return failure(e);
   }

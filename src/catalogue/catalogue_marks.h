@@ -21,13 +21,17 @@ inline constexpr std::string_view kNoteJoint = " | ";
 /// (a to z, either case), digits, '-' and '_'.
 std::optional<std::string> tagWord(std::string_view text);
 
+/// Why the text can be no note: it is no UTF-8, holds a control character (a line end) or is
+/// longer than 255 characters; "" when it can.
+std::string noteProblem(std::string_view text);
+
 /// The marks of one sound. A sound without marks has the default values.
 struct SoundMarks {
   std::uint64_t soundHash = 0;
   bool favourite = false;
   std::optional<int> rating;      ///< 0 to 5
   std::vector<std::string> tags;  ///< tag words, sorted, each once
-  std::string note;               ///< one line of UTF-8, at most 255 bytes; "" for none
+  std::string note;               ///< one line of UTF-8, at most 255 characters; "" for none
   std::string noteName;           ///< the name of the voice the note was written on
   std::string notePlace;          ///< and where that voice was ("FILE:VOICE", "bank 3 voice 7")
   std::string name;               ///< the name and place of the voice last marked, for reading
@@ -45,6 +49,9 @@ struct MarkFilter {
   std::optional<int> rating;
   bool any() const { return !tags.empty() || favourite || rating; }
 };
+
+/// True when the marks are those the filter asks for.
+bool matches(const SoundMarks& marks, const MarkFilter& filter);
 
 /// A voice being marked: its sound, and its name and place as the user sees them.
 struct MarkedVoice {
@@ -82,6 +89,12 @@ struct TagCount {
   std::uint64_t sounds = 0;
   std::uint64_t voices = 0;
   bool operator==(const TagCount&) const = default;
+};
+
+/// A marked sound and the number of the catalogue's voices that have it (0 for an orphan).
+struct MarkedSound {
+  SoundMarks marks;
+  std::uint64_t voices = 0;
 };
 
 /// What an import did.

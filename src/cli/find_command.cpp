@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/catalogue_rows.h"
+#include "cli/mark_options.h"
 #include "library/voice_record.h"
 
 namespace zem {
@@ -17,6 +18,7 @@ struct FindOptions {
   std::string category;
   std::string in;
   RowForm form = RowForm::Table;
+  MarkFilterOptions marks;
 };
 
 // The category byte of a two-letter code, upper and lower case alike.
@@ -55,6 +57,10 @@ int runFind(const ToolContext& context, const FindOptions& options) {
     query.inPath = std::filesystem::absolute(options.in, error).lexically_normal().native();
     if (error) return toolFailure(context, pathFailure(options.in, error.message()));
   }
+  // Marks: the filter, and the marks' columns of every row.
+  std::optional<MarkFilter> filter = markFilter(context, options.marks);
+  if (!filter) return kToolFailed;
+  query.marks = *std::move(filter);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
   const auto voices = catalogue->find(query);
@@ -63,6 +69,7 @@ int runFind(const ToolContext& context, const FindOptions& options) {
   std::vector<VoiceRow> rows;
   rows.reserve(voices->size());
   for (const CatalogueVoice& voice : *voices) rows.push_back(catalogueRow(voice));
+  if (!addMarks(context, *catalogue, *voices, rows)) return kToolFailed;
   writeVoiceRows(context.out, rows, options.form);
   return kToolDone;
 }
@@ -79,6 +86,7 @@ ToolCommand addFindCommand(CLI::App& program, const ToolContext& context) {
       ->type_name("XX");
   find->add_option("--in", options->in, "only voices in this file or under this folder")
       ->type_name("PATH");
+  addMarkFilterOptions(*find, options->marks);
   addRowFormOptions(*find, options->form);
   return {find, [&context, options] { return runFind(context, *options); }};
 }

@@ -27,6 +27,14 @@ std::string optionalNumber(const std::optional<Number>& number) {
   return number ? std::to_string(*number) : "";
 }
 
+// The sound's tags, between blanks.
+std::string tagsText(const VoiceRow& row) {
+  std::string text;
+  if (!row.marks) return text;
+  for (const std::string& tag : row.marks->tags) text += (text.empty() ? "" : " ") + tag;
+  return text;
+}
+
 // The columns the rows need in a form, in the order they stand: the table shows the place as
 // one path, the CSV form gives the file and the path inside the image fields of their own.
 std::vector<Column> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
@@ -54,6 +62,20 @@ std::vector<Column> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
                      true});
   columns.push_back(
       {"Voice", "position", [](const VoiceRow& r) { return std::to_string(r.position); }, true});
+  if (any([](const VoiceRow& r) { return r.marks.has_value(); })) {
+    const bool table = form == RowForm::Table;
+    columns.push_back({"Fav", "fav", [table](const VoiceRow& r) {
+                         const bool favourite = r.marks && r.marks->favourite;
+                         if (table) return std::string(favourite ? "*" : "");
+                         return std::string(favourite ? "true" : "false");
+                       }});
+    columns.push_back({"Tags", "tags", [](const VoiceRow& r) { return tagsText(r); }});
+    columns.push_back({"Rating", "rating",
+                       [](const VoiceRow& r) {
+                         return r.marks ? optionalNumber(r.marks->rating) : std::string();
+                       },
+                       true});
+  }
   return columns;
 }
 
@@ -125,6 +147,11 @@ void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
     if (!row.inImage.empty()) voice["image_path"] = shownPath(row.inImage);
     if (row.set > 0) voice["set"] = row.set;
     voice["position"] = row.position;
+    if (row.marks) {
+      voice["fav"] = row.marks->favourite;
+      voice["tags"] = row.marks->tags;
+      if (row.marks->rating) voice["rating"] = *row.marks->rating;
+    }
     std::string text = voice.dump(2);
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
       text.insert(at + 1, "  ");

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue_marks.h"
 #include "library/voice_record.h"
 
 namespace zem {
@@ -23,6 +24,7 @@ struct VoiceRow {
   std::string inImage;                           ///< the path inside a disk image; "" for none
   int set = 0;                                   ///< the voice set of an all file; 0 for none
   int position = 1;                              ///< 1 to 128
+  std::optional<SoundMarks> marks;               ///< the sound's marks, when they are shown
 };
 
 /// The forms rows are written in.
@@ -45,8 +47,10 @@ std::string placeText(const VoiceRow& row);
 std::string csvField(std::string_view text);
 
 /// Writes the rows in a form. The table and CSV forms have an id column when any row has an id
-/// and a group column when any row has a group; the JSON form gives each object only the keys
-/// it has a value for (no "set" outside all files, no "image_path" outside images).
+/// and a group column when any row has a group, and the marks' columns (Fav, Tags, Rating)
+/// when any row has marks; the JSON form gives each object only the keys it has a value for
+/// (no "set" outside all files, no "image_path" outside images, no "rating" for a sound
+/// without one).
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
 
 /// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.

@@ -11,6 +11,7 @@
 #include "cli/dups_command.h"
 #include "cli/find_command.h"
 #include "cli/list_command.h"
+#include "cli/marks_commands.h"
 #include "cli/scan_command.h"
 #include "cli/tool_command.h"
 
@@ -36,6 +37,13 @@ constexpr std::array kCommands{
     &addDupsCommand,   // dups [--sound]
     &addListCommand,   // list FILE
     &addBuildCommand,  // build OUT PICK...
+    // Marks of sounds, and banks filled from them.
+    &addTagCommand,    // tag PICK... --add TAG...
+    &addFavCommand,    // fav PICK...
+    &addRateCommand,   // rate N PICK...
+    &addNoteCommand,   // note PICK TEXT
+    &addTagsCommand,   // tags
+    &addMarksCommand,  // marks [--orphans|--export FILE|...]
 };
 
 // A CLI11 message as one line.
