@@ -14,26 +14,9 @@ namespace zem {
 namespace {
 
 struct FindOptions {
-  std::string text;
-  std::string category;
-  std::string in;
+  FindFilters filters;
   RowForm form = RowForm::Table;
-  MarkFilterOptions marks;
 };
-
-// The category byte of a two-letter code, upper and lower case alike.
-std::optional<int> categoryOfCode(std::string_view code) {
-  const auto lower = [](std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-  };
-  for (int category = 0; category < kCategoryCount; ++category) {
-    if (lower(categoryCode(category)) == lower(code)) return category;
-  }
-  return std::nullopt;
-}
 
 std::string everyCode() {
   std::string codes;
@@ -43,32 +26,55 @@ std::string everyCode() {
   return codes;
 }
 
-int runFind(const ToolContext& context, const FindOptions& options) {
-  FindQuery query{options.text, std::nullopt, {}, {}};
-  if (!options.category.empty()) {
-    query.category = categoryOfCode(options.category);
+}  // namespace
+
+std::optional<FindQuery> findQuery(const ToolContext& context, const FindFilters& filters) {
+  FindQuery query{filters.text, std::nullopt, {}, {}};
+  if (!filters.category.empty()) {
+    query.category = categoryOfCode(filters.category);
     if (!query.category) {
-      return toolFailure(context, "--category " + options.category +
-                                      ": no such category (the codes: " + everyCode() + ")");
+      toolFailure(context, "--category " + filters.category +
+                               ": no such category (the codes: " + everyCode() + ")");
+      return std::nullopt;
     }
   }
-  if (!options.in.empty()) {
+  if (!filters.in.empty()) {
     std::error_code error;
-    query.inPath = std::filesystem::absolute(options.in, error).lexically_normal().native();
-    if (error) return toolFailure(context, pathFailure(options.in, error.message()));
+    query.inPath = std::filesystem::absolute(filters.in, error).lexically_normal().native();
+    if (error) {
+      toolFailure(context, pathFailure(filters.in, error.message()));
+      return std::nullopt;
+    }
   }
-  // Marks: the filter, and the marks' columns of every row.
-  std::optional<MarkFilter> filter = markFilter(context, options.marks);
-  if (!filter) return kToolFailed;
-  query.marks = *std::move(filter);
+  // Marks: the filter.
+  std::optional<MarkFilter> marks = markFilter(context, filters.marks);
+  if (!marks) return std::nullopt;
+  query.marks = *std::move(marks);
+  return query;
+}
+
+void addFindFilters(CLI::App& command, FindFilters& filters) {
+  command.add_option("--category", filters.category, "only voices of this category (Pf, Or, ...)")
+      ->type_name("XX");
+  command.add_option("--in", filters.in, "only voices in this file or under this folder")
+      ->type_name("PATH");
+  addMarkFilterOptions(command, filters.marks);
+}
+
+namespace {
+
+int runFind(const ToolContext& context, const FindOptions& options) {
+  const std::optional<FindQuery> query = findQuery(context, options.filters);
+  if (!query) return kToolFailed;
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  const auto voices = catalogue->find(query);
+  const auto voices = catalogue->find(*query);
   if (!voices) return toolFailure(context, voices.error().line);
   if (voices->empty()) return kToolFoundNothing;
   std::vector<VoiceRow> rows;
   rows.reserve(voices->size());
   for (const CatalogueVoice& voice : *voices) rows.push_back(catalogueRow(voice));
+  // Marks: the columns of every row.
   if (!addMarks(context, *catalogue, *voices, rows)) return kToolFailed;
   writeVoiceRows(context.out, rows, options.form);
   return kToolDone;
@@ -80,13 +86,9 @@ ToolCommand addFindCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<FindOptions>();
   CLI::App* find = program.add_subcommand(
       "find", "the voices whose name holds TEXT, in any case");
-  find->add_option("TEXT", options->text, "a piece of the name (\"\" for every voice)")
+  find->add_option("TEXT", options->filters.text, "a piece of the name (\"\" for every voice)")
       ->required();
-  find->add_option("--category", options->category, "only voices of this category (Pf, Or, ...)")
-      ->type_name("XX");
-  find->add_option("--in", options->in, "only voices in this file or under this folder")
-      ->type_name("PATH");
-  addMarkFilterOptions(*find, options->marks);
+  addFindFilters(*find, options->filters);
   addRowFormOptions(*find, options->form);
   return {find, [&context, options] { return runFind(context, *options); }};
 }

@@ -9,6 +9,7 @@
 
 #include "cli/build_command.h"
 #include "cli/dups_command.h"
+#include "cli/fill_command.h"
 #include "cli/find_command.h"
 #include "cli/list_command.h"
 #include "cli/marks_commands.h"
@@ -44,6 +45,7 @@ constexpr std::array kCommands{
     &addNoteCommand,   // note PICK TEXT
     &addTagsCommand,   // tags
     &addMarksCommand,  // marks [--orphans|--export FILE|...]
+    &addFillCommand,   // fill OUT [TEXT] [--tag TAG] ...
 };
 
 // A CLI11 message as one line.
