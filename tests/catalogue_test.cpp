@@ -139,16 +139,18 @@ TEST_F(CatalogueTest, FindShowsPlacesAsOneLineEach) {
     return place + std::string(image.size() - place.size(), ' ');
   };
   EXPECT_EQ(tool({"find", "pno"}).out,
-            " Id  Name       Cat  " + file("File") + "  Set  Voice\n" +
+            " Id  Name       Cat  " + file("File") + "  Set  Voice  Fav  Tags  Rating\n" +
                 "  5  Grand Pno  Pf   " + file(root + "/a/b/tune.a1s") + "           5\n" +
                 "130  Grand Pno  Pf   " + file(root + "/a/strings.a1v") + "           2\n" +
                 "640  Grand Pno  Pf   " + image + "         128\n");
   const ToolRun odd = tool({"find", "e", "--csv", "--in", root + "/new\nline.a1v"});
-  EXPECT_EQ(odd.out.substr(0, odd.out.find("\r\n")), "id,name,category,file,image_path,set,position");
-  EXPECT_NE(odd.out.find("651,Newline,Or," + root + "/new\\nline.a1v,,,11\r\n"), std::string::npos);
+  EXPECT_EQ(odd.out.substr(0, odd.out.find("\r\n")),
+            "id,name,category,file,image_path,set,position,fav,tags,rating");
+  EXPECT_NE(odd.out.find("651,Newline,Or," + root + "/new\\nline.a1v,,,11,false,,\r\n"),
+            std::string::npos);
   const ToolRun all = tool({"find", "piano", "--csv"});
-  EXPECT_EQ(all.out, "id,name,category,file,image_path,set,position\r\n391,Piano Soft,Pf," + root +
-                         "/all/every.all,,2,7\r\n");
+  EXPECT_EQ(all.out, "id,name,category,file,image_path,set,position,fav,tags,rating\r\n"
+                     "391,Piano Soft,Pf," + root + "/all/every.all,,2,7,false,,\r\n");
 }
 
 TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
@@ -169,10 +171,10 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
             (Groups{{1, {kTuneGrand, kStringsGrand, kPianoSoft, kFloppyGrand}}}));
   const std::string root = collection.root.native();
   EXPECT_EQ(tool({"dups", "--csv"}).out,
-            "group,id,name,category,file,image_path,set,position\r\n"
-            "1,5,Grand Pno,Pf," + root + "/a/b/tune.a1s,,,5\r\n"
-            "1,130,Grand Pno,Pf," + root + "/a/strings.a1v,,,2\r\n"
-            "1,640,Grand Pno,Pf," + root + "/disks/floppy.img,SUB/LEAD.A1V,,128\r\n");
+            "group,id,name,category,file,image_path,set,position,fav,tags,rating\r\n"
+            "1,5,Grand Pno,Pf," + root + "/a/b/tune.a1s,,,5,false,,\r\n"
+            "1,130,Grand Pno,Pf," + root + "/a/strings.a1v,,,2,false,,\r\n"
+            "1,640,Grand Pno,Pf," + root + "/disks/floppy.img,SUB/LEAD.A1V,,128,false,,\r\n");
 
   // Once the copies are gone there are no duplicates: status 1, nothing written.
   std::filesystem::remove(collection.root / "a/b/tune.a1s");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "shell/menu_entry.h"
@@ -8,7 +9,19 @@
 namespace zem::test {
 namespace {
 
-TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowThenThePause) {
+TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowSixAPageThenThePause) {
+  CommandHarness h;
+  h.keys.type(" ");
+  EXPECT_EQ(h.run(moreCommandsCommand), Outcome::Waiting);
+  // The second page, after the first page's pause took the key typed.
+  EXPECT_EQ(h.row(37),
+            rowWith(4, "TS      Thin by Sound: marks voices that sound like an earlier one"));
+  EXPECT_EQ(h.row(38), rowWith(4, "MK      Mark: a favourite, tag, rating or note for a voice's sound"));
+  EXPECT_EQ(h.row(39), rowWith(1, ""));
+  EXPECT_EQ(h.row(43), rowWith(26, "Press Any Key to Continue..."));
+}
+
+TEST(MoreCommands, TheFirstPageAndFindsFiltersOnTheLineBelowIt) {
   CommandHarness h;
   EXPECT_EQ(h.run(moreCommandsCommand), Outcome::Waiting);
   EXPECT_EQ(h.row(37), rowWith(4, "U       Undo: takes back the last change to any bank"));
@@ -18,16 +31,18 @@ TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowThenThePause) {
   EXPECT_EQ(h.row(41),
             rowWith(4, "F       Find: voices by name in the catalogue, one copied into this bank"));
   EXPECT_EQ(h.row(42),
-            rowWith(4, "TS      Thin by Sound: marks voices that sound like an earlier one"));
+            rowWith(4, "          with tag:pad, fav: or cat:Pf in the text, only those marked so"));
   // The pause stands on the row below the window.
   EXPECT_EQ(h.row(43), rowWith(26, "Press Any Key to Continue..."));
   EXPECT_EQ(h.screen().fg(37, 4), 3);
 }
 
-TEST(MoreCommands, EveryListedWordFitsItsRow) {
-  EXPECT_LE(extraCommands().size(), 6u);
+TEST(MoreCommands, EveryListedLineFitsItsRow) {
   for (const ExtraCommand& extra : extraCommands()) {
-    EXPECT_LE(3 + 8 + extra.description.size(), 80u) << extra.entry.selection;
+    std::stringstream lines{std::string(extra.description)};
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(3 + 8 + line.size(), 80u) << extra.entry.selection;
+    }
     EXPECT_LE(extra.entry.selection.size(), 7u);
   }
 }

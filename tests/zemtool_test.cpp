@@ -124,9 +124,11 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{}, "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
+      {{}, "no subcommand given (scan, find, dups, list, build, tag, fav, rate, note, tags, marks, "
+       "fill; try zemtool --help)"},
       {{"--db", "x.sqlite"},
-       "no subcommand given (scan, find, dups, list, build; try zemtool --help)"},
+       "no subcommand given (scan, find, dups, list, build, tag, fav, rate, note, tags, marks, "
+       "fill; try zemtool --help)"},
       {{"frobnicate"}, "The following argument was not expected: frobnicate (try zemtool --help)"},
       {{"--bogus", "list", "LEAD.A1V"},
        "The following argument was not expected: --bogus (try zemtool --help)"},

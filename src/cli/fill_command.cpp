@@ -145,7 +145,7 @@ int fill(const ToolContext& context, const FillOptions& options) {
 
 ToolCommand addFillCommand(CLI::App& program, const ToolContext& context) {
   CLI::App* command = program.add_subcommand(
-      "fill", "a new voice file of the catalogue's voices that match, one per sound");
+      "fill", "a voice file of matching voices, one per sound");
   command->footer(
       "The voices are taken in the order asked (by name by default), one voice of each\n"
       "sound, and with --distinct D none that differs in D or fewer sound bytes from one\n"

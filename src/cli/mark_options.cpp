@@ -5,7 +5,7 @@
 namespace zem {
 
 void addMarkFilterOptions(CLI::App& command, MarkFilterOptions& options) {
-  command.add_option("--tag", options.tags, "only voices whose sound has this tag (repeatable: all)")
+  command.add_option("--tag", options.tags, "only sounds with this tag (repeatable: all)")
       ->type_name("TAG")
       ->allow_extra_args(false);
   command.add_flag("--fav", options.favourite, "only voices whose sound is a favourite");

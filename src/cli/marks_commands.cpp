@@ -248,7 +248,7 @@ ToolCommand addTagsCommand(CLI::App& program, const ToolContext& context) {
 
 ToolCommand addMarksCommand(CLI::App& program, const ToolContext& context) {
   CLI::App* command = program.add_subcommand(
-      "marks", "the marked sounds; orphans, export and import of the marks");
+      "marks", "the marked sounds, orphans, export, import");
   auto options = std::make_shared<MarksOptions>();
   CLI::Option* orphans =
       command->add_flag("--orphans", options->orphans, "only sounds no voice of the catalogue has");

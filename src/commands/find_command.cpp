@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_place.h"
 #include "catalogue/voice_hashes.h"
 #include "catalogue/voice_sources.h"
+#include "commands/catalogue_dialogue.h"
+#include "commands/find_filters.h"
 #include "commands/messages.h"
 #include "commands/typed_numbers.h"
 #include "console/console.h"
 #include "console/failure.h"
 #include "library/librarian.h"
-#include "system/file_errors.h"
 #include "text/cp437.h"
 #include "text/shown_path.h"
 
@@ -53,10 +53,12 @@ std::string fileColumn(const VoicePlace& place) {
   return "..." + shown.substr(shown.size() - (kFileWidth - 3));
 }
 
-std::string hitRow(std::size_t number, const CatalogueVoice& hit) {
+// A favourite has a star behind its name.
+std::string hitRow(std::size_t number, const CatalogueVoice& hit, const SoundMarks& marks) {
   const VoicePlace& place = hit.place;
   return rightAligned(std::to_string(number), 4) + "  " +
-         std::string(hit.name.begin(), hit.name.end()) + "  " + categoryCode(hit.category) + "  " +
+         std::string(hit.name.begin(), hit.name.end()) + (marks.favourite ? "* " : "  ") +
+         categoryCode(hit.category) + "  " +
          fileColumn(place) + " " +
          rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
          rightAligned(std::to_string(place.position), 5);
@@ -64,7 +66,7 @@ std::string hitRow(std::size_t number, const CatalogueVoice& hit) {
 
 // Page after page of hits on the whole screen; the last one stays while the questions are asked.
 void showHits(Console& console, std::string_view fragment, std::size_t found,
-              const std::vector<CatalogueVoice>& hits) {
+              const std::vector<CatalogueVoice>& hits, const std::vector<SoundMarks>& marks) {
   console.setWholeScreenWindow();
   for (std::size_t first = 0; first < hits.size(); first += kHitsPerPage) {
     if (first > 0) {
@@ -78,54 +80,13 @@ void showHits(Console& console, std::string_view fragment, std::size_t found,
             .substr(0, Screen::kColumns));
     console.writeLine(kTitles);
     const std::size_t last = std::min(first + kHitsPerPage, hits.size());
-    for (std::size_t k = first; k < last; ++k) console.writeLine(hitRow(k + 1, hits[k]));
+    for (std::size_t k = first; k < last; ++k) {
+      console.writeLine(hitRow(k + 1, hits[k], marks[k]));
+    }
   }
   if (found > hits.size()) {
     console.writeLine("... and " + std::to_string(found - hits.size()) + " more not shown");
   }
-}
-
-// The catalogue's "NAME: reason" for row 43, with the front of a long name giving way so that
-// the reason stays, and a reason that leaves no room for any of the name alone; the line begins
-// with one of the names given.
-std::string reasonRow(const CatalogueError& error, std::initializer_list<std::string> names) {
-  constexpr std::size_t kLeastOfTheName = 8;
-  for (const std::string& name : names) {
-    if (error.line.starts_with(name + ": ")) {
-      const std::string reason = utf8ToCp437(error.line.substr(name.size() + 2));
-      if (reason.size() + kLeastOfTheName + 2 > Screen::kColumns) {
-        return reason.substr(0, Screen::kColumns);
-      }
-      return fittedReason(utf8ToCp437(name), reason);
-    }
-  }
-  return utf8ToCp437(error.line);
-}
-
-// A damaged or locked catalogue, or one the user may not read: row 43 says why.
-void tellUnreadable(Console& console, const CatalogueError& error,
-                    const std::filesystem::path& place) {
-  console.writeLine();
-  console.showCentred("Unable to Read the Catalogue!");
-  console.writeStatusLine(reasonRow(error, {shownPath(place.native())}));
-  console.pressAnyKey();
-}
-
-// The catalogue, or nothing once the user has been told why there is none.
-std::optional<Catalogue> openCatalogue(Console& console) {
-  const std::optional<std::filesystem::path> place = defaultCataloguePlace();
-  auto catalogue = place ? Catalogue::open(*place, Catalogue::Access::ReadOnly)
-                         : Expected<Catalogue, CatalogueError>(CatalogueError{"", true});
-  if (!catalogue && catalogue.error().missing) {
-    showMessage(console, {"No Catalogue Found!",
-                          "To make one, type zemtool scan in the folder of your voice files."});
-    return std::nullopt;
-  }
-  if (!catalogue) {
-    tellUnreadable(console, catalogue.error(), *place);
-    return std::nullopt;
-  }
-  return std::move(*catalogue);
 }
 
 bool isHitNumber(float typed, std::size_t hits) {
@@ -171,14 +132,19 @@ void copyHit(Librarian& librarian, Console& console, const std::vector<Catalogue
 void findCommand(Librarian& librarian, Console& console) {
   console.clearTextWindow();
   console.showCentred("Find Voice in Catalogue");
-  const std::optional<Catalogue> catalogue = openCatalogue(console);
+  const std::optional<Catalogue> catalogue = openCatalogue(console, Catalogue::Access::ReadOnly);
   if (!catalogue) return;
   console.writeLine();
   const std::string fragment = console.readText("          Part of the Name to Find", true);
   if (fragment.empty()) return;
-  const auto found = catalogue->find(FindQuery{cp437ToUtf8(fragment), std::nullopt, {}, {}});
+  const std::optional<FindQuery> query = typedFindQuery(fragment);
+  if (!query) {
+    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    return;
+  }
+  const auto found = catalogue->find(*query);
   if (!found) {
-    tellUnreadable(console, found.error(), catalogue->path());
+    tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue->path());
     return;
   }
   if (found->empty()) {
@@ -188,7 +154,14 @@ void findCommand(Librarian& librarian, Console& console) {
   const std::vector<CatalogueVoice> hits(
       found->begin(),
       found->begin() + static_cast<std::ptrdiff_t>(std::min(found->size(), kMostHits)));
-  showHits(console, fragment, found->size(), hits);
+  std::vector<std::uint64_t> sounds;
+  for (const CatalogueVoice& hit : hits) sounds.push_back(hit.soundHash);
+  const auto marks = catalogue->marksOf(sounds);
+  if (!marks) {
+    tellCatalogueFailure(console, kUnreadableCatalogue, marks.error(), catalogue->path());
+    return;
+  }
+  showHits(console, fragment, found->size(), hits, *marks);
   copyHit(librarian, console, hits);
 }
 

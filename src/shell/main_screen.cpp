@@ -14,7 +14,8 @@ const std::string kShadeRow(80, kShade);
 constexpr int kGridRows = 32;
 constexpr int kGridColumns = 4;
 constexpr int kFirstGridRow = 4;
-constexpr std::string_view kHint = "U Undo  R Redo  F Find  TS Thin by sound  ? More commands";
+constexpr std::string_view kHint =
+    "U Undo  R Redo  F Find  TS Thin by sound  MK Mark  ? More commands";
 
 Colour colour(double setting) {
   return colourNumbered(roundHalfEven(setting));
