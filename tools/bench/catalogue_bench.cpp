@@ -1,7 +1,9 @@
 // The catalogue's figures (docs/performance.md): a generated collection of voice files and
 // floppy images (a million voices by default) in a temporary folder, then in one run the first
 // scan, the reading without the database against cat of the same files, a rescan with nothing
-// changed, find, dups --sound, the scan's peak memory and the catalogue's size per voice.
+// changed, find, dups --sound, the scan's peak memory and the catalogue's size per voice; then
+// a tenth of the sounds marked (100,000 in a million): find --tag, fill of 128 with --distinct 8
+// and the size of the marks' tables.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -21,6 +23,7 @@
 
 #include "bench_run.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/voice_hashes.h"
 #include "catalogue/folder_walk.h"
 #include "catalogue/scan_reading.h"
 #include "system/file_bytes.h"
@@ -246,6 +249,17 @@ void printRow(const Row& row) {
               row.goal.c_str(), row.goal.empty() ? "" : (row.met ? "met" : "NOT met"));
 }
 
+// The catalogue's file and its log.
+std::uintmax_t catalogueBytes(const fs::path& db) {
+  std::uintmax_t bytes = 0;
+  for (const char* suffix : {"", "-wal"}) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(db.native() + suffix, error);
+    if (!error) bytes += size;
+  }
+  return bytes;
+}
+
 int run(const Options& options) {
   fs::remove_all(options.folder);
   const fs::path collectionFolder = options.folder / "collection";
@@ -304,12 +318,62 @@ int run(const Options& options) {
   });
   const double dupsCommand =
       medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "dups", "--sound"});
-  std::uintmax_t dbBytes = 0;
-  for (const char* suffix : {"", "-wal"}) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(db.native() + suffix, error);
-    if (!error) dbBytes += size;
+  const std::uintmax_t dbBytes = catalogueBytes(db);
+
+  // Marks: every tenth voice's sound (none of them a copy), tags t0 to t9 on a tenth of those
+  // each, "few" on one in a hundred, a favourite one in four, ratings 0 to 5.
+  double soundIndexBytes = 0;
+  std::vector<zem::MarkedVoice> marked;
+  for (long n = 0; n < collection.voices; n += 10) {
+    const zem::VoiceRecord voice = collectionVoice(n);
+    marked.push_back({zem::soundHash(voice), "", ""});
   }
+  {
+    auto writable = zem::Catalogue::open(db, zem::Catalogue::Access::Marks);
+    if (!writable) throw std::runtime_error(writable.error().line);
+    for (std::size_t k = 0; k < marked.size(); ++k) {
+      zem::MarkChange change;
+      change.addTags = {"t" + std::to_string(k % 10)};
+      if (k % 100 == 0) change.addTags.emplace_back("few");
+      if (k % 4 == 0) change.favourite = true;
+      change.rating = static_cast<int>(k % 6);
+      if (!writable->mark(std::span(&marked[k], 1), change)) throw std::runtime_error("mark");
+    }
+  }
+  // The pages of the marks' tables and index, as SQLite's dbstat counts them.
+  double marksBytes = 0;
+  {
+    zem::sqlite::Database raw(db, SQLITE_OPEN_READONLY);
+    marksBytes = static_cast<double>(raw.number(
+        "SELECT sum(pgsize) FROM dbstat WHERE name IN ('marks', 'mark_tags', 'mark_tags_by_tag')"));
+    soundIndexBytes = static_cast<double>(
+        raw.number("SELECT sum(pgsize) FROM dbstat WHERE name = 'voices_by_sound'"));
+  }
+  auto reopened = zem::Catalogue::open(db, zem::Catalogue::Access::ReadOnly);
+  if (!reopened) throw std::runtime_error(reopened.error().line);
+  const zem::Catalogue& withMarks = *reopened;
+  const auto tagged = [](const char* tag) {
+    zem::FindQuery query{"", std::nullopt, {}, {}};
+    query.marks.tags = {tag};
+    return query;
+  };
+  std::size_t fewHits = 0;
+  std::size_t tagHits = 0;
+  const double findFew = medianSeconds(options.findRuns, [&] {
+    fewHits = withMarks.find(tagged("few"))->size();
+  });
+  const double findTag = medianSeconds(std::max(1, options.findRuns / 10), [&] {
+    tagHits = withMarks.find(tagged("t3"))->size();
+  });
+  const double findFewCommand = medianChildSeconds(
+      std::max(1, options.findRuns / 10), {zemtool, "--db", db.native(), "find", "", "--tag", "few"});
+  const std::string out = (options.folder / "FILLED.A1V").native();
+  const double fillCommand = medianChildSeconds(
+      options.runs, {zemtool, "--db", db.native(), "fill", out, "--tag", "t3", "--distinct", "8",
+                     "--force"});
+  const double fillFavCommand = medianChildSeconds(
+      options.runs, {zemtool, "--db", db.native(), "fill", out, "--fav", "--order", "rating",
+                     "--distinct", "8", "--force"});
 
   const auto voices = static_cast<double>(collection.voices);
   std::printf("\n%ld voices in %ld files on disk (%ld of them floppy images), %d runs each "
@@ -335,6 +399,20 @@ int run(const Options& options) {
       {"dups --sound, whole zemtool command", "s", dupsCommand, "", true},
       {"peak memory of the first scan", "MB", peakMb, "< 100 MB", peakMb < 100},
       {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
+      {"find --tag few (" + std::to_string(fewHits) + " hits), query", "ms", findFew * 1000,
+       "< 30 ms", findFew < 0.030},
+      {"find --tag few, whole zemtool command", "ms", findFewCommand * 1000, "", true},
+      {"find --tag t3 (" + std::to_string(tagHits) + " hits), query", "ms", findTag * 1000, "",
+       true},
+      {"fill 128 --tag t3 --distinct 8, whole zemtool command", "ms", fillCommand * 1000,
+       "< 200 ms", fillCommand < 0.200},
+      {"fill 128 --fav --order rating --distinct 8, whole command", "ms", fillFavCommand * 1000,
+       "", true},
+      {"marks' tables of " + std::to_string(marked.size()) + " sounds", "MB", marksBytes / 1e6,
+       "", true},
+      {"marks' tables", "bytes/sound", marksBytes / static_cast<double>(marked.size()), "", true},
+      {"index of the voices by sound (voices_by_sound)", "bytes/voice", soundIndexBytes / voices,
+       "", true},
   };
   bool allMet = true;
   for (const Row& row : rows) {
