@@ -229,9 +229,18 @@ Expected<std::vector<SoundMarks>, CatalogueError> Catalogue::marksOf(
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::unordered_map<std::uint64_t, SoundMarks> found;
     if (wanted.size() <= kMostLookups) {
+      Statement row = db_.prepare(std::string(kMarkColumns) + " WHERE sound_hash = ?1");
+      Statement tags = db_.prepare(std::string(kTagColumns) + " WHERE sound_hash = ?1 ORDER BY tag");
       for (const std::uint64_t hash : wanted) {
-        SoundMarks marks = storedMarks(hash);
-        if (!marks.empty()) found.emplace(hash, std::move(marks));
+        row.bind(1, stored(hash));
+        if (row.step()) {
+          SoundMarks marks = marksFromRow(row);
+          tags.bind(1, stored(hash));
+          while (tags.step()) marks.tags.emplace_back(tags.text(1));
+          tags.reset();
+          found.emplace(hash, std::move(marks));
+        }
+        row.reset();
       }
     } else {
       const auto isWanted = [&wanted](std::uint64_t hash) {
