@@ -530,9 +530,10 @@ TEST_F(FindTest, FiltersInTheTextAndAStarBesideAFavourite) {
     SCOPED_TRACE(typed);
     test::CommandHarness h;
     EXPECT_EQ(find(h, {typed}), Outcome::Waiting);
-    EXPECT_EQ(h.row(1), rowWith(1, " Voices with \"" + std::string(typed) + "\" in their names: 1"));
-    EXPECT_EQ(h.row(3), hitRow(1, "Lead One", categoryOf(3), leads.string(), "", 3)
-                            .replace(16, 1, "*"));
+    EXPECT_EQ(h.row(1),
+              rowWith(1, " Voices with \"" + std::string(typed) + "\" in their names: 1"));
+    EXPECT_EQ(h.row(3),
+              hitRow(1, "Lead One", categoryOf(3), leads.string(), "", 3).replace(16, 1, "*"));
   }
   test::CommandHarness refused;
   EXPECT_EQ(find(refused, {"lead tag:no!"}), Outcome::Waiting);
@@ -611,7 +612,8 @@ TEST_F(FindTest, MarkWritesTheMarksOfTheVoicesSoundAndLeavesTheBankAlone) {
   const VoiceRecord voice = h.librarian.store.voice(kBank, 5);
   EXPECT_EQ(mark(h, {"5", "T pad warm"}), Outcome::Waiting);
   // The title scrolled away: the two questions and the marks as they now are.
-  EXPECT_EQ(h.row(38), rowWith(centreColumn("Voice To Mark (1 - 128)?"), "Voice To Mark (1 - 128)? 5"));
+  EXPECT_EQ(h.row(38),
+            rowWith(centreColumn("Voice To Mark (1 - 128)?"), "Voice To Mark (1 - 128)? 5"));
   EXPECT_EQ(h.row(39), rowWith(centreColumn("Favourite (Y/N), Tag, Rating or Note?"),
                                "Favourite (Y/N), Tag, Rating or Note? T pad warm"));
   const std::string name = "Warm Pad";
@@ -642,8 +644,7 @@ TEST_F(FindTest, MarkRefusesWrongAnswersAndNeedsACatalogue) {
   for (const auto& answers : std::vector<std::vector<std::string>>{{"129"}, {"0"}, {"5", "X"}}) {
     test::CommandHarness h;
     EXPECT_EQ(mark(h, answers), Outcome::Waiting);
-      EXPECT_EQ(h.row(41),
-              centred("That doesn't look quite right to me...Try that again."))
+    EXPECT_EQ(h.row(41), centred("That doesn't look quite right to me...Try that again."))
         << answers.back();
   }
   const VoiceRecord voice = test::CommandHarness().librarian.store.voice(kBank, 5);

@@ -1,16 +1,15 @@
 // Marks of sounds: the rules of tags, notes and merges, the marks kept through scans and a
 // rebuild of the catalogue, zemtool's mark commands, find's filters on them, export and import.
-#include "catalogue/catalogue_marks.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_marks.h"
 #include "catalogue/sqlite_db.h"
 #include "catalogue/voice_hashes.h"
 #include "cli/zemtool.h"
@@ -36,7 +35,9 @@ TEST(MarkRules, TagWords) {
       {"", std::nullopt},
       {"two words", std::nullopt},
       {"bad!", std::nullopt},
-      {"p\xC3\xA4" "d", std::nullopt},  // letters a to z only
+      {"p\xC3\xA4"
+       "d",
+       std::nullopt},  // letters a to z only
       {"tag:pad", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(tagWord(c.typed), c.tag) << c.typed;
@@ -80,8 +81,8 @@ TEST(MarkRules, MergesOfAnImport) {
        marks(false, {}, {"bass", "pad", "warm"}, ""), false},
       {"favourite of the import", marks(false, {}, {}, ""), marks(true, {}, {}, ""),
        marks(true, {}, {}, ""), false},
-      {"favourite kept", marks(true, {}, {}, ""), marks(false, {}, {}, ""),
-       marks(true, {}, {}, ""), false},
+      {"favourite kept", marks(true, {}, {}, ""), marks(false, {}, {}, ""), marks(true, {}, {}, ""),
+       false},
       {"the higher rating", marks(false, 2, {}, ""), marks(false, 4, {}, ""),
        marks(false, 4, {}, ""), false},
       {"a rating kept over a lower one", marks(false, 3, {}, ""), marks(false, 0, {}, ""),
@@ -202,7 +203,8 @@ TEST_F(MarksTest, EachFormOfPickMarksTheSoundOfTheVoiceItNames) {
       {"coll/STR.A1V:2", file.set.voices[1]},
       {"coll/ALL.A1A:2:7", sets[1].voices[6]},
       {"#259", file.set.voices[2]},  // ALL.A1A's two sets were scanned first: ids 1 to 256
-      {"LOOSE.A1V:5", fixtures::makeVoiceFile("X", 31, false).set.voices[4]},  // a file the catalogue does not hold
+      {"LOOSE.A1V:5", fixtures::makeVoiceFile("X", 31, false)
+                          .set.voices[4]},  // a file the catalogue does not hold
       {"DISK.IMG/IN.A1V:9", fixtures::makeVoiceFile("Y", 32, false).set.voices[8]},
   };
   for (const auto& c : cases) {
@@ -269,8 +271,7 @@ TEST_F(MarksTest, BadMarksAreOneLineAndChangeNothing) {
       {{"tag", "coll/STR.A1V:1", "--add", "pad", "bad!"},
        "--add bad!: a tag is 1 to 32 letters, digits, '-' and '_'"},
       {{"tag", "coll/STR.A1V:1"}, "tag: --add TAG... or --remove TAG... is needed"},
-      {{"rate", "6", "coll/STR.A1V:1"},
-       "N: Value 6 not in range 0 to 5 (try zemtool --help)"},
+      {{"rate", "6", "coll/STR.A1V:1"}, "N: Value 6 not in range 0 to 5 (try zemtool --help)"},
       {{"note", "coll/STR.A1V:1", "two\nlines"},
        "note: a note is one line, without control characters"},
       {{"find", "", "--tag", "x y"}, "--tag x y: a tag is 1 to 32 letters, digits, '-' and '_'"},
@@ -353,8 +354,9 @@ TEST_F(MarksTest, AnUpgradeAndEveryRebuildOfTheCatalogueKeepTheMarks) {
     old.exec(kVersion1Tables);
   }
   // A catalogue of the first version is refused by find and made anew by a scan.
-  EXPECT_EQ(tool({"find", ""}).err,
-            "zemtool: " + db.native() + ": the catalogue is of another version; run zemtool scan\n");
+  EXPECT_EQ(
+      tool({"find", ""}).err,
+      "zemtool: " + db.native() + ": the catalogue is of another version; run zemtool scan\n");
   scan();
   EXPECT_EQ(listed({"find", "old"}), std::vector<std::string>{});
   ASSERT_EQ(tool({"tag", "coll/STR.A1V:1", "--add", "kept"}).status, 0);
@@ -413,7 +415,8 @@ TEST_F(MarksTest, ADamagedOrForeignExportIsOneLineAndImportsNothing) {
        "not JSON, so no export of marks"},
       {R"({"voices": []})", "no export of marks (no \"format\": \"zembrava-marks\")"},
       {R"({"format": "zembrava-marks", "version": 2, "sounds": []})", "marks of another version"},
-      {R"({"format": "zembrava-marks", "version": 1, "sounds": {}})", "the file has a wrong sounds"},
+      {R"({"format": "zembrava-marks", "version": 1, "sounds": {}})",
+       "the file has a wrong sounds"},
       {"{\"format\": \"zembrava-marks\", \"version\": 1, \"sounds\": [" + good +
            R"(, {"sound_hash": "xyz"}]})",
        "sound 2: sound_hash is not 16 hex digits"},
@@ -442,9 +445,9 @@ TEST_F(MarksTest, ADamagedOrForeignExportIsOneLineAndImportsNothing) {
 
 TEST_F(MarksTest, FillTakesOneVoiceASoundInTheOrderAskedAndNoneNearAnEarlierOne) {
   scan();
-  ASSERT_EQ(tool({"tag", "coll/STR.A1V:1", "coll/STR.A1V:2", "coll/STR.A1V:3", "--add", "str"})
-                .status,
-            0);
+  ASSERT_EQ(
+      tool({"tag", "coll/STR.A1V:1", "coll/STR.A1V:2", "coll/STR.A1V:3", "--add", "str"}).status,
+      0);
   ASSERT_EQ(tool({"rate", "5", "coll/STR.A1V:3"}).status, 0);
   ASSERT_EQ(tool({"rate", "2", "coll/STR.A1V:1"}).status, 0);
   using Voices = std::vector<std::string>;
@@ -478,12 +481,13 @@ TEST_F(MarksTest, FillWritesWhatBuildWritesForTheSamePicksBlankVoicesAfterThem) 
   ASSERT_EQ(tool({"fav", "coll/STR.A1V:3", "coll/ALL.A1A:1:9", "coll/STR.A1V:1"}).status, 0);
   const ToolRun fill = tool({"fill", "OUT.A1V", "--fav", "--order", "id"});
   EXPECT_EQ(fill.status, 0) << fill.err;
-  EXPECT_EQ(fill.err, "zemtool: OUT.A1V: 3 voices picked, fewer than 128; voices 4 to 128 are "
-                      "blank\n");
+  EXPECT_EQ(fill.err,
+            "zemtool: OUT.A1V: 3 voices picked, fewer than 128; voices 4 to 128 are "
+            "blank\n");
   // ALL.A1A was scanned first; its set gives the kits, as the first pick's file does in build.
-  ASSERT_EQ(tool({"build", "BUILT.A1V", "coll/ALL.A1A:1:9", "coll/STR.A1V:1", "coll/STR.A1V:3"})
-                .status,
-            0);
+  ASSERT_EQ(
+      tool({"build", "BUILT.A1V", "coll/ALL.A1A:1:9", "coll/STR.A1V:1", "coll/STR.A1V:3"}).status,
+      0);
   EXPECT_EQ(test::fileBytes("OUT.A1V"), test::fileBytes("BUILT.A1V"));
 
   // A file there is replaced only with --force; nothing that matches writes nothing.

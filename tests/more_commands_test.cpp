@@ -16,7 +16,8 @@ TEST(MoreCommands, OneLineForEachWordTheMenuLinesDoNotShowSixAPageThenThePause) 
   // The second page, after the first page's pause took the key typed.
   EXPECT_EQ(h.row(37),
             rowWith(4, "TS      Thin by Sound: marks voices that sound like an earlier one"));
-  EXPECT_EQ(h.row(38), rowWith(4, "MK      Mark: a favourite, tag, rating or note for a voice's sound"));
+  EXPECT_EQ(h.row(38),
+            rowWith(4, "MK      Mark: a favourite, tag, rating or note for a voice's sound"));
   EXPECT_EQ(h.row(39), rowWith(1, ""));
   EXPECT_EQ(h.row(43), rowWith(26, "Press Any Key to Continue..."));
 }

@@ -124,7 +124,8 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{}, "no subcommand given (scan, find, dups, list, build, tag, fav, rate, note, tags, marks, "
+      {{},
+       "no subcommand given (scan, find, dups, list, build, tag, fav, rate, note, tags, marks, "
        "fill; try zemtool --help)"},
       {{"--db", "x.sqlite"},
        "no subcommand given (scan, find, dups, list, build, tag, fav, rate, note, tags, marks, "

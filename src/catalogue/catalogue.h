@@ -96,7 +96,8 @@ class Catalogue {
 
   // Marks (catalogue_marks.cpp): a scan never deletes them, a rebuild keeps them.
   /// Changes the marks of the voices' sounds, in one transaction.
-  Expected<bool, CatalogueError> mark(std::span<const MarkedVoice> voices, const MarkChange& change);
+  Expected<bool, CatalogueError> mark(std::span<const MarkedVoice> voices,
+                                      const MarkChange& change);
   /// The marks of each sound, in the order asked; a sound without marks has the default ones.
   Expected<std::vector<SoundMarks>, CatalogueError> marksOf(
       std::span<const std::uint64_t> soundHashes) const;

@@ -95,8 +95,9 @@ std::optional<std::string> tagWord(std::string_view text) {
     return std::nullopt;
   }
   std::string tag(text);
-  std::transform(tag.begin(), tag.end(), tag.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(tag.begin(), tag.end(), tag.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return tag;
 }
 
@@ -160,8 +161,9 @@ std::string markFilterSql(const MarkFilter& filter) {
                           "m ON m.sound_hash = t0.sound_hash WHERE t0.tag = ?" +
                               std::to_string(kMarkFilterParameter + 1);
   for (std::size_t k = 1; k < filter.tags.size(); ++k) {
-    sql += " AND EXISTS (SELECT 1 FROM mark_tags t WHERE t.sound_hash = m.sound_hash AND t.tag = ?" +
-           std::to_string(kMarkFilterParameter + 1 + static_cast<int>(k)) + ")";
+    sql +=
+        " AND EXISTS (SELECT 1 FROM mark_tags t WHERE t.sound_hash = m.sound_hash AND t.tag = ?" +
+        std::to_string(kMarkFilterParameter + 1 + static_cast<int>(k)) + ")";
   }
   if (filter.favourite) sql += " AND m.favourite";
   if (filter.rating) sql += " AND m.rating >= ?" + std::to_string(kMarkFilterParameter);
@@ -230,7 +232,8 @@ Expected<std::vector<SoundMarks>, CatalogueError> Catalogue::marksOf(
     std::unordered_map<std::uint64_t, SoundMarks> found;
     if (wanted.size() <= kMostLookups) {
       Statement row = db_.prepare(std::string(kMarkColumns) + " WHERE sound_hash = ?1");
-      Statement tags = db_.prepare(std::string(kTagColumns) + " WHERE sound_hash = ?1 ORDER BY tag");
+      Statement tags =
+          db_.prepare(std::string(kTagColumns) + " WHERE sound_hash = ?1 ORDER BY tag");
       for (const std::uint64_t hash : wanted) {
         row.bind(1, stored(hash));
         if (row.step()) {

@@ -99,8 +99,8 @@ struct MarkedSound {
 
 /// What an import did.
 struct ImportSummary {
-  std::uint64_t sounds = 0;   ///< in the file
-  std::uint64_t changed = 0;  ///< whose marks the import changed
+  std::uint64_t sounds = 0;                 ///< in the file
+  std::uint64_t changed = 0;                ///< whose marks the import changed
   std::vector<std::uint64_t> notesLeftOut;  ///< sounds whose imported note did not fit
 };
 

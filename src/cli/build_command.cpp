@@ -31,7 +31,8 @@ void build(const ToolContext& context, const BuildOptions& options) {
   if (texts.size() > static_cast<std::size_t>(kVoicesPerBank)) {
     stopWith(shownOut + ": " + std::to_string(texts.size()) + " picks, but a voice file holds 128");
   }
-  if (!options.force && outExists(out)) stopWith(shownOut + ": already there (--force replaces it)");
+  if (!options.force && outExists(out))
+    stopWith(shownOut + ": already there (--force replaces it)");
 
   ReadFiles files;
   CatalogueVoices catalogue(context);

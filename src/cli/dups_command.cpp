@@ -1,7 +1,6 @@
 #include "cli/dups_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <memory>
 #include <vector>
 

@@ -41,21 +41,20 @@ struct Candidate {
 void order(std::vector<Candidate>& candidates, FillOrder by) {
   const auto name = [](const Candidate& c) -> const std::string& { return c.voice.nameText; };
   const auto rating = [](const Candidate& c) { return c.marks.rating.value_or(-1); };
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](const Candidate& a, const Candidate& b) {
-                     switch (by) {
-                       case FillOrder::Category:
-                         return std::tie(a.voice.category, name(a)) <
-                                std::tie(b.voice.category, name(b));
-                       case FillOrder::Rating:
-                         return rating(a) != rating(b) ? rating(a) > rating(b) : name(a) < name(b);
-                       case FillOrder::Id:
-                         return a.voice.id < b.voice.id;
-                       case FillOrder::Name:
-                         break;
-                     }
-                     return name(a) < name(b);
-                   });
+  std::stable_sort(
+      candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+        switch (by) {
+          case FillOrder::Category:
+            return std::tie(a.voice.category, name(a)) < std::tie(b.voice.category, name(b));
+          case FillOrder::Rating:
+            return rating(a) != rating(b) ? rating(a) > rating(b) : name(a) < name(b);
+          case FillOrder::Id:
+            return a.voice.id < b.voice.id;
+          case FillOrder::Name:
+            break;
+        }
+        return name(a) < name(b);
+      });
 }
 
 // The voices picked in order: one per sound, and with a distance none within it of an earlier
@@ -144,8 +143,8 @@ int fill(const ToolContext& context, const FillOptions& options) {
 }  // namespace
 
 ToolCommand addFillCommand(CLI::App& program, const ToolContext& context) {
-  CLI::App* command = program.add_subcommand(
-      "fill", "a voice file of matching voices, one per sound");
+  CLI::App* command =
+      program.add_subcommand("fill", "a voice file of matching voices, one per sound");
   command->footer(
       "The voices are taken in the order asked (by name by default), one voice of each\n"
       "sound, and with --distinct D none that differs in D or fewer sound bytes from one\n"
@@ -156,8 +155,9 @@ ToolCommand addFillCommand(CLI::App& program, const ToolContext& context) {
       ->required();
   command->add_option("TEXT", options->filters.text, "a piece of the name (default: any)");
   addFindFilters(*command, options->filters);
-  command->add_option("--distinct", options->distinct,
-                      "no voice within D sound bytes of one taken before")
+  command
+      ->add_option("--distinct", options->distinct,
+                   "no voice within D sound bytes of one taken before")
       ->type_name("D")
       ->check(CLI::Range(0, kSoundLength));
   const std::map<std::string, FillOrder> orders = {{"name", FillOrder::Name},

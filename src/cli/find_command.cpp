@@ -1,7 +1,6 @@
 #include "cli/find_command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <memory>
 #include <vector>

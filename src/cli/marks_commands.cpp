@@ -60,8 +60,9 @@ int markPicks(const ToolContext& context, const std::vector<std::string>& picks,
 ToolCommand markCommand(CLI::App* command, const ToolContext& context,
                         std::shared_ptr<std::vector<std::string>> picks,
                         std::function<std::optional<MarkChange>()> change) {
-  command->footer("PICK is FILE:VOICE, FILE:SET:VOICE or #ID, as build takes them; the marks "
-                  "belong to\nthe voice's sound and follow every copy of it.");
+  command->footer(
+      "PICK is FILE:VOICE, FILE:SET:VOICE or #ID, as build takes them; the marks "
+      "belong to\nthe voice's sound and follow every copy of it.");
   return {command, [&context, picks, change] {
             const std::optional<MarkChange> asked = change();
             return asked ? markPicks(context, *picks, *asked) : kToolFailed;
@@ -123,8 +124,8 @@ int runMarks(const ToolContext& context, const MarksOptions& options) {
     return kToolDone;
   }
   const bool writing = options.forgetOrphans;
-  std::optional<Catalogue> catalogue = openToolCatalogue(
-      context, writing ? Catalogue::Access::Marks : Catalogue::Access::ReadOnly);
+  std::optional<Catalogue> catalogue =
+      openToolCatalogue(context, writing ? Catalogue::Access::Marks : Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
   if (options.forgetOrphans) {
     const auto forgotten = catalogue->forgetOrphans();
@@ -159,19 +160,20 @@ ToolCommand addTagCommand(CLI::App& program, const ToolContext& context) {
   CLI::Option* removing =
       command->add_option("--remove", *remove, "tags to take away")->type_name("TAG");
   adding->excludes(removing);
-  return markCommand(command, context, picks, [&context, add, remove]() -> std::optional<MarkChange> {
-    if (add->empty() && remove->empty()) {
-      toolFailure(context, "tag: --add TAG... or --remove TAG... is needed");
-      return std::nullopt;
-    }
-    MarkChange change;
-    auto added = typedTags(context, *add, "--add");
-    auto removed = typedTags(context, *remove, "--remove");
-    if (!added || !removed) return std::nullopt;
-    change.addTags = *std::move(added);
-    change.removeTags = *std::move(removed);
-    return change;
-  });
+  return markCommand(command, context, picks,
+                     [&context, add, remove]() -> std::optional<MarkChange> {
+                       if (add->empty() && remove->empty()) {
+                         toolFailure(context, "tag: --add TAG... or --remove TAG... is needed");
+                         return std::nullopt;
+                       }
+                       MarkChange change;
+                       auto added = typedTags(context, *add, "--add");
+                       auto removed = typedTags(context, *remove, "--remove");
+                       if (!added || !removed) return std::nullopt;
+                       change.addTags = *std::move(added);
+                       change.removeTags = *std::move(removed);
+                       return change;
+                     });
 }
 
 ToolCommand addFavCommand(CLI::App& program, const ToolContext& context) {
@@ -187,7 +189,8 @@ ToolCommand addFavCommand(CLI::App& program, const ToolContext& context) {
 }
 
 ToolCommand addRateCommand(CLI::App& program, const ToolContext& context) {
-  CLI::App* command = program.add_subcommand("rate", "a rating of 0 to 5 for picked voices' sounds");
+  CLI::App* command =
+      program.add_subcommand("rate", "a rating of 0 to 5 for picked voices' sounds");
   auto rating = std::make_shared<int>(0);
   command->add_option("N", *rating, "the rating, 0 to 5")
       ->required()
@@ -204,8 +207,7 @@ ToolCommand addNoteCommand(CLI::App& program, const ToolContext& context) {
   CLI::App* command = program.add_subcommand("note", "a note of one line for a voice's sound");
   auto picks = std::make_shared<std::vector<std::string>>(1);
   auto text = std::make_shared<std::string>();
-  command->add_option("PICK", picks->front(), "the voice whose sound the note is for")
-      ->required();
+  command->add_option("PICK", picks->front(), "the voice whose sound the note is for")->required();
   command->add_option("TEXT", *text, "the note (\"\" removes it)")->required();
   return markCommand(command, context, picks, [&context, text]() -> std::optional<MarkChange> {
     if (const std::string problem = noteProblem(*text); !problem.empty()) {
@@ -233,9 +235,8 @@ ToolCommand addTagsCommand(CLI::App& program, const ToolContext& context) {
             const auto line = [&](std::string_view tag, const std::string& sounds,
                                   const std::string& voices) {
               context.out << tag << std::string(width - tag.size(), ' ') << "  "
-                          << std::string(6 - std::min<std::size_t>(6, sounds.size()), ' ')
-                          << sounds << "  "
-                          << std::string(6 - std::min<std::size_t>(6, voices.size()), ' ')
+                          << std::string(6 - std::min<std::size_t>(6, sounds.size()), ' ') << sounds
+                          << "  " << std::string(6 - std::min<std::size_t>(6, voices.size()), ' ')
                           << voices << '\n';
             };
             line("Tag", "Sounds", "Voices");
@@ -247,8 +248,7 @@ ToolCommand addTagsCommand(CLI::App& program, const ToolContext& context) {
 }
 
 ToolCommand addMarksCommand(CLI::App& program, const ToolContext& context) {
-  CLI::App* command = program.add_subcommand(
-      "marks", "the marked sounds, orphans, export, import");
+  CLI::App* command = program.add_subcommand("marks", "the marked sounds, orphans, export, import");
   auto options = std::make_shared<MarksOptions>();
   CLI::Option* orphans =
       command->add_flag("--orphans", options->orphans, "only sounds no voice of the catalogue has");

@@ -42,8 +42,10 @@ std::string optionalText(const json& object, const char* key, const std::string&
 SoundMarks soundOf(const json& sound, const std::string& at) {
   if (!sound.is_object()) refuse(at + " is not an object");
   SoundMarks marks;
-  const std::string hash = member(sound, "sound_hash", json::value_t::string, at).get<std::string>();
-  const auto [end, error] = std::from_chars(hash.data(), hash.data() + hash.size(), marks.soundHash, 16);
+  const std::string hash =
+      member(sound, "sound_hash", json::value_t::string, at).get<std::string>();
+  const auto [end, error] =
+      std::from_chars(hash.data(), hash.data() + hash.size(), marks.soundHash, 16);
   if (hash.size() != 16 || error != std::errc() || end != hash.data() + hash.size()) {
     refuse(at + ": sound_hash is not 16 hex digits");
   }
@@ -52,15 +54,16 @@ SoundMarks soundOf(const json& sound, const std::string& at) {
   }
   if (sound.contains("rating") && !sound["rating"].is_null()) {
     const json& rating = sound["rating"];
-    if (!rating.is_number_integer() || rating.get<int>() < 0 || rating.get<int>() > kHighestRating) {
+    if (!rating.is_number_integer() || rating.get<int>() < 0 ||
+        rating.get<int>() > kHighestRating) {
       refuse(at + ": rating is not 0 to 5");
     }
     marks.rating = rating.get<int>();
   }
   if (sound.contains("tags")) {
     for (const json& tag : member(sound, "tags", json::value_t::array, at)) {
-      const std::optional<std::string> word = tag.is_string() ? tagWord(tag.get<std::string>())
-                                                              : std::nullopt;
+      const std::optional<std::string> word =
+          tag.is_string() ? tagWord(tag.get<std::string>()) : std::nullopt;
       if (!word) refuse(at + ": a tag is 1 to 32 letters, digits, '-' and '_'");
       if (std::find(marks.tags.begin(), marks.tags.end(), *word) == marks.tags.end()) {
         marks.tags.push_back(*word);

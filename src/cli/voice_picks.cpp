@@ -20,8 +20,6 @@ namespace {
 // No list of picks is anywhere near this long.
 constexpr std::size_t kLargestPickList = 1 << 20;
 
-
-
 // A number of plain decimal digits, nothing else.
 template <typename Number>
 std::optional<Number> digits(std::string_view text) {

@@ -58,8 +58,7 @@ std::string hitRow(std::size_t number, const CatalogueVoice& hit, const SoundMar
   const VoicePlace& place = hit.place;
   return rightAligned(std::to_string(number), 4) + "  " +
          std::string(hit.name.begin(), hit.name.end()) + (marks.favourite ? "* " : "  ") +
-         categoryCode(hit.category) + "  " +
-         fileColumn(place) + " " +
+         categoryCode(hit.category) + "  " + fileColumn(place) + " " +
          rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
          rightAligned(std::to_string(place.position), 5);
 }

@@ -108,8 +108,8 @@ void markCommand(Librarian& librarian, Console& console) {
   const std::string name = trimmedEnd(cp437Glyphs(voiceName(record)));
   const std::string file = cp437ToUtf8(trimmedEnd(librarian.store.fileName(bank)));
   const std::string place = (file.empty() ? "" : file + ":" + std::to_string(position) + " ") +
-                            "(bank " + std::to_string(bank) + " voice " +
-                            std::to_string(position) + ")";
+                            "(bank " + std::to_string(bank) + " voice " + std::to_string(position) +
+                            ")";
   const MarkedVoice voice{soundHash(record), name, place};
   const auto marked = catalogue->mark(std::span(&voice, 1), *change);
   const auto marks = marked ? catalogue->marksOf(std::span(&voice.soundHash, 1))

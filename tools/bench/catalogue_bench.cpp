@@ -5,10 +5,10 @@
 // a tenth of the sounds marked (100,000 in a million): find --tag, fill of 128 with --distinct 8
 // and the size of the marks' tables.
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,9 +23,9 @@
 
 #include "bench_run.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/voice_hashes.h"
 #include "catalogue/folder_walk.h"
 #include "catalogue/scan_reading.h"
+#include "catalogue/voice_hashes.h"
 #include "system/file_bytes.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
@@ -359,21 +359,20 @@ int run(const Options& options) {
   };
   std::size_t fewHits = 0;
   std::size_t tagHits = 0;
-  const double findFew = medianSeconds(options.findRuns, [&] {
-    fewHits = withMarks.find(tagged("few"))->size();
-  });
-  const double findTag = medianSeconds(std::max(1, options.findRuns / 10), [&] {
-    tagHits = withMarks.find(tagged("t3"))->size();
-  });
-  const double findFewCommand = medianChildSeconds(
-      std::max(1, options.findRuns / 10), {zemtool, "--db", db.native(), "find", "", "--tag", "few"});
+  const double findFew =
+      medianSeconds(options.findRuns, [&] { fewHits = withMarks.find(tagged("few"))->size(); });
+  const double findTag = medianSeconds(std::max(1, options.findRuns / 10),
+                                       [&] { tagHits = withMarks.find(tagged("t3"))->size(); });
+  const double findFewCommand =
+      medianChildSeconds(std::max(1, options.findRuns / 10),
+                         {zemtool, "--db", db.native(), "find", "", "--tag", "few"});
   const std::string out = (options.folder / "FILLED.A1V").native();
   const double fillCommand = medianChildSeconds(
-      options.runs, {zemtool, "--db", db.native(), "fill", out, "--tag", "t3", "--distinct", "8",
-                     "--force"});
-  const double fillFavCommand = medianChildSeconds(
-      options.runs, {zemtool, "--db", db.native(), "fill", out, "--fav", "--order", "rating",
-                     "--distinct", "8", "--force"});
+      options.runs,
+      {zemtool, "--db", db.native(), "fill", out, "--tag", "t3", "--distinct", "8", "--force"});
+  const double fillFavCommand =
+      medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "fill", out, "--fav",
+                                        "--order", "rating", "--distinct", "8", "--force"});
 
   const auto voices = static_cast<double>(collection.voices);
   std::printf("\n%ld voices in %ld files on disk (%ld of them floppy images), %d runs each "
@@ -394,8 +393,8 @@ int run(const Options& options) {
       {"find \"" + common + "\" (" + std::to_string(commonHits) + " hits), query", "ms",
        findCommon * 1000, "", true},
       {"find \"7q\" (two letters, no index), query", "ms", findShort * 1000, "", true},
-      {"dups --sound (" + std::to_string(soundGroups) + " groups), query", "s", dupsQuery,
-       "< 2 s", dupsQuery < 2},
+      {"dups --sound (" + std::to_string(soundGroups) + " groups), query", "s", dupsQuery, "< 2 s",
+       dupsQuery < 2},
       {"dups --sound, whole zemtool command", "s", dupsCommand, "", true},
       {"peak memory of the first scan", "MB", peakMb, "< 100 MB", peakMb < 100},
       {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
@@ -406,10 +405,10 @@ int run(const Options& options) {
        true},
       {"fill 128 --tag t3 --distinct 8, whole zemtool command", "ms", fillCommand * 1000,
        "< 200 ms", fillCommand < 0.200},
-      {"fill 128 --fav --order rating --distinct 8, whole command", "ms", fillFavCommand * 1000,
-       "", true},
-      {"marks' tables of " + std::to_string(marked.size()) + " sounds", "MB", marksBytes / 1e6,
-       "", true},
+      {"fill 128 --fav --order rating --distinct 8, whole command", "ms", fillFavCommand * 1000, "",
+       true},
+      {"marks' tables of " + std::to_string(marked.size()) + " sounds", "MB", marksBytes / 1e6, "",
+       true},
       {"marks' tables", "bytes/sound", marksBytes / static_cast<double>(marked.size()), "", true},
       {"index of the voices by sound (voices_by_sound)", "bytes/voice", soundIndexBytes / voices,
        "", true},
