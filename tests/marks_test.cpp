@@ -374,6 +374,9 @@ TEST_F(MarksTest, AnUpgradeAndEveryRebuildOfTheCatalogueKeepTheMarks) {
   EXPECT_EQ(rebuilt->marksOf(std::span(&hash, 1))->front(), before);
   scan();
   EXPECT_EQ(listed({"find", "", "--tag", "kept"}), std::vector<std::string>{"STR.A1V:1"});
+  // The scan that filled the catalogue made its index of the voices by sound again.
+  sqlite::Database made(db, SQLITE_OPEN_READONLY);
+  EXPECT_EQ(made.number("SELECT count(*) FROM sqlite_schema WHERE name = 'voices_by_sound'"), 1);
 }
 
 TEST_F(MarksTest, AnExportImportedElsewhereGivesTheSameMarksAndTwiceChangesNothing) {

@@ -72,8 +72,11 @@ CREATE TABLE IF NOT EXISTS mark_tags(
   PRIMARY KEY(sound_hash, tag)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS mark_tags_by_tag ON mark_tags(tag, sound_hash);
-CREATE INDEX IF NOT EXISTS voices_by_sound ON voices(sound_hash);
 )";
+
+// The voices of a sound, for the marks: find --tag, the orphans, the counts of tags.
+constexpr const char* kSoundIndex =
+    "CREATE INDEX IF NOT EXISTS voices_by_sound ON voices(sound_hash)";
 
 // The tables a rebuild keeps.
 bool kept(const std::string& table) {
@@ -119,9 +122,23 @@ void create(sqlite::Database& db, int version) {
   }
   db.exec(kTables);
   db.exec(kMarksTables);
+  db.exec(kSoundIndex);
 
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+void dropSoundIndex(sqlite::Database& db) {
+  db.exec("DROP INDEX IF EXISTS voices_by_sound");
+}
+
+void makeSoundIndex(sqlite::Database& db) {
+  // The sort that makes the index holds as many pages as the cache may: a small cache for it
+  // keeps a scan's peak of memory where it was without the index.
+  const std::int64_t cache = db.number("PRAGMA cache_size");
+  db.exec("PRAGMA cache_size = -4096");
+  db.exec(kSoundIndex);
+  db.exec("PRAGMA cache_size = " + std::to_string(cache));
 }
 
 }  // namespace zem::catalogue_schema
