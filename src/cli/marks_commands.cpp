@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "catalogue/voice_hashes.h"
+#include "catalogue/voice_sources.h"
 #include "cli/catalogue_rows.h"
 #include "cli/mark_options.h"
 #include "cli/marks_file.h"
 #include "cli/voice_picks.h"
 #include "system/file_bytes.h"
 #include "system/safe_write.h"
-#include "text/cp437.h"
 
 namespace zem {
 namespace {
@@ -33,9 +33,8 @@ std::vector<MarkedVoice> markedVoices(const ToolContext& context, Catalogue& cat
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(picked.place.file, error);
     if (!error) picked.place.file = absolute.lexically_normal().native();
-    std::string name = cp437Glyphs(voiceName(picked.record));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    voices.push_back({soundHash(picked.record), name, pickText(picked.place)});
+    voices.push_back(
+        {soundHash(picked.record), voiceNameText(picked.record.data()), pickText(picked.place)});
   }
   return voices;
 }

@@ -4,6 +4,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/voice_hashes.h"
+#include "catalogue/voice_sources.h"
 #include "commands/catalogue_dialogue.h"
 #include "commands/messages.h"
 #include "commands/typed_numbers.h"
@@ -55,7 +56,7 @@ std::string marksLine(const std::string& name, const SoundMarks& marks) {
   return name + ": " + (line.empty() ? "no marks" : line);
 }
 
-// Without the blanks and zero bytes at its end.
+// A bank's file name without the blanks and zero bytes that fill it.
 std::string trimmedEnd(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
   return text;
@@ -105,7 +106,7 @@ void markCommand(Librarian& librarian, Console& console) {
   const int bank = librarian.currentBank;
   const int position = selectedNumber(typed);
   const VoiceRecord& record = librarian.store.voice(bank, position);
-  const std::string name = trimmedEnd(cp437Glyphs(voiceName(record)));
+  const std::string name = voiceNameText(record.data());
   const std::string file = cp437ToUtf8(trimmedEnd(librarian.store.fileName(bank)));
   const std::string place = (file.empty() ? "" : file + ":" + std::to_string(position) + " ") +
                             "(bank " + std::to_string(bank) + " voice " + std::to_string(position) +
