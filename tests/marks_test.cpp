@@ -56,7 +56,7 @@ TEST(MarkRules, NotesAreOneLineOfAtMost255Characters) {
 }
 
 SoundMarks marks(bool favourite, std::optional<int> rating, std::vector<std::string> tags,
-                 std::string note, std::string noteName = "") {
+                 std::string note, const std::string& noteName = "") {
   SoundMarks m;
   m.soundHash = 7;
   m.favourite = favourite;
@@ -410,27 +410,28 @@ TEST_F(MarksTest, AnExportImportedElsewhereGivesTheSameMarksAndTwiceChangesNothi
 TEST_F(MarksTest, ADamagedOrForeignExportIsOneLineAndImportsNothing) {
   const std::string good =
       R"({"sound_hash": "00000000000000aa", "tags": ["first"], "favourite": true})";
+  const std::string head = R"({"format": "zembrava-marks", "version": 1, "sounds": [)" + good;
   const struct {
     std::string text;
     std::string reason;
   } cases[] = {
-      {"{\"format\": \"zembrava-marks\", \"version\": 1, \"sounds\": [" + good,
+      {head,
        "not JSON, so no export of marks"},
-      {R"({"voices": []})", "no export of marks (no \"format\": \"zembrava-marks\")"},
+      {R"({"voices": []})", R"(no export of marks (no "format": "zembrava-marks"))"},
       {R"({"format": "zembrava-marks", "version": 2, "sounds": []})", "marks of another version"},
       {R"({"format": "zembrava-marks", "version": 1, "sounds": {}})",
        "the file has a wrong sounds"},
-      {"{\"format\": \"zembrava-marks\", \"version\": 1, \"sounds\": [" + good +
+      {head +
            R"(, {"sound_hash": "xyz"}]})",
        "sound 2: sound_hash is not 16 hex digits"},
-      {"{\"format\": \"zembrava-marks\", \"version\": 1, \"sounds\": [" + good +
+      {head +
            R"(, {"sound_hash": "00000000000000ab", "rating": 9}]})",
        "sound 2: rating is not 0 to 5"},
-      {"{\"format\": \"zembrava-marks\", \"version\": 1, \"sounds\": [" + good +
+      {head +
            R"(, {"sound_hash": "00000000000000ab", "tags": ["no good"]}]})",
        "sound 2: a tag is 1 to 32 letters, digits, '-' and '_'"},
-      {"{\"format\": \"zembrava-marks\", \"version\": 1, \"sounds\": [" + good +
-           R"(, {"sound_hash": "00000000000000ab", "note": ")" + std::string(256, 'n') + "\"}]}",
+      {head +
+           R"(, {"sound_hash": "00000000000000ab", "note": ")" + std::string(256, 'n') + R"("}]})",
        "sound 2: a note is at most 255 characters"},
   };
   scan();

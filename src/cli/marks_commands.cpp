@@ -57,8 +57,8 @@ int markPicks(const ToolContext& context, const std::vector<std::string>& picks,
 
 // A command of picks and a change made of its options once the line is read.
 ToolCommand markCommand(CLI::App* command, const ToolContext& context,
-                        std::shared_ptr<std::vector<std::string>> picks,
-                        std::function<std::optional<MarkChange>()> change) {
+                        const std::shared_ptr<std::vector<std::string>>& picks,
+                        const std::function<std::optional<MarkChange>()>& change) {
   command->footer(
       "PICK is FILE:VOICE, FILE:SET:VOICE or #ID, as build takes them; the marks "
       "belong to\nthe voice's sound and follow every copy of it.");

@@ -122,7 +122,7 @@ Expected<std::vector<SoundMarks>, std::string> readMarksFile(const std::string& 
   if (text.is_discarded()) return pathFailure(path, "not JSON, so no export of marks");
   try {
     if (!text.is_object() || !text.contains("format") || text["format"] != kFormat) {
-      refuse("no export of marks (no \"format\": \"zembrava-marks\")");
+      refuse(R"(no export of marks (no "format": "zembrava-marks"))");
     }
     if (member(text, "version", json::value_t::number_unsigned, "the file") != kVersion) {
       refuse("marks of another version");

@@ -154,6 +154,7 @@ void findCommand(Librarian& librarian, Console& console) {
       found->begin(),
       found->begin() + static_cast<std::ptrdiff_t>(std::min(found->size(), kMostHits)));
   std::vector<std::uint64_t> sounds;
+  sounds.reserve(hits.size());
   for (const CatalogueVoice& hit : hits) sounds.push_back(hit.soundHash);
   const auto marks = catalogue->marksOf(sounds);
   if (!marks) {
