@@ -167,9 +167,9 @@ class MarksTest : public ::testing::Test {
     if (run.status == 1) return voices;
     EXPECT_EQ(run.status, 0) << run.err;
     for (const auto& voice : nlohmann::json::parse(run.out)) {
-      std::string file = fs::path(voice["file"].get<std::string>()).filename();
-      if (voice.contains("image_path")) file += "/" + voice["image_path"].get<std::string>();
-      voices.push_back(file + ":" + std::to_string(voice["position"].get<int>()));
+      std::string where = fs::path(voice["file"].get<std::string>()).filename();
+      if (voice.contains("image_path")) where += "/" + voice["image_path"].get<std::string>();
+      voices.push_back(where + ":" + std::to_string(voice["position"].get<int>()));
     }
     return voices;
   }
