@@ -14,7 +14,11 @@ PACKAGES      := cmake g++ make libncurses-dev libgtest-dev tmux clang libclang-
                  file lintian cups cups-client python3 strace dosfstools mtools \
                  libbenchmark-dev
 PACKAGES      += zlib1g-dev clang-tidy
-PACKAGES      += pkg-config libsqlite3-dev libcli11-dev nlohmann-json3-dev libxxhash-dev
+PACKAGES      += pkg-config libsqlite3-dev libcli11-dev nlohmann-json3-dev libxxhash-dev sqlite3
+# `make test` builds with the developer warnings, as errors; `make` and the package do not, as
+# users' compilers differ.
+DEVELOPER_WARNINGS := OFF
+test test-plain test-asan test-fuzz test-tidy: DEVELOPER_WARNINGS := ON
 
 .PHONY: all build run test test-plain test-asan test-fuzz test-tidy fuzz fuzz-build install package deps \
         clean
@@ -33,7 +37,7 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBRAVA_DEVELOPER_WARNINGS=$(DEVELOPER_WARNINGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The demo folder has a configuration file too (the librarian's default one, kept once made), so
@@ -49,7 +53,7 @@ test-plain: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEMBRAVA_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEMBRAVA_SANITIZE=ON -DZEMBRAVA_DEVELOPER_WARNINGS=$(DEVELOPER_WARNINGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
@@ -71,7 +75,7 @@ test-tidy: build fuzz-build
 # The fuzz targets, built with clang, libFuzzer and the sanitizers; seeds in $(FUZZ_BUILD)/fuzz/seeds.
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DZEMBRAVA_FUZZ=ON -DZEMBRAVA_TESTS=OFF
+	  -DZEMBRAVA_FUZZ=ON -DZEMBRAVA_TESTS=OFF -DZEMBRAVA_DEVELOPER_WARNINGS=$(DEVELOPER_WARNINGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS) fuzz_seeds
 
 # Each target for FUZZ_SECONDS, with its dictionary where it has one; what they find stays in

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/text_forms.h"
 
@@ -92,6 +93,23 @@ TEST(AnswerRules, CentreColumns) {
   for (auto [length, column] : lengthToColumn) {
     EXPECT_EQ(centreColumn(std::string(static_cast<std::size_t>(length), 'x')), column) << length;
   }
+}
+
+TEST(AnswerRules, WrappedLinesBreakAfterASlashOrAtABlank) {
+  const struct {
+    std::string_view text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"fits in ten", {"fits in", "ten"}},
+      {"abcdefghij", {"abcdefghij"}},
+      {"kept at /home/someone/x", {"kept at /", "home/", "someone/x"}},
+      {"ab/cdefghij/kl", {"ab/", "cdefghij/", "kl"}},
+      {"a/b c/defghijk", {"a/b c/", "defghijk"}},
+      {"abcdefghij klm", {"abcdefghij", "klm"}},
+      {"abcdefghijklmnopqrstuvwxyz", {"abcdefghij", "klmnopqrst", "uvwxyz"}},
+      {"", {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wrappedLines(c.text, 10), c.lines) << c.text;
 }
 
 TEST(AnswerRules, UpperCaseChangesOnlyAToZ) {

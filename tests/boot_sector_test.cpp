@@ -111,7 +111,7 @@ const Refusal kRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Fields, RefusedBootSector, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(BootSector, AcceptsEveryPlausibleVariant) {
   const std::vector<std::vector<Edit>> variants = {

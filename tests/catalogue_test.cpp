@@ -120,6 +120,15 @@ TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
       {{"pno", "--in", root + "/disks/floppy.img"}, {kFloppyGrand}},
       {{"pno", "--in", root + "/a/../disks"}, {kFloppyGrand}},
       {{"zzz"}, {}},
+      // Blanks at the end meet those that fill a name to its 10 characters: "Grand Pno " has
+      // one, "Warm Pad  " two, "Piano Soft" none. The text before them may be found by the
+      // index or, shorter than three characters, name by name.
+      {{"pno "}, {kTuneGrand, kStringsGrand, kFloppyGrand}},
+      {{"pno  "}, {}},
+      {{"Warm PAD  "}, {kWarmPad, kLowerPad}},
+      {{"ad  "}, {kWarmPad, kLowerPad}},
+      {{"ad   "}, {}},
+      {{"soft "}, {}},
       // Wildcards and quotes are only characters.
       {{"d_"}, {}},
       {{"%"}, {}},

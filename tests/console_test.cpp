@@ -262,6 +262,19 @@ TEST_F(ConsoleTest, SeveralCandidatesAreListedOnRow43) {
   EXPECT_EQ(console.cursorRow(), 39);
 }
 
+TEST_F(ConsoleTest, ALaterTabThatListsNothingGivesRow43Back) {
+  TableCompleter completer{
+      {{"b", {"Bank", {"Bank1.a1v", "BANK2.A1V"}}}, {"Bank1", {"Bank1.a1v", {}}}}, {}};
+  console.writeStatusLine("U Undo  R Redo");
+  console.moveCursor(38, 1);
+  keys.type("b\t");
+  keys.type("1\t");
+  keys.pressEnter();
+  EXPECT_EQ(console.readText("", false, completer.function()), "Bank1.a1v");
+  EXPECT_EQ(row(43), test::rowWith(1, "U Undo  R Redo"));
+  EXPECT_EQ(console.screen().fg(43, 1), static_cast<int>(Colour::Grey));
+}
+
 TEST_F(ConsoleTest, CompletedAnswerErasesAcrossItsWrapAndKeepsItsLimit) {
   const std::string longName(20, 'n');
   TableCompleter completer{{{"x", {"x" + longName, {}}}, {"y", {std::string(300, 'y'), {}}}}, {}};

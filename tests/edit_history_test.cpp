@@ -110,6 +110,40 @@ TEST_F(EditHistoryTest, ACommandThatIsNotUndoneIsTakenInWithoutAStep) {
   EXPECT_EQ(history().savedContents()[2].fileName, "OUT.A1V     ");
 }
 
+// A sort that moves nothing still marks its bank changed: Undo gives the Y back, Redo the N.
+TEST_F(EditHistoryTest, AFlagChangedAloneIsAStep) {
+  auto sortInPlace = [this] {
+    history().beginCommand("Sort Bank");
+    librarian.store.markChanged(3);
+    history().endCommand(librarian);
+  };
+  sortInPlace();
+  ASSERT_EQ(history().undoSteps(), 1u);
+  librarian.currentBank = 0;
+  const std::optional<StepReport> step = history().undo(librarian);
+  ASSERT_TRUE(step);
+  EXPECT_EQ(step->label, "Sort Bank");
+  EXPECT_EQ(step->bank, 3);
+  EXPECT_EQ(librarian.currentBank, 3);
+  EXPECT_TRUE(librarian.store.savedFlag(3));
+  ASSERT_TRUE(history().redo(librarian));
+  EXPECT_FALSE(librarian.store.savedFlag(3));
+
+  // Written after a rename, the bank's file holds the rename: undone back past the sort, the
+  // bank holds what no file holds, and stays N.
+  rename(3, 9, "Renamed");
+  history().beginCommand("Write File", false);
+  librarian.store.markSaved(3);
+  history().endCommand(librarian);
+  ASSERT_TRUE(history().undo(librarian));
+  EXPECT_FALSE(librarian.store.savedFlag(3));
+  ASSERT_TRUE(history().undo(librarian));
+  EXPECT_FALSE(librarian.store.savedFlag(3));
+  ASSERT_TRUE(history().redo(librarian));
+  ASSERT_TRUE(history().redo(librarian));
+  EXPECT_TRUE(librarian.store.savedFlag(3)) << "the rename, as written";
+}
+
 TEST_F(EditHistoryTest, RevisionGrowsWithEveryChangeAJournalKeeps) {
   struct Change {
     const char* what;

@@ -138,7 +138,7 @@ TEST_F(EscInTheLoopTest, EscInTheMiddleOfACopyReturnsToTheMenuWithNothingChanged
   EXPECT_EQ(session.screen().text(1, 2, 15), "Banks Avail: 20") << "the main screen again";
   EXPECT_EQ(session.row(42).substr(0, 47), "                         Enter Your Selection? ");
   EXPECT_EQ(session.row(43),
-            test::rowWith(1, "U Undo  R Redo  F Find  TS Thin by sound  MK Mark  ? More commands"));
+            test::rowWith(1, "U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  ? More commands"));
 }
 
 TEST_F(EscInTheLoopTest, EscAtTheMenuDropsWhatWasTypedAndAsksAgain) {

@@ -17,11 +17,13 @@
 // careless program would: the reader must answer with the right fault and nothing worse.
 namespace zem {
 
-void PrintTo(ReadFault fault, std::ostream* out) {
+// GoogleTest finds these by argument-dependent lookup, so they stand in zem; static keeps them
+// to this file.
+static void PrintTo(ReadFault fault, std::ostream* out) {
   *out << describe(fault);
 }
 
-void PrintTo(const CheckFault& fault, std::ostream* out) {
+static void PrintTo(const CheckFault& fault, std::ostream* out) {
   *out << describe(fault);
 }
 
@@ -298,7 +300,7 @@ const Damage kDamages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, DamagedDisk, testing::ValuesIn(kDamages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DamagedDisks, AFolderLoopEndsTheWalkThereAndNowhereElse) {
   Disk disk;

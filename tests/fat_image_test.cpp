@@ -104,7 +104,7 @@ TEST_P(ToolMadeDisk, FileWrittenIntoAGapHasAJumpingChain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Geometries, ToolMadeDisk, testing::ValuesIn(kDisks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // One disk with the samples for the naming rules.
 class SampleDisk : public testing::Test {

@@ -482,7 +482,7 @@ TEST_F(FindInTheLoopTest, EscAndRefusalsMakeNoStep) {
   EXPECT_FALSE(session.loop());
   EXPECT_EQ(session.librarian->history.undoSteps(), 0u);
   EXPECT_EQ(session.row(43),
-            rowWith(1, "U Undo  R Redo  F Find  TS Thin by sound  MK Mark  ? More commands"));
+            rowWith(1, "U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  ? More commands"));
 }
 
 TEST(FindFilters, WordsOfTheTypedText) {

@@ -192,7 +192,7 @@ const NameCase kNameCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Pieces, LongNames, testing::ValuesIn(kNameCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ShortNames, FollowTheCaseBitsAndTheEscapedFirstByte) {
   const auto withCase = [](std::string_view name, std::uint8_t bits) {

@@ -146,7 +146,7 @@ TEST_P(ImageWriterDiskTest, WritesAFileThatMtoolsReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, ImageWriterDiskTest, testing::ValuesIn(kDisks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ImageWriterTest, ReplacesTheFileOfThatNameFoundWithoutRegardToCase) {
   makeDisk();
@@ -361,7 +361,7 @@ TEST_P(ImageWriteFailureTest, LeavesTheImageAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ImageWriteFailureTest, testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ImageWriterTest, AFullImageIsRefusedBeforeMtoolsRuns) {
   ToolImage tool(720);

@@ -8,8 +8,9 @@
 
 namespace zem {
 
-// GoogleTest looks for this name to print a key.
-void PrintTo(const Key& key, std::ostream* out) {  // NOLINT(readability-identifier-naming)
+// GoogleTest looks for this name to print a key, by argument-dependent lookup: in zem, static to
+// keep it to this file.
+static void PrintTo(const Key& key, std::ostream* out) {  // NOLINT(readability-identifier-naming)
   constexpr const char* kKinds[] = {"Char", "Enter", "Backspace", "Interrupt", "Escape", "Other"};
   *out << kKinds[static_cast<int>(key.kind)];
   if (key.kind == Key::Kind::Char) *out << "(" << static_cast<int>(key.ch) << ")";

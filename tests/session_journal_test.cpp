@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kOriginalName = "Guitar D1 ";  // voice 5 of the default voice file
-constexpr const char* kHint = "U Undo  R Redo  F Find  TS Thin by sound  MK Mark  ? More commands";
+constexpr const char* kHint = "U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  ? More commands";
 
 Bytes bytesOf(const fs::path& path) {
   return readWholeFile(path, journal::kMostBytes).bytes;
@@ -184,8 +184,16 @@ TEST_F(SessionJournalTest, AJournalThatCannotBeRestoredIsKeptAsideAndSaidSo) {
       EXPECT_FALSE(told.start(fitting(c.room)));
       const std::string line = "ZEMBRAVA.SES " + std::string(c.why) +
                                " and was not restored; it is kept at " + kept.string();
-      const std::string shown = told.row(5) + told.row(6);
-      EXPECT_EQ(shown.substr(0, line.size()), line);
+      // Broken after a slash or at a blank, never inside a word: the rows give the line back.
+      std::string shown;
+      for (int r = 5; r < 8; ++r) {
+        std::string row = told.row(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        if (row.empty()) break;
+        if (!shown.empty() && shown.back() != '/') shown += ' ';
+        shown += row;
+      }
+      EXPECT_EQ(shown, line);
       EXPECT_EQ(told.screen().text(8, 26, 28), "Press Any Key to Continue...");
       EXPECT_EQ(bytesOf(kept), spoilt);
     }

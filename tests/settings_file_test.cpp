@@ -234,12 +234,11 @@ TEST(WriteSettings, FailureAtAnyCallLeavesTheOldFileOrTheWholeNewOne) {
     SCOPED_TRACE(nth);
     putFile("ZEMBRAVA.ACF", kShortFile);
     test::FailingFiles files(test::FileCall::Any, nth, EIO);
-    try {
-      writeDefaultSettings(Settings{"MINE.A1V"}, files.layer());
-      EXPECT_EQ(fileText("ZEMBRAVA.ACF"), kRewritten);
-    } catch (const std::system_error& error) {
-      EXPECT_STREQ(error.what(), "cannot write ZEMBRAVA.ACF: Input/output error");
+    if (const std::error_code error = writeDefaultSettings(Settings{"MINE.A1V"}, files.layer())) {
+      EXPECT_EQ(error.message(), "Input/output error");
       EXPECT_EQ(fileText("ZEMBRAVA.ACF"), kShortFile);
+    } else {
+      EXPECT_EQ(fileText("ZEMBRAVA.ACF"), kRewritten);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
     anyFailed = files.failed();
@@ -251,33 +250,28 @@ TEST(WriteSettings, ALinkIsRefusedAndWhatItLeadsToStays) {
   putFile("mine.txt", "not to be touched");
   fs::create_symlink("mine.txt", "ZEMBRAVA.ACF");
   fs::create_symlink("missing.txt", "DANGLING");
-  try {
-    writeSettings("X.A1V", 1, 2, 3);
-    ADD_FAILURE() << "written through a link";
-  } catch (const std::system_error& error) {
-    EXPECT_STREQ(error.what(), "cannot write ZEMBRAVA.ACF: Is a symbolic link");
-  }
+  EXPECT_EQ(writeSettings("X.A1V", 1, 2, 3).message(), "Is a symbolic link");
   EXPECT_TRUE(fs::is_symlink("ZEMBRAVA.ACF"));
   EXPECT_EQ(fileText("mine.txt"), "not to be touched");
   fs::remove("ZEMBRAVA.ACF");
   fs::rename("DANGLING", "ZEMBRAVA.ACF");
-  EXPECT_THROW(writeSettings("X.A1V", 1, 2, 3), std::system_error);
+  EXPECT_TRUE(writeSettings("X.A1V", 1, 2, 3));
   EXPECT_TRUE(fs::is_symlink("ZEMBRAVA.ACF"));
   EXPECT_FALSE(fs::exists("missing.txt"));
 }
 
 TEST(WriteSettings, EditorWritesNumberText) {
   test::ScopedWorkDir dir;
-  writeSettings("ZEMBRAVA.A1V", 2, 7, 3);
+  ASSERT_FALSE(writeSettings("ZEMBRAVA.A1V", 2, 7, 3));
   EXPECT_EQ(fileText("ZEMBRAVA.ACF"), "ZEMBRAVA.A1V\r\n 2\r\n 7\r\n 3\r\n");
-  writeSettings("my voices.a1v", 2.5, 15, 1);
+  ASSERT_FALSE(writeSettings("my voices.a1v", 2.5, 15, 1));
   EXPECT_EQ(fileText("ZEMBRAVA.ACF"), "my voices.a1v\r\n 2.5\r\n 15\r\n 1\r\n");
-  writeSettings("", 1, 1, 1);
+  ASSERT_FALSE(writeSettings("", 1, 1, 1));
   EXPECT_EQ(fileText("ZEMBRAVA.ACF"), "\r\n 1\r\n 1\r\n 1\r\n");
 
   Reading r;
   putFile("ZEMBRAVA.ACF", "");
-  writeSettings("BACK.A1V", 12.5, 9, 14);
+  ASSERT_FALSE(writeSettings("BACK.A1V", 12.5, 9, 14));
   r.read();
   EXPECT_EQ(r.settings.defaultVoiceFile, "BACK.A1V");
   EXPECT_EQ(r.settings.nameColour, 12.5);
@@ -287,16 +281,17 @@ TEST(WriteSettings, EditorWritesNumberText) {
 TEST(WriteSettings, ReplacesAFileNamedInAnotherCase) {
   test::ScopedWorkDir dir;
   putFile("ZemBrava.acf", "OLD\r\n");
-  writeSettings("NEW.A1V", 1, 2, 3);
+  ASSERT_FALSE(writeSettings("NEW.A1V", 1, 2, 3));
   EXPECT_EQ(fileText("ZemBrava.acf"), "NEW.A1V\r\n 1\r\n 2\r\n 3\r\n");
   EXPECT_FALSE(fs::exists("ZEMBRAVA.ACF"));
 }
 
-TEST(WriteSettings, FailureThrowsWithTheReason) {
+TEST(WriteSettings, FailureGivesTheReason) {
   test::ScopedWorkDir dir;
   fs::create_directory("ZEMBRAVA.ACF");
-  EXPECT_THROW(writeSettings("X.A1V", 1, 2, 3), std::runtime_error);
-  EXPECT_THROW(writeDefaultSettings(Settings{}), std::runtime_error);
+  EXPECT_TRUE(writeSettings("X.A1V", 1, 2, 3));
+  EXPECT_TRUE(writeDefaultSettings(Settings{}));
+  EXPECT_TRUE(fs::is_directory("ZEMBRAVA.ACF"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/session.h"
+#include "testing/fixture_builders.h"
 
 namespace zem {
 namespace {
@@ -298,6 +299,101 @@ TEST_F(ThinTest, BySoundPauseBrokenOffByCtrlCStillLeavesTheBankUnsaved) {
   EXPECT_TRUE(marked(2, 9));
   EXPECT_FALSE(marked(2, 5));
   EXPECT_EQ(store().savedFlag(2), false);
+}
+
+// Thin Near over a bank of voices far apart, with a chain planted in it: 10, then 20 five bytes
+// from it, 30 five bytes further, 40 five more, each in bytes of its own; 50 has 20's sound.
+struct NearBank {
+  NearBank() {
+    h.librarian.currentBank = 2;
+    BankStore& store = h.librarian.store;
+    for (int n = 1; n <= kVoicesPerBank; ++n) {
+      store.voice(2, n) =
+          fixtures::makeVoice("V" + std::to_string(n), n % 21, static_cast<std::uint32_t>(500 + n));
+    }
+    const auto soundOf = [&store](int from, int to) {
+      std::copy(store.voice(2, from).begin() + kSoundStart, store.voice(2, from).end(),
+                store.voice(2, to).begin() + kSoundStart);
+    };
+    for (const int n : {20, 30, 40}) {
+      soundOf(n - 10, n);
+      const auto first = static_cast<std::size_t>(n / 2 - 10);  // 0, 5, 10
+      for (std::size_t i = first; i < first + 5; ++i) store.voice(2, n)[kSoundStart + i] ^= 0x81;
+    }
+    soundOf(20, 50);
+    before = bankRecords(store, 2);
+  }
+  std::vector<int> marked() const {
+    std::vector<int> found;
+    for (int n = 1; n <= kVoicesPerBank; ++n) {
+      const VoiceRecord& record = h.librarian.store.voice(2, n);
+      if (voiceName(record) == kBlankName && voiceCategory(record) == 0) found.push_back(n);
+    }
+    return found;
+  }
+  test::Outcome thinNear(std::string_view limit) {
+    h.keys.typeLine(limit);
+    h.keys.pressOther();
+    return h.run(thinNearCommand);
+  }
+  test::CommandHarness h;
+  std::vector<VoiceRecord> before;
+};
+
+TEST(ThinNear, MarksWhatTheGroupingRuleJoinsToAnEarlierLeader) {
+  const struct {
+    const char* typed;
+    std::vector<int> marked;
+  } cases[] = {
+      {"", {20, 40, 50}},                   // Enter alone: 8 bytes; 30 is 10 from 10 and leads 40
+      {"8", {20, 40, 50}},  {"4.5", {50}},  // 4, the even neighbour: only the equal sound
+      {"10", {20, 30, 50}}, {"15", {20, 30, 40, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    NearBank bank;
+    EXPECT_EQ(bank.thinNear(c.typed), test::Outcome::Returned);
+    EXPECT_EQ(bank.marked(), c.marked);
+    std::vector<VoiceRecord> expected = bank.before;
+    for (const int n : c.marked) blankVoice(expected[static_cast<std::size_t>(n - 1)]);
+    EXPECT_EQ(bankRecords(bank.h.librarian.store, 2), expected) << "a mark keeps the sound";
+    EXPECT_FALSE(bank.h.librarian.store.savedFlag(2));
+    EXPECT_TRUE(bank.h.librarian.store.savedFlag(3)) << "only the bank on show";
+  }
+}
+
+TEST(ThinNear, Dialogue) {
+  NearBank bank;
+  test::CommandHarness& h = bank.h;
+  h.keys.recordScreens();
+  h.keys.typeLine("");
+  EXPECT_EQ(h.run(thinNearCommand), test::Outcome::Waiting);
+  const Screen* asking = h.keys.shownWith(39, "Most Bytes");
+  ASSERT_NE(asking, nullptr);
+  EXPECT_EQ(asking->text(37, 1, 80), test::rowWith(30, "Thin Out Near-Copies"));
+  EXPECT_EQ(asking->text(39, 1, 80),
+            test::rowWith(1, std::string(27, ' ') + "Most Bytes That May Differ (1 - 32)?"));
+  EXPECT_EQ(h.row(38), test::rowWith(22, "Near-copies in current bank Marked!"));
+  EXPECT_EQ(h.row(40), test::rowWith(26, "Press Any Key to Continue..."));
+}
+
+TEST(ThinNear, RefusedLimitsAndEscChangeNothing) {
+  for (const char* typed : {"0", "33", "-2", "32.6"}) {
+    SCOPED_TRACE(typed);
+    NearBank bank;
+    bank.h.keys.typeLine(typed);
+    EXPECT_EQ(bank.h.run(thinNearCommand), test::Outcome::Waiting);
+    EXPECT_EQ(bank.h.row(41),
+              test::rowWith(14, "That doesn't look quite right to me...Try that again."));
+    EXPECT_EQ(bankRecords(bank.h.librarian.store, 2), bank.before);
+    EXPECT_TRUE(bank.h.librarian.store.savedFlag(2));
+  }
+  NearBank bank;
+  bank.h.keys.type("8");
+  bank.h.keys.press(Key{Key::Kind::Escape, 0});
+  EXPECT_EQ(bank.h.run(thinNearCommand), test::Outcome::Cancelled);
+  EXPECT_EQ(bankRecords(bank.h.librarian.store, 2), bank.before);
+  EXPECT_TRUE(bank.h.librarian.store.savedFlag(2));
 }
 
 }  // namespace

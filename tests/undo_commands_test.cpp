@@ -134,6 +134,11 @@ TEST(UndoCommand, EveryChangingCommandIsUndoneAndRedoneByteForByte) {
        {"TS", kKey},
        "Undone: Thin by Sound (bank 0)",
        0},
+      {"thin near copies",
+       {"C", "0", "3", "0", "40"},
+       {"TN", "", kKey},
+       "Undone: Thin Near (bank 0)",
+       0},
       {"load a voice file with elements",
        {},
        {"L", "2", "OTHER.A1V", kKey},
@@ -177,7 +182,7 @@ TEST(UndoCommand, CommandsThatChangeNoBankMakeNoStep) {
       {"kill refused silently", {"K", "129"}},
       {"bank copy onto itself", {"CB", "3", "3"}},
       {"write", {"W", "OUT", kKey}},
-      {"more commands", {"?", kKey}},
+      {"more commands", {"?", kKey, kKey}},
   };
   for (const auto& [what, script] : cases) {
     SCOPED_TRACE(what);
@@ -253,8 +258,8 @@ TEST(UndoSavedFlag, FollowsTheContentsAsLastLoadedOrWritten) {
         {{"U", kKey}, true},
         {{"R", kKey}, true}},
        3},
-      {"a sort that moves nothing still marks N",
-       {{{"V", "5", "S", "A", kKey}, false}, {{"U", kKey}, false}},
+      {"a sort that moves nothing still marks N, and is a step",
+       {{{"V", "5", "S", "A", kKey}, false}, {{"U", kKey}, true}, {{"R", kKey}, false}},
        5},
   };
   for (const FlagCase& c : cases) {
@@ -265,6 +270,27 @@ TEST(UndoSavedFlag, FollowsTheContentsAsLastLoadedOrWritten) {
       test.run(script);
       EXPECT_EQ(test.librarian().store.savedFlag(c.bank), flag) << "after action " << ++action;
     }
+  }
+}
+
+// The report stands below the bank as Undo or Redo left it: its grid, number and flag.
+TEST_F(UndoTest, TheReportStandsBelowTheBankAsItWasPutBack) {
+  const std::string original = voiceName(librarian().store.voice(0, 5));
+  run({"CN", "5", "New Name", "V", "4"});
+  const struct {
+    const char* word;
+    const char* flag;
+    std::string name;
+  } steps[] = {{"U", "SAVED: Y", original}, {"R", "SAVED: N", "New Name  "}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.word);
+    session.keys.typeLine(step.word);
+    EXPECT_FALSE(session.loop());
+    ASSERT_NE(session.row(38).find("(bank 0)"), std::string::npos) << "at the report's pause";
+    EXPECT_NE(session.row(1).find(step.flag), std::string::npos) << session.row(1);
+    EXPECT_NE(session.row(2).find("Bank: 0 "), std::string::npos) << session.row(2);
+    EXPECT_EQ(session.screen().text(8, 6, 10), step.name);
+    run({kKey});
   }
 }
 

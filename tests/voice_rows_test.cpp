@@ -89,6 +89,20 @@ TEST(VoiceRows, TableAlignsByCharactersAndShowsTheImagePathAfterTheImage) {
   EXPECT_EQ(written({}, RowForm::Table), "");
 }
 
+// One path thousands of characters long widens the file column of no other row.
+TEST(VoiceRows, TheFileColumnGrowsToAHundredCharactersAtMost) {
+  const std::string longest = "/m/" + std::string(3783, 'd') + ".A1V";
+  const std::string widest = "/m/" + std::string(93, 'w') + ".A1V";  // 100 characters
+  const std::vector<VoiceRow> rows = {row("Short", 1, "/m/S.A1V", "", 0, 7),
+                                      row("Long", 1, longest, "", 2, 8),
+                                      row("Wide", 1, widest, "", 0, 9)};
+  const std::string pad(widest.size() - 8, ' ');
+  const std::string table = written(rows, RowForm::Table);
+  EXPECT_EQ(table, "Name   Cat  File" + std::string(96, ' ') + "  Set  Voice\n" +
+                       "Short  Pf   /m/S.A1V" + pad + "           7\n" + "Long   Pf   " + longest +
+                       "    2      8\n" + "Wide   Pf   " + widest + "           9\n");
+}
+
 TEST(VoiceRows, JsonIsValidUtf8WithOnlyTheKeysARowHas) {
   std::vector<VoiceRow> rows = {
       row(std::string("\x00\x1f\x7f\xff\"\\ end", 10), 20, "/m/\xff\n.A1V", "", 0, 2),

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "library/voice_file_format.h"
@@ -98,7 +99,8 @@ TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
       {{"build", "--help"}, "a new voice file of up to 128 picked voices\nUsage: zemtool build"},
       {{"scan", "--help"}, "record the voices of folders in the catalogue\nUsage: zemtool scan"},
       {{"find", "--help"}, "the voices whose name holds TEXT"},
-      {{"dups", "--help"}, "groups of equal voices in the catalogue"},
+      {{"dups", "--help"}, "groups of equal voices, or of near-copies"},
+      {{"similar", "--help"}, "the voices a few sound bytes away from a voice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -111,7 +113,7 @@ TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
   }
   EXPECT_EQ(zemtool({"--version"}).out, "zemtool 1.0\n");
   const std::string help = zemtool({"--help"}).out;
-  for (const char* command : {"scan", "find", "dups", "list", "build"})
+  for (const char* command : {"scan", "find", "dups", "similar", "list", "build"})
     EXPECT_NE(help.find(command), std::string::npos);
 }
 
@@ -125,11 +127,11 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
     std::string error;
   } cases[] = {
       {{},
-       "no subcommand given (scan, find, dups, list, build, tag, fav, rate, note, tags, marks, "
-       "fill; try zemtool --help)"},
+       "no subcommand given (scan, find, dups, similar, list, build, tag, fav, rate, note, tags, "
+       "marks, fill; try zemtool --help)"},
       {{"--db", "x.sqlite"},
-       "no subcommand given (scan, find, dups, list, build, tag, fav, rate, note, tags, marks, "
-       "fill; try zemtool --help)"},
+       "no subcommand given (scan, find, dups, similar, list, build, tag, fav, rate, note, tags, "
+       "marks, fill; try zemtool --help)"},
       {{"frobnicate"}, "The following argument was not expected: frobnicate (try zemtool --help)"},
       {{"--bogus", "list", "LEAD.A1V"},
        "The following argument was not expected: --bogus (try zemtool --help)"},
@@ -421,6 +423,128 @@ TEST_F(ZemtoolTest, PicksCatalogueVoicesByTheirIdsWhileTheirFilesAreUnchanged) {
     EXPECT_EQ(run.err, "zemtool: " + c.error + "\n");
     EXPECT_FALSE(fs::exists("OUT.A1V"));
   }
+}
+
+// The voice with the first `count` of its sound bytes changed.
+VoiceRecord nearCopy(VoiceRecord voice, std::size_t count, std::string_view name) {
+  for (std::size_t i = 0; i < count; ++i) voice[kSoundStart + i * 7] ^= 0x3C;
+  setVoiceName(voice, name);
+  return voice;
+}
+
+// NEAR.A1V holds LEAD.A1V's voice 3 with 2 and with 10 bytes changed, and its exact sound
+// under another name; ELEM.A1V's voice 9 has a copy 4 bytes away in it.
+class NearCopiesToolTest : public ZemtoolTest {
+ protected:
+  void SetUp() override {
+    VoiceFileContents near = fixtures::makeVoiceFile("N", 9, false);
+    const VoiceRecord& asked = lead.set.voices[2];
+    near.set.voices[0] = nearCopy(asked, 2, "Two Off");
+    near.set.voices[1] = nearCopy(asked, 10, "Ten Off");
+    near.set.voices[2] = nearCopy(asked, 0, "Same Sound");
+    near.set.voices[3] = nearCopy(elements.set.voices[8], 4, "Four Off");
+    putFile("NEAR.A1V", fixtures::voiceFileBytes(near));
+    const ToolRun run = zemtool({"--db", "catalogue.sqlite", "scan", "."});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+
+  // The file, position and difference of each voice listed, from the JSON form.
+  static std::vector<std::tuple<std::string, int, int>> listed(const ToolRun& run) {
+    std::vector<std::tuple<std::string, int, int>> voices;
+    for (const auto& voice : nlohmann::json::parse(run.out)) {
+      voices.emplace_back(fs::path(voice.at("file").get<std::string>()).filename().string(),
+                          voice.at("position").get<int>(), voice.at("diff").get<int>());
+    }
+    return voices;
+  }
+
+  static ToolRun tool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--db", "catalogue.sqlite"});
+    return zemtool(arguments);
+  }
+};
+
+TEST_F(NearCopiesToolTest, SimilarListsTheVoicesWithinTheLimitNearestFirst) {
+  using Listed = std::vector<std::tuple<std::string, int, int>>;
+  // The picked voice itself is left out, its exact copy shown with Diff 0.
+  EXPECT_EQ(listed(tool({"similar", "LEAD.A1V:3", "--json"})),
+            (Listed{{"NEAR.A1V", 3, 0}, {"NEAR.A1V", 1, 2}}));
+  EXPECT_EQ(listed(tool({"similar", "LEAD.A1V:3", "--max-diff", "10", "--json"})),
+            (Listed{{"NEAR.A1V", 3, 0}, {"NEAR.A1V", 1, 2}, {"NEAR.A1V", 2, 10}}));
+  EXPECT_EQ(listed(tool({"similar", "LEAD.A1V:3", "--max-diff", "9", "--limit", "1", "--json"})),
+            (Listed{{"NEAR.A1V", 3, 0}}));
+  // By id, from a voice of the catalogue: the same voice is left out by its id.
+  const nlohmann::json same = nlohmann::json::parse(tool({"find", "Same Sound", "--json"}).out);
+  const std::string id = "#" + std::to_string(same.at(0).at("id").get<std::int64_t>());
+  EXPECT_EQ(listed(tool({"similar", id, "--json"})),
+            (Listed{{"LEAD.A1V", 3, 0}, {"NEAR.A1V", 1, 2}}));
+  const ToolRun table = tool({"similar", id});
+  EXPECT_EQ(table.status, 0);
+  EXPECT_TRUE(table.out.starts_with(" Id  Diff  Name     Cat  File")) << table.out;
+  const ToolRun csv = tool({"similar", id, "--csv"});
+  EXPECT_TRUE(csv.out.starts_with("id,diff,name,category,file,image_path,set,position\r\n"));
+  // A voice with nothing near it in the catalogue.
+  const ToolRun none = tool({"similar", "SONG.A1S:1"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out + none.err, "");
+}
+
+TEST_F(NearCopiesToolTest, DupsNearGroupsEachVoiceWithItsLeader) {
+  using Listed = std::vector<std::tuple<std::string, int, int>>;
+  const ToolRun run = tool({"dups", "--near", "8", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // ELEM.A1V comes first in the scan's walk, so its voice leads; LEAD.A1V's voice 3 leads the
+  // other group; the voice 10 bytes from it is in none, though 8 from a member. Within NEAR.A1V
+  // alone, the voice 2 bytes off leads and the one 10 off (8 from it) joins it.
+  EXPECT_EQ(listed(run), (Listed{{"ELEM.A1V", 9, 0},
+                                 {"NEAR.A1V", 4, 4},
+                                 {"LEAD.A1V", 3, 0},
+                                 {"NEAR.A1V", 1, 2},
+                                 {"NEAR.A1V", 3, 0}}));
+  const auto groups = nlohmann::json::parse(run.out);
+  EXPECT_EQ(groups.at(0).at("group"), 1);
+  EXPECT_EQ(groups.at(2).at("group"), 2);
+  EXPECT_EQ(listed(tool({"dups", "--near", "8", "--json", "--in", "NEAR.A1V"})),
+            (Listed{{"NEAR.A1V", 1, 0}, {"NEAR.A1V", 2, 8}, {"NEAR.A1V", 3, 2}}));
+  EXPECT_EQ(tool({"dups", "--near", "1"}).status, 1);
+  EXPECT_EQ(tool({"dups", "--near", "8", "--category", "Or"}).status, 1);
+}
+
+// A bad limit or pick: one line, status 2, nothing on standard output, the catalogue as it was.
+TEST_F(NearCopiesToolTest, BadLimitsAndPicksAreOneLineWithStatusTwo) {
+  Bytes cut = fixtures::voiceFileBytes(lead);
+  cut.resize(3000);
+  putFile("CUT.A1V", cut);
+  const Bytes catalogue = fileBytes("catalogue.sqlite");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"similar", "LEAD.A1V:3", "--max-diff", "0"},
+       "--max-diff: Value 0 not in range 1 to 32 (try zemtool --help)"},
+      {{"similar", "LEAD.A1V:3", "--max-diff", "33"},
+       "--max-diff: Value 33 not in range 1 to 32 (try zemtool --help)"},
+      {{"similar", "LEAD.A1V:3", "--max-diff", "few"},
+       "--max-diff: Value few not in range 1 to 32 (try zemtool --help)"},
+      {{"dups", "--near", "0"}, "--near: Value 0 not in range 1 to 32 (try zemtool --help)"},
+      {{"dups", "--near", "33"}, "--near: Value 33 not in range 1 to 32 (try zemtool --help)"},
+      {{"dups", "--near", "x"}, "--near: Value x not in range 1 to 32 (try zemtool --help)"},
+      {{"dups", "--near", "2", "--sound"}, "--sound excludes --near (try zemtool --help)"},
+      {{"similar"}, "PICK is required (try zemtool --help)"},
+      {{"similar", "missing.A1V:1"}, "missing.A1V: No such file or directory"},
+      {{"similar", "CUT.A1V:1"}, "CUT.A1V: cut short in its voices: 3000 of 34944 bytes"},
+      {{"similar", "notes.txt:1"}, "notes.txt: not a voice, song or all file"},
+      {{"similar", "LEAD.A1V"}, "pick 'LEAD.A1V': not FILE:VOICE, FILE:SET:VOICE or #ID"},
+      {{"similar", "#999999"}, "catalogue.sqlite: no voice #999999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const ToolRun run = tool(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zemtool: " + c.error + "\n");
+  }
+  EXPECT_EQ(fileBytes("catalogue.sqlite"), catalogue);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/mark_filter_sql.h"
@@ -25,26 +28,32 @@ constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
 // Room for the pages a scan changes; the default spills a large scan to the log page by page.
 constexpr const char* kCachePages = "PRAGMA cache_size = -32768";
 
-// Every voice query reads these columns, in this order.
-constexpr const char* kVoiceColumns =
-    "SELECT v.id, f.path, s.in_image, v.set_number, v.position, v.name, v.name_text, "
-    "v.category, v.sound_hash, v.voice_hash FROM voices v JOIN sources s ON s.id = v.source_id "
-    "JOIN files f ON f.id = s.file_id ";
+// Every voice query reads the voice's id, the columns that tell its place, then these, in this
+// order; the two hashes are the sixth and the seventh of them.
+constexpr std::string_view kVoiceFields =
+    "v.set_number, v.position, v.name, v.name_text, v.category, v.sound_hash, v.voice_hash";
+constexpr int kSoundHashField = 5;
+constexpr int kVoiceHashField = 6;
+const std::string kVoiceColumns =
+    "SELECT v.id, f.path, s.in_image, " + std::string(kVoiceFields) +
+    " FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
+constexpr int kVoiceColumnsFields = 3;  // where kVoiceFields start in kVoiceColumns
 constexpr const char* kPlaceOrder = " ORDER BY f.path, s.in_image, v.set_number, v.position";
 
-CatalogueVoice voiceFromRow(const Statement& row) {
+// A voice from its row: the id, the place (its file and path in an image, which the caller
+// read from the columns that tell them), then kVoiceFields from the column given on.
+CatalogueVoice voiceFromRow(const Statement& row, VoicePlace place, int fields) {
   CatalogueVoice voice;
   voice.id = row.integer(0);
-  voice.place.file = row.blob(1);
-  voice.place.inImage = row.blob(2);
-  voice.place.set = static_cast<int>(row.integer(3));
-  voice.place.position = static_cast<int>(row.integer(4));
-  const std::string_view name = row.blob(5);
+  voice.place = std::move(place);
+  voice.place.set = static_cast<int>(row.integer(fields));
+  voice.place.position = static_cast<int>(row.integer(fields + 1));
+  const std::string_view name = row.blob(fields + 2);
   std::copy_n(name.begin(), std::min(name.size(), voice.name.size()), voice.name.begin());
-  voice.nameText = row.text(6);
-  voice.category = static_cast<int>(row.integer(7));
-  voice.soundHash = std::bit_cast<std::uint64_t>(row.integer(8));
-  voice.voiceHash = std::bit_cast<std::uint64_t>(row.integer(9));
+  voice.nameText = row.text(fields + 3);
+  voice.category = static_cast<int>(row.integer(fields + 4));
+  voice.soundHash = std::bit_cast<std::uint64_t>(row.integer(fields + kSoundHashField));
+  voice.voiceHash = std::bit_cast<std::uint64_t>(row.integer(fields + kVoiceHashField));
   return voice;
 }
 
@@ -164,27 +173,47 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   }
 }
 
-std::vector<CatalogueVoice> Catalogue::voicesWhere(const std::string& where,
-                                                   const std::function<void(Statement&)>& bind,
-                                                   const std::string& order) const {
-  Statement statement = db_.prepare(kVoiceColumns + where + order);
-  bind(statement);
+std::string Catalogue::voiceQuery(std::string_view where) {
+  return kVoiceColumns + std::string(where);
+}
+
+std::vector<CatalogueVoice> Catalogue::voicesFrom(Statement& statement) {
   std::vector<CatalogueVoice> voices;
-  while (statement.step()) voices.push_back(voiceFromRow(statement));
+  while (statement.step()) {
+    voices.push_back(voiceFromRow(statement,
+                                  {std::string(statement.blob(1)), std::string(statement.blob(2))},
+                                  kVoiceColumnsFields));
+  }
+  statement.reset();
   return voices;
 }
 
-Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
-    const FindQuery& query) const {
+std::vector<CatalogueVoice> Catalogue::voicesWhere(const std::string& where,
+                                                   const std::function<void(Statement&)>& bind,
+                                                   const std::string& order) const {
+  Statement statement = db_.prepare(voiceQuery(where + order));
+  bind(statement);
+  return voicesFrom(statement);
+}
+
+Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) {
   // Fragments of three characters or more go through the trigram index; shorter ones, which
   // it cannot hold, are compared name by name (upper and lower case meet in ASCII there).
+  // Blanks at the end of the text meet the blanks that fill a name to its 10 characters, which
+  // the names' text and so the index leave out: the text before them is found as any other,
+  // and the whole text is then looked for in the name filled out again.
+  const std::string_view text = query.text;
+  const std::string_view front = text.substr(0, text.find_last_not_of(' ') + 1);
   std::string where = "WHERE 1";
-  const bool indexed = characterCount(query.text) >= 3;
+  const bool indexed = byText && characterCount(front) >= 3;
+  const bool liked = byText && !indexed && !front.empty();
   if (indexed) {
     where += " AND v.id IN (SELECT rowid FROM voice_names WHERE voice_names MATCH ?1)";
-  } else if (!query.text.empty()) {
+  } else if (liked) {
     where += " AND v.name_text LIKE ?1 ESCAPE '\\'";
   }
+  const bool endBlanks = byText && front.size() != text.size();
+  if (endBlanks) where += " AND substr(v.name_text || '          ', 1, 10) LIKE ?6 ESCAPE '\\'";
   if (query.category) where += " AND v.category = ?2";
   const std::string folder = withoutEndSlashes(query.inPath);
   // Under the folder means the folder itself or a path that goes on after a slash: the
@@ -192,17 +221,24 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
   const bool everywhere = folder.empty() || folder == "/";
   if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
   where += markFilterSql(query.marks);
+  return {where, [query, front = std::string(front), indexed, liked, endBlanks, everywhere,
+                  folder](Statement& s) {
+            if (indexed) s.bindText(1, phrase(front));
+            if (liked) s.bindText(1, likePattern(front));
+            if (endBlanks) s.bindText(6, likePattern(query.text));
+            if (query.category) s.bind(2, *query.category);
+            if (!everywhere) {
+              s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+            }
+            bindMarkFilter(s, query.marks);
+          }};
+}
+
+Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
+    const FindQuery& query) const {
   try {
-    return voicesWhere(
-        where,
-        [&](Statement& s) {
-          if (indexed) s.bindText(1, phrase(query.text));
-          if (!indexed && !query.text.empty()) s.bindText(1, likePattern(query.text));
-          if (query.category) s.bind(2, *query.category);
-          if (!everywhere) s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
-          bindMarkFilter(s, query.marks);
-        },
-        kPlaceOrder);
+    const VoiceFilter filter = filterOf(query, true);
+    return voicesWhere(filter.where, filter.bind, kPlaceOrder);
   } catch (const SqliteError& e) {
     return failure(e);
   }
@@ -225,7 +261,9 @@ Expected<std::vector<DuplicateGroup>, CatalogueError> Catalogue::duplicates(
   // Two passes over the voices, in the table's order, cost less than an index of each hash
   // that every scan would have to keep: the first finds the hashes met more than once, the
   // second takes the voices that have one.
-  const int hashColumn = sameness == Sameness::Sound ? 7 : 8;  // of the second pass
+  constexpr int kSecondPassFields = 2;  // after the id and the source
+  const int hashColumn =
+      kSecondPassFields + (sameness == Sameness::Sound ? kSoundHashField : kVoiceHashField);
   // Each voice found with its source's rank in place order, by which the voices are sorted.
   std::vector<std::pair<std::size_t, CatalogueVoice>> found;
   try {
@@ -256,26 +294,16 @@ Expected<std::vector<DuplicateGroup>, CatalogueError> Catalogue::duplicates(
       sources.emplace(places.integer(0), SourcePlace{sources.size(), std::string(places.blob(1)),
                                                      std::string(places.blob(2))});
     }
-    Statement rows = db_.prepare(
-        "SELECT id, source_id, set_number, position, name, name_text, category, sound_hash, "
-        "voice_hash FROM voices");
+    Statement rows =
+        db_.prepare("SELECT v.id, v.source_id, " + std::string(kVoiceFields) + " FROM voices v");
     while (rows.step()) {
       if (!std::binary_search(repeated.begin(), repeated.end(),
                               std::bit_cast<std::uint64_t>(rows.integer(hashColumn)))) {
         continue;
       }
       const SourcePlace& place = sources.at(rows.integer(1));
-      CatalogueVoice voice;
-      voice.id = rows.integer(0);
-      voice.place = {place.file, place.inImage, static_cast<int>(rows.integer(2)),
-                     static_cast<int>(rows.integer(3))};
-      const std::string_view name = rows.blob(4);
-      std::copy_n(name.begin(), std::min(name.size(), voice.name.size()), voice.name.begin());
-      voice.nameText = rows.text(5);
-      voice.category = static_cast<int>(rows.integer(6));
-      voice.soundHash = std::bit_cast<std::uint64_t>(rows.integer(7));
-      voice.voiceHash = std::bit_cast<std::uint64_t>(rows.integer(8));
-      found.emplace_back(place.rank, std::move(voice));
+      found.emplace_back(place.rank,
+                         voiceFromRow(rows, {place.file, place.inImage}, kSecondPassFields));
     }
   } catch (const SqliteError& e) {
     return failure(e);

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "catalogue/catalogue_types.h"
+#include "catalogue/near_copies.h"
 #include "catalogue/sqlite_db.h"
-#include "images/expected.h"
+#include "text/expected.h"
 
 namespace zem {
 
@@ -67,6 +68,22 @@ struct DuplicateGroup {
   std::vector<CatalogueVoice> voices;
 };
 
+/// A voice and how many of its sound bytes differ from another sound's.
+struct NearVoice {
+  CatalogueVoice voice;
+  int difference = 0;
+  bool operator==(const NearVoice&) const = default;
+};
+
+/// The groups of near-copies in the catalogue, and what finding them took.
+struct NearCopies {
+  /// Each group's voices in id order, the leader's first, each with its difference from the
+  /// leader; the groups in the order of their leaders' ids.
+  std::vector<std::vector<NearVoice>> groups;
+  std::uint64_t pairsChecked = 0;  ///< pairs of distinct sounds compared byte by byte
+  std::uint64_t pairsWithin = 0;   ///< of them, the pairs within the limit
+};
+
 /// The catalogue of every voice in a collection: an SQLite database that a scan fills and
 /// find and duplicate queries read. It is a cache of what the files hold: deleting it loses
 /// nothing that a scan does not make again. Movable, not copyable.
@@ -92,6 +109,18 @@ class Catalogue {
   /// The groups of two or more voices that are the same, ordered by their first voice's place.
   Expected<std::vector<DuplicateGroup>, CatalogueError> duplicates(Sameness sameness) const;
 
+  /// The voices whose sound differs from this one in at most maxDifference bytes (1 to 32),
+  /// nearest first, then by id.
+  Expected<std::vector<NearVoice>, CatalogueError> similar(const near_copies::SoundBytes& sound,
+                                                           int maxDifference) const;
+
+  /// The groups of near-copies within maxDifference bytes (1 to 32) among the voices of the
+  /// narrowing's category and folder (its text plays no part). Voices of equal sound count as
+  /// one; then, in id order, a voice joins the first earlier group whose leader is within the
+  /// limit, or starts a group of its own. Only groups of more than one sound are given.
+  Expected<NearCopies, CatalogueError> nearCopies(int maxDifference,
+                                                  const FindQuery& narrowing) const;
+
   const std::filesystem::path& path() const { return path_; }
 
   // Marks (catalogue_marks.cpp): a scan never deletes them, a rebuild keeps them.
@@ -111,13 +140,23 @@ class Catalogue {
   Expected<ImportSummary, CatalogueError> importMarks(std::span<const SoundMarks> imported);
 
   /// The version of the schema this program makes; another is rebuilt by a scan.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);
   CatalogueError failure(const sqlite::SqliteError& error) const;
   SoundMarks storedMarks(std::uint64_t soundHash) const;
   void storeMarks(const SoundMarks& marks);
+  // The conditions of a find's category and folder (and of its text, when asked), after WHERE.
+  struct VoiceFilter {
+    std::string where;
+    std::function<void(sqlite::Statement&)> bind;
+  };
+  static VoiceFilter filterOf(const FindQuery& query, bool byText);
+  // The query of every voice column with its conditions, and the voices of its rows (the
+  // statement is reset after them, for the next use).
+  static std::string voiceQuery(std::string_view where);
+  static std::vector<CatalogueVoice> voicesFrom(sqlite::Statement& statement);
   std::vector<CatalogueVoice> voicesWhere(const std::string& where,
                                           const std::function<void(sqlite::Statement&)>& bind,
                                           const std::string& order) const;

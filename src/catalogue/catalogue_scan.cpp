@@ -9,6 +9,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/folder_walk.h"
+#include "catalogue/near_copies.h"
 #include "catalogue/scan_reading.h"
 #include "text/shown_path.h"
 
@@ -94,6 +95,7 @@ class Recorder {
                           "category, sound_hash, voice_hash, id) "
                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
         db_(db),
+        sounds_(db),
         lastId_(std::max(db.number("SELECT id FROM last_voice_id"),
                          db.number("SELECT max(id) FROM voices"))),
         firstId_(lastId_ + 1) {}
@@ -114,6 +116,7 @@ class Recorder {
 
   /// Puts the names of the voices recorded into the name index, and keeps the last id given.
   void finish() {
+    sounds_.finish();
     if (lastId_ < firstId_) return;
     index_.bind(1, firstId_).bind(2, lastId_).run();
     db_.prepare("UPDATE last_voice_id SET id = ?1").bind(1, lastId_).run();
@@ -144,6 +147,7 @@ class Recorder {
             .bind(8, std::bit_cast<std::int64_t>(voice.voiceHash))
             .bind(9, ++lastId_)
             .run();
+        sounds_.add(voice.sound, voice.soundHash);
       }
     }
   }
@@ -151,6 +155,7 @@ class Recorder {
  private:
   Statement index_, file_, source_, voice_;
   Database& db_;
+  near_copies::SoundIndex sounds_;
   // The voices of this scan get the ids after the highest ever given, one after another.
   std::int64_t lastId_;
   std::int64_t firstId_;
@@ -271,8 +276,8 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     }
     recorder.forget(forgotten);
 
-    // Marks: a scan that adds about as many voices as the catalogue holds (a voice file's
-    // bytes are 288 a voice) makes the index of the voices by sound anew at its end.
+    // A scan that adds about as many voices as the catalogue holds (a voice file's bytes are
+    // 288 a voice) makes the index of the voices by sound anew once they are in.
     const auto held = static_cast<std::uint64_t>(db_.number("SELECT count(*) FROM voices"));
     const bool manyVoices = bytes / 288 > held / 2;
     if (manyVoices) catalogue_schema::dropSoundIndex(db_);
@@ -291,8 +296,9 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
     });
 
-    recorder.finish();
+    // Before the end's look for the sounds no voice has any more, which reads the index.
     if (manyVoices) catalogue_schema::makeSoundIndex(db_);
+    recorder.finish();
     countUnder(db_, *roots, summary);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
                               walk.unreadable.end());

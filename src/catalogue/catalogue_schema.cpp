@@ -74,7 +74,8 @@ CREATE TABLE IF NOT EXISTS mark_tags(
 CREATE INDEX IF NOT EXISTS mark_tags_by_tag ON mark_tags(tag, sound_hash);
 )";
 
-// The voices of a sound, for the marks: find --tag, the orphans, the counts of tags.
+// The voices of a sound, made with the near-copy tables below: the marks reach the voices of
+// their sounds through it too (find --tag, the orphans, the counts of tags).
 constexpr const char* kSoundIndex =
     "CREATE INDEX IF NOT EXISTS voices_by_sound ON voices(sound_hash)";
 
@@ -82,6 +83,28 @@ constexpr const char* kSoundIndex =
 bool kept(const std::string& table) {
   return table == "marks" || table == "mark_tags";
 }
+
+// The near-copy index (near_copies.h): every distinct sound once, with its hash and its bytes,
+// numbered in the order met so that the rows are appended; the hash of each of its bands; the
+// voices of a sound. The trigger notes the sounds of
+// deleted voices, so that the scan's end can drop the sounds no voice has any more.
+constexpr const char* kNearCopyTables = R"(
+CREATE TABLE sounds(
+  id INTEGER PRIMARY KEY,
+  hash INTEGER NOT NULL UNIQUE,
+  bytes BLOB NOT NULL
+);
+CREATE TABLE sound_bands(
+  band_key INTEGER NOT NULL,
+  sound INTEGER NOT NULL,
+  PRIMARY KEY (band_key, sound)
+) WITHOUT ROWID;
+CREATE INDEX voices_by_sound ON voices(sound_hash);
+CREATE TABLE sounds_left(hash INTEGER PRIMARY KEY);
+CREATE TRIGGER voices_leave_sounds AFTER DELETE ON voices BEGIN
+  INSERT OR IGNORE INTO sounds_left(hash) VALUES (old.sound_hash);
+END;
+)";
 
 }  // namespace
 
@@ -122,7 +145,7 @@ void create(sqlite::Database& db, int version) {
   }
   db.exec(kTables);
   db.exec(kMarksTables);
-  db.exec(kSoundIndex);
+  db.exec(kNearCopyTables);
 
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(version));

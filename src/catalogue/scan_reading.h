@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "library/voice_record.h"
+
 // What a scan reads from one file on disk, on a worker thread: the voices of a voice, song or
 // all file, or of every such file inside a disk image, with their hashes.
 namespace zem::scan {
@@ -19,6 +21,7 @@ struct Voice {
   int category = 0;
   std::uint64_t soundHash = 0;
   std::uint64_t voiceHash = 0;
+  std::array<std::uint8_t, kSoundLength> sound{};  ///< bytes 12 to 256
 };
 
 /// A voice, song or all file (inImage empty for the file itself), or a file or folder inside

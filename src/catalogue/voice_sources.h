@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalogue/catalogue_types.h"
-#include "images/expected.h"
 #include "library/voice_file_format.h"
+#include "text/expected.h"
 
 namespace zem {
 

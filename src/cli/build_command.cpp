@@ -27,12 +27,12 @@ void build(const ToolContext& context, const BuildOptions& options) {
     const std::vector<std::string> listed = picksFromList(options.from);
     texts.insert(texts.end(), listed.begin(), listed.end());
   }
-  if (texts.empty()) stopWith(shownOut + ": no voices picked (PICK... or --from LISTFILE)");
+  if (texts.empty()) failPick(shownOut + ": no voices picked (PICK... or --from LISTFILE)");
   if (texts.size() > static_cast<std::size_t>(kVoicesPerBank)) {
-    stopWith(shownOut + ": " + std::to_string(texts.size()) + " picks, but a voice file holds 128");
+    failPick(shownOut + ": " + std::to_string(texts.size()) + " picks, but a voice file holds 128");
   }
   if (!options.force && outExists(out))
-    stopWith(shownOut + ": already there (--force replaces it)");
+    failPick(shownOut + ": already there (--force replaces it)");
 
   ReadFiles files;
   CatalogueVoices catalogue(context);
@@ -74,7 +74,7 @@ ToolCommand addBuildCommand(CLI::App& program, const ToolContext& context) {
   return {command, [&context, options] {
             try {
               build(context, *options);
-            } catch (const ToolStop& failure) {
+            } catch (const PickFailure& failure) {
               return failure.line.empty() ? kToolFailed : toolFailure(context, failure.line);
             }
             return kToolDone;

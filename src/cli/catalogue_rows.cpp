@@ -1,8 +1,22 @@
 #include "cli/catalogue_rows.h"
 
+#include <algorithm>
 #include <system_error>
 
+#include "library/voice_record.h"
+
 namespace zem {
+namespace {
+
+std::string everyCode() {
+  std::string codes;
+  for (int category = 0; category < kCategoryCount; ++category) {
+    codes += (category > 0 ? " " : "") + categoryCode(category);
+  }
+  return codes;
+}
+
+}  // namespace
 
 VoiceRow catalogueRow(const CatalogueVoice& voice) {
   VoiceRow row;
@@ -35,6 +49,35 @@ std::optional<Catalogue> openToolCatalogue(const ToolContext& context, Catalogue
     return std::nullopt;
   }
   return std::move(*catalogue);
+}
+
+std::optional<FindQuery> narrowedQuery(const ToolContext& context, std::string text,
+                                       const std::string& category, const std::string& in) {
+  FindQuery query{std::move(text), std::nullopt, {}, {}};
+  if (!category.empty()) {
+    query.category = categoryOfCode(category);
+    if (!query.category) {
+      toolFailure(context,
+                  "--category " + category + ": no such category (the codes: " + everyCode() + ")");
+      return std::nullopt;
+    }
+  }
+  if (!in.empty()) {
+    std::error_code error;
+    query.inPath = std::filesystem::absolute(in, error).lexically_normal().native();
+    if (error) {
+      toolFailure(context, pathFailure(in, error.message()));
+      return std::nullopt;
+    }
+  }
+  return query;
+}
+
+void addNarrowingOptions(CLI::App& command, std::string& category, std::string& in) {
+  command.add_option("--category", category, "only voices of this category (Pf, Or, ...)")
+      ->type_name("XX");
+  command.add_option("--in", in, "only voices in this file or under this folder")
+      ->type_name("PATH");
 }
 
 }  // namespace zem

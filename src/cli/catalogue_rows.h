@@ -1,6 +1,8 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <optional>
+#include <string>
 
 #include "catalogue/catalogue.h"
 #include "cli/tool_command.h"
@@ -14,5 +16,15 @@ VoiceRow catalogueRow(const CatalogueVoice& voice);
 /// The catalogue that --db or the data folder names; nothing, after a line on the error
 /// stream, when it cannot be opened.
 std::optional<Catalogue> openToolCatalogue(const ToolContext& context, Catalogue::Access access);
+
+/// A find's query narrowed to a category (a two-letter code, in any case) and to the files
+/// at a path or under it, as --category and --in give them ("" for none); nothing, after a
+/// line on the error stream, when the code names no category or the path cannot be made
+/// absolute.
+std::optional<FindQuery> narrowedQuery(const ToolContext& context, std::string text,
+                                       const std::string& category, const std::string& in);
+
+/// Adds --category XX and --in PATH to a subcommand.
+void addNarrowingOptions(CLI::App& command, std::string& category, std::string& in);
 
 }  // namespace zem

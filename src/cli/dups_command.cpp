@@ -1,9 +1,13 @@
 #include "cli/dups_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "catalogue/near_copies.h"
 #include "cli/catalogue_rows.h"
 #include "cli/mark_options.h"
 
@@ -12,18 +16,57 @@ namespace {
 
 struct DupsOptions {
   bool sound = false;
+  std::optional<int> near;
+  std::string category;
+  std::string in;
   RowForm form = RowForm::Table;
   MarkFilterOptions marks;
 };
 
+// The groups of near-copies, each member with its difference from its group's leader.
+int runNearDups(const ToolContext& context, const DupsOptions& options,
+                const MarkFilter& filter) {
+  const std::optional<FindQuery> narrowing =
+      narrowedQuery(context, {}, options.category, options.in);
+  if (!narrowing) return kToolFailed;
+  std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
+  if (!catalogue) return kToolFailed;
+  const auto found = catalogue->nearCopies(*options.near, *narrowing);
+  if (!found) return toolFailure(context, found.error().line);
+  // Marks: the groups with a member whose sound has the marks asked for.
+  std::vector<VoiceRow> rows;
+  int group = 0;
+  for (const std::vector<NearVoice>& members : found->groups) {
+    std::vector<CatalogueVoice> voices;
+    for (const NearVoice& member : members) voices.push_back(member.voice);
+    std::vector<VoiceRow> groupRows;
+    for (const NearVoice& member : members) {
+      groupRows.push_back(catalogueRow(member.voice));
+      groupRows.back().group = group + 1;
+      groupRows.back().difference = member.difference;
+    }
+    if (!addMarks(context, *catalogue, voices, groupRows)) return kToolFailed;
+    if (std::none_of(groupRows.begin(), groupRows.end(),
+                     [&filter](const VoiceRow& row) { return matches(*row.marks, filter); })) {
+      continue;
+    }
+    ++group;
+    rows.insert(rows.end(), groupRows.begin(), groupRows.end());
+  }
+  if (rows.empty()) return kToolFoundNothing;
+  writeVoiceRows(context.out, rows, options.form);
+  return kToolDone;
+}
+
 int runDups(const ToolContext& context, const DupsOptions& options) {
   const std::optional<MarkFilter> filter = markFilter(context, options.marks);
   if (!filter) return kToolFailed;
+  if (options.near) return runNearDups(context, options, *filter);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
   const auto groups = catalogue->duplicates(options.sound ? Sameness::Sound : Sameness::Voice);
   if (!groups) return toolFailure(context, groups.error().line);
-  // The voices of a group are of one sound, so the group's marks are its first voice's.
+  // Marks: the voices of a group are of one sound, so the group's marks are its first voice's.
   std::vector<std::uint64_t> sounds;
   sounds.reserve(groups->size());
   for (const DuplicateGroup& found : *groups) sounds.push_back(found.voices.front().soundHash);
@@ -49,10 +92,20 @@ int runDups(const ToolContext& context, const DupsOptions& options) {
 
 ToolCommand addDupsCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<DupsOptions>();
-  CLI::App* dups = program.add_subcommand(
-      "dups", "groups of equal voices in the catalogue");
-  dups->add_flag("--sound", options->sound,
-                 "the same sound counts as equal, whatever the name");
+  CLI::App* dups = program.add_subcommand("dups", "groups of equal voices, or of near-copies");
+  dups->footer(
+      "--near D groups voices whose sounds (bytes 12 to 256) differ in at most D bytes.\n"
+      "Voices of equal sound count as one; in id order, a voice joins the first group\n"
+      "whose leader (its first voice) is within D of it, or starts a group of its own.\n"
+      "Diff is each voice's difference from its group's leader. --category and --in\n"
+      "narrow --near as they narrow find.");
+  CLI::Option* sound = dups->add_flag("--sound", options->sound,
+                                      "the same sound counts as equal, whatever the name");
+  dups->add_option("--near", options->near, "near-copies: at most D sound bytes apart (1 to 32)")
+      ->type_name("D")
+      ->check(CLI::Range(1, near_copies::kMostDifference))
+      ->excludes(sound);
+  addNarrowingOptions(*dups, options->category, options->in);
   addMarkFilterOptions(*dups, options->marks);
   addRowFormOptions(*dups, options->form);
   return {dups, [&context, options] { return runDups(context, *options); }};

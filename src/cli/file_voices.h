@@ -5,8 +5,8 @@
 
 #include "catalogue/catalogue_types.h"
 #include "catalogue/voice_sources.h"
-#include "images/expected.h"
 #include "library/voice_record.h"
+#include "text/expected.h"
 
 namespace zem {
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "cli/catalogue_rows.h"
-#include "cli/find_command.h"
 #include "cli/mark_options.h"
 #include "cli/voice_picks.h"
 #include "text/shown_path.h"
@@ -21,7 +20,10 @@ enum class FillOrder { Name, Category, Rating, Id };
 
 struct FillOptions {
   std::string out;
-  FindFilters filters;
+  std::string text;
+  std::string category;
+  std::string in;
+  MarkFilterOptions marks;
   std::optional<int> distinct;
   FillOrder order = FillOrder::Name;
   int limit = kVoicesPerBank;
@@ -92,19 +94,22 @@ int fill(const ToolContext& context, const FillOptions& options) {
   const PathPlace out = placeOfPath(options.out);
   const std::string shownOut = shownFile({out.file, out.inImage});
   if (!options.dryRun && !options.force && outExists(out)) {
-    stopWith(shownOut + ": already there (--force replaces it)");
+    failPick(shownOut + ": already there (--force replaces it)");
   }
-  const std::optional<FindQuery> query = findQuery(context, options.filters);
-  if (!query) return kToolFailed;
+  std::optional<FindQuery> query =
+      narrowedQuery(context, options.text, options.category, options.in);
+  std::optional<MarkFilter> filter = markFilter(context, options.marks);
+  if (!query || !filter) return kToolFailed;
+  query->marks = *std::move(filter);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
   const auto found = catalogue->find(*query);
-  if (!found) stopWith(found.error().line);
+  if (!found) failPick(found.error().line);
   std::vector<std::uint64_t> hashes;
   hashes.reserve(found->size());
   for (const CatalogueVoice& voice : *found) hashes.push_back(voice.soundHash);
   const auto marks = catalogue->marksOf(hashes);
-  if (!marks) stopWith(marks.error().line);
+  if (!marks) failPick(marks.error().line);
   std::vector<Candidate> candidates;
   candidates.reserve(found->size());
   for (std::size_t k = 0; k < found->size(); ++k) candidates.push_back({(*found)[k], (*marks)[k]});
@@ -153,8 +158,9 @@ ToolCommand addFillCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<FillOptions>();
   command->add_option("OUT", options->out, "the voice file to write (IMAGE/path inside too)")
       ->required();
-  command->add_option("TEXT", options->filters.text, "a piece of the name (default: any)");
-  addFindFilters(*command, options->filters);
+  command->add_option("TEXT", options->text, "a piece of the name (default: any)");
+  addNarrowingOptions(*command, options->category, options->in);
+  addMarkFilterOptions(*command, options->marks);
   command
       ->add_option("--distinct", options->distinct,
                    "no voice within D sound bytes of one taken before")
@@ -178,7 +184,7 @@ ToolCommand addFillCommand(CLI::App& program, const ToolContext& context) {
   return {command, [&context, options] {
             try {
               return fill(context, *options);
-            } catch (const ToolStop& stop) {
+            } catch (const PickFailure& stop) {
               return stop.line.empty() ? kToolFailed : toolFailure(context, stop.line);
             }
           }};

@@ -49,7 +49,7 @@ int markPicks(const ToolContext& context, const std::vector<std::string>& picks,
     const std::vector<MarkedVoice> voices = markedVoices(context, *catalogue, picks);
     const auto marked = catalogue->mark(voices, change);
     if (!marked) return toolFailure(context, marked.error().line);
-  } catch (const ToolStop& stop) {
+  } catch (const PickFailure& stop) {
     return stop.line.empty() ? kToolFailed : toolFailure(context, stop.line);
   }
   return kToolDone;

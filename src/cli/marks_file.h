@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_marks.h"
-#include "images/expected.h"
+#include "text/expected.h"
 
 // The marks' export: a JSON object {"format": "zembrava-marks", "version": 1, "sounds": [...]},
 // each sound with its hash (16 hex digits), the name and place of a voice of it for reading,

@@ -1,9 +1,10 @@
 #include "cli/path_places.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
-#include "storage/disk_images.h"
+#include "storage/typed_places.h"
 
 namespace zem {
 bool pathExists(std::string_view path) {
@@ -14,16 +15,12 @@ bool pathExists(std::string_view path) {
 
 PathPlace placeOfPath(std::string_view path) {
   if (pathExists(path)) return {std::string(path), ""};
-  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
-       slash = path.find('/', slash + 1)) {
-    const std::string_view before = path.substr(0, slash);
-    // A leading or doubled slash ends no part.
-    if (before.empty() || before.back() == '/') continue;
-    const std::filesystem::path part(before);
-    std::error_code ignored;
-    if (std::filesystem::is_directory(part, ignored)) continue;
-    if (isDiskImage(part)) return {std::string(before), std::string(path.substr(slash + 1))};
-    break;
+  // Each part as it is, with no lookup: the split looks at what stands there.
+  const auto asItIs = [](std::string_view part) {
+    return std::optional<std::filesystem::path>(std::filesystem::path(part));
+  };
+  if (const auto split = splitAtDiskImage(path, asItIs)) {
+    return {split->image.native(), std::string(split->inside)};
   }
   return {std::string(path), ""};
 }

@@ -10,6 +10,7 @@
 #include "library/load_apply.h"
 #include "library/voice_file_bytes.h"
 #include "storage/disk_images.h"
+#include "storage/typed_places.h"
 #include "system/file_bytes.h"
 #include "system/safe_write.h"
 #include "system/spawn_runner.h"
@@ -33,13 +34,13 @@ std::optional<Number> digits(std::string_view text) {
 }
 
 [[noreturn]] void badPick(std::string_view text) {
-  stopWith("pick '" + shownPath(text) + "': not FILE:VOICE, FILE:SET:VOICE or #ID");
+  failPick("pick '" + shownPath(text) + "': not FILE:VOICE, FILE:SET:VOICE or #ID");
 }
 
 }  // namespace
 
-[[noreturn]] void stopWith(std::string line) {
-  throw ToolStop{std::move(line)};
+[[noreturn]] void failPick(std::string line) {
+  throw PickFailure{std::move(line)};
 }
 
 // FILE[:SET]:VOICE or #ID. The last field is the voice; the one before it is the set when it
@@ -57,7 +58,7 @@ Pick readPick(std::string_view text) {
   const std::optional<int> voice = digits<int>(text.substr(colon + 1));
   if (!voice) badPick(text);
   if (*voice < 1 || *voice > kVoicesPerBank) {
-    stopWith("pick '" + shownPath(text) + "': no voice " + std::to_string(*voice) + " (1 to 128)");
+    failPick("pick '" + shownPath(text) + "': no voice " + std::to_string(*voice) + " (1 to 128)");
   }
   pick.voice = *voice;
   const std::string_view rest = text.substr(0, colon);
@@ -73,9 +74,9 @@ Pick readPick(std::string_view text) {
 std::vector<std::string> picksFromList(const std::string& path) {
   const FileBytes file = readWholeFile(path, kLargestPickList);
   if (file.status == FileBytes::Status::TooLarge) {
-    stopWith(pathFailure(path, "too large for a list of picks"));
+    failPick(pathFailure(path, "too large for a list of picks"));
   }
-  if (file.status != FileBytes::Status::Read) stopWith(pathFailure(path, file.error.message()));
+  if (file.status != FileBytes::Status::Read) failPick(pathFailure(path, file.error.message()));
   std::vector<std::string> picks;
   const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
   for (std::size_t start = 0; start < text.size();) {
@@ -93,7 +94,7 @@ const FileVoices& ReadFiles::read(const VoicePlace& place) {
   const auto key = std::make_pair(place.file, place.inImage);
   if (const auto found = files_.find(key); found != files_.end()) return found->second;
   auto file = readFileVoices(place);
-  if (!file) stopWith(file.error().line);
+  if (!file) failPick(file.error().line);
   return files_.emplace(key, *std::move(file)).first->second;
 }
 
@@ -101,7 +102,7 @@ const SourceSet& setAt(const FileVoices& file, const VoicePlace& place) {
   const auto found = std::find_if(file.sources.sets.begin(), file.sources.sets.end(),
                                   [&place](const SourceSet& s) { return s.number == place.set; });
   if (found == file.sources.sets.end()) {
-    stopWith(shownFile(place) + ": no voice set " + std::to_string(place.set));
+    failPick(shownFile(place) + ": no voice set " + std::to_string(place.set));
   }
   return *found;
 }
@@ -117,8 +118,8 @@ VoicePlace placeOfPick(const Pick& pick, ReadFiles& files) {
   const PathPlace where = placeOfPath(pick.file);
   VoicePlace place{where.file, where.inImage, pick.set.value_or(0), pick.voice};
   const bool allFile = files.read(place).sources.kind == FileKind::All;
-  if (allFile && !pick.set) stopWith(shownFile(place) + ": an all file: pick as FILE:SET:VOICE");
-  if (!allFile && pick.set) stopWith(shownFile(place) + ": not an all file: pick as FILE:VOICE");
+  if (allFile && !pick.set) failPick(shownFile(place) + ": an all file: pick as FILE:SET:VOICE");
+  if (!allFile && pick.set) failPick(shownFile(place) + ": not an all file: pick as FILE:VOICE");
   return place;
 }
 
@@ -129,7 +130,7 @@ Catalogue& CatalogueVoices::catalogue() {
   if (!catalogue_) {
     catalogue_ = openToolCatalogue(context_, Catalogue::Access::ReadOnly);
     // The line is out already.
-    if (!catalogue_) throw ToolStop{};
+    if (!catalogue_) throw PickFailure{};
   }
   return *catalogue_;
 }
@@ -137,15 +138,15 @@ Catalogue& CatalogueVoices::catalogue() {
 CatalogueVoice CatalogueVoices::voiceOf(std::int64_t id) {
   Catalogue& opened = catalogue();
   auto voice = opened.voiceById(id);
-  if (!voice) stopWith(voice.error().line);
-  if (!*voice) stopWith(pathFailure(opened.path().native(), "no voice #" + std::to_string(id)));
+  if (!voice) failPick(voice.error().line);
+  if (!*voice) failPick(pathFailure(opened.path().native(), "no voice #" + std::to_string(id)));
   return **std::move(voice);
 }
 
 VoiceRecord catalogueRecord(const CatalogueVoice& voice, ReadFiles& files) {
   const VoiceRecord record = recordAt(files.read(voice.place), voice.place);
   if (voiceHash(record) != voice.voiceHash) {
-    stopWith(shownFile(voice.place) +
+    failPick(shownFile(voice.place) +
              ": changed since it was scanned (zemtool scan brings the catalogue up to date)");
   }
   return record;
@@ -183,13 +184,8 @@ Librarian librarianWith(const FileVoices& file, const VoicePlace& place) {
 
 std::error_code writeOut(const PathPlace& out, std::span<const std::uint8_t> bytes) {
   if (out.inImage.empty()) return replaceFile(out.file, bytes, FileLayer::system());
-  ImageTarget target{out.file, "", out.inImage};
-  if (const std::size_t slash = out.inImage.rfind('/'); slash != std::string::npos) {
-    target.folder = out.inImage.substr(0, slash);
-    target.name = out.inImage.substr(slash + 1);
-  }
   SpawnRunner runner;
-  return writeIntoImage(target, bytes, runner);
+  return writeIntoImage(imageTarget(out.file, out.inImage), bytes, runner);
 }
 
 }  // namespace
@@ -215,7 +211,7 @@ void writeBank(const PathPlace& out, const BankToWrite& bank, ReadFiles& files) 
   const std::vector<std::uint8_t> bytes =
       voiceFileBytes(librarian, 0, librarian.kept.elementsLoaded);
   if (const std::error_code error = writeOut(out, bytes)) {
-    stopWith(shownFile({out.file, out.inImage}) + ": " + error.message());
+    failPick(shownFile({out.file, out.inImage}) + ": " + error.message());
   }
 }
 

@@ -21,10 +21,10 @@ namespace zem {
 
 /// Why a command stops: one line (empty when it is on the error stream already); nothing has
 /// been written.
-struct ToolStop {
+struct PickFailure {
   std::string line;
 };
-[[noreturn]] void stopWith(std::string line);
+[[noreturn]] void failPick(std::string line);
 
 /// A pick as typed: a voice of a file, or a catalogue voice by its id.
 struct Pick {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -13,13 +14,18 @@
 namespace zem {
 namespace {
 
-// A column of the table and of the CSV form: its heading in each, its text for a row, and
-// whether it stands right-aligned in the table.
+// The table's file column is as wide as its longest place up to this; a longer place stands
+// whole and moves only the columns after it in its own row.
+constexpr std::size_t kWidestPlace = 100;
+
+// A column of the table and of the CSV form: its heading in each, its text for a row, whether
+// it stands right-aligned in the table and how wide it may grow there.
 struct Column {
   std::string_view heading;
   std::string_view key;  // the CSV form's heading, also the JSON form's key
   std::function<std::string(const VoiceRow&)> text;
   bool numeric = false;
+  std::size_t widest = std::numeric_limits<std::size_t>::max();
 };
 
 template <typename Number>
@@ -47,11 +53,15 @@ std::vector<Column> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
   if (any([](const VoiceRow& r) { return r.id.has_value(); })) {
     columns.push_back({"Id", "id", [](const VoiceRow& r) { return optionalNumber(r.id); }, true});
   }
+  if (any([](const VoiceRow& r) { return r.difference.has_value(); })) {
+    columns.push_back(
+        {"Diff", "diff", [](const VoiceRow& r) { return optionalNumber(r.difference); }, true});
+  }
   columns.push_back({"Name", "name", nameText});
   columns.push_back(
       {"Cat", "category", [](const VoiceRow& r) { return categoryCode(r.category); }});
   if (form == RowForm::Table) {
-    columns.push_back({"File", "file", placeText});
+    columns.push_back({"File", "file", placeText, false, kWidestPlace});
   } else {
     columns.push_back({"File", "file", [](const VoiceRow& r) { return shownPath(r.file); }});
     columns.push_back(
@@ -99,14 +109,19 @@ void writeTable(std::ostream& out, std::span<const VoiceRow> rows) {
       widths[c] = std::max(widths[c], characterCount(columns[c].text(row)));
     }
   }
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    widths[c] = std::min(widths[c], columns[c].widest);
+  }
   const auto line = [&](const std::function<std::string(const Column&)>& cell) {
     std::string text;
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const std::string content = cell(columns[c]);
-      const std::string padding(widths[c] - characterCount(content), ' ');
+      const std::size_t length = characterCount(content);
+      const std::string padding(widths[c] > length ? widths[c] - length : 0, ' ');
       if (c > 0) text += "  ";
       text += columns[c].numeric ? padding + content : content + padding;
     }
+    // Nothing stands after the last column's text.
     while (!text.empty() && text.back() == ' ') text.pop_back();
     out << text << '\n';
   };
@@ -141,6 +156,7 @@ void writeJson(std::ostream& out, std::span<const VoiceRow> rows) {
     nlohmann::ordered_json voice = nlohmann::ordered_json::object();
     if (row.group) voice["group"] = *row.group;
     if (row.id) voice["id"] = *row.id;
+    if (row.difference) voice["diff"] = *row.difference;
     voice["name"] = nameText(row);
     voice["category"] = categoryCode(row.category);
     voice["file"] = shownPath(row.file);

@@ -18,6 +18,7 @@ namespace zem {
 struct VoiceRow {
   std::optional<std::int64_t> id;                ///< a catalogue voice's id
   std::optional<int> group;                      ///< the group of equal voices it is in
+  std::optional<int> difference;                 ///< sound bytes that differ from another's
   std::array<std::uint8_t, kNameLength> name{};  ///< as stored (code page 437)
   int category = 0;                              ///< byte 11
   std::string file;                              ///< the file's path bytes
@@ -46,11 +47,11 @@ std::string placeText(const VoiceRow& row);
 /// double quote, a carriage return or a line feed.
 std::string csvField(std::string_view text);
 
-/// Writes the rows in a form. The table and CSV forms have an id column when any row has an id
-/// and a group column when any row has a group, and the marks' columns (Fav, Tags, Rating)
-/// when any row has marks; the JSON form gives each object only the keys it has a value for
-/// (no "set" outside all files, no "image_path" outside images, no "rating" for a sound
-/// without one).
+/// Writes the rows in a form. The table and CSV forms have an id column when any row has an id,
+/// a group column when any row has a group, a difference column when any row has one and the
+/// marks' columns (Fav, Tags, Rating) when any row has marks; the JSON form gives each object
+/// only the keys it has a value for (no "set" outside all files, no "image_path" outside
+/// images, no "rating" for a sound without one).
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
 
 /// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.

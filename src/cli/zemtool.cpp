@@ -14,6 +14,7 @@
 #include "cli/list_command.h"
 #include "cli/marks_commands.h"
 #include "cli/scan_command.h"
+#include "cli/similar_command.h"
 #include "cli/tool_command.h"
 
 namespace zem {
@@ -21,9 +22,9 @@ namespace {
 
 constexpr std::string_view kDescription =
     "zemtool, the command-line tool of Zemi-Brava: catalogues the voices of the\n"
-    "keyboard's voice, song and all files and disk images, finds voices and\n"
-    "duplicates in the catalogue, lists the voices of one file and builds new voice\n"
-    "files from picked voices. The manual: man zemtool";
+    "keyboard's voice, song and all files and disk images, finds voices, duplicates\n"
+    "and near-copies in the catalogue, lists the voices of one file and builds new\n"
+    "voice files from picked voices. The manual: man zemtool";
 
 constexpr std::string_view kFooter =
     "The catalogue is $XDG_DATA_HOME/zembrava/catalogue.sqlite, or\n"
@@ -33,11 +34,12 @@ constexpr std::string_view kFooter =
 
 // Every subcommand, in the order --help lists them: one line each.
 constexpr std::array kCommands{
-    &addScanCommand,   // scan [DIR...]
-    &addFindCommand,   // find TEXT
-    &addDupsCommand,   // dups [--sound]
-    &addListCommand,   // list FILE
-    &addBuildCommand,  // build OUT PICK...
+    &addScanCommand,     // scan [DIR...]
+    &addFindCommand,     // find TEXT
+    &addDupsCommand,     // dups [--sound | --near D]
+    &addSimilarCommand,  // similar PICK
+    &addListCommand,     // list FILE
+    &addBuildCommand,    // build OUT PICK...
     // Marks of sounds, and banks filled from them.
     &addTagCommand,    // tag PICK... --add TAG...
     &addFavCommand,    // fav PICK...

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/near_copies.h"
 #include "catalogue/voice_hashes.h"
 #include "catalogue/voice_sources.h"
 #include "commands/catalogue_dialogue.h"
@@ -18,6 +19,7 @@
 #include "console/console.h"
 #include "console/failure.h"
 #include "library/librarian.h"
+#include "system/file_errors.h"
 #include "text/cp437.h"
 #include "text/shown_path.h"
 
@@ -30,42 +32,50 @@ constexpr int kHeadingRow = 1;
 constexpr int kFirstHitRow = 3;
 constexpr int kLastHitRow = 22;
 constexpr int kPauseRow = 24;
-// The questions after it stand in the menu's rows, below the last page.
-constexpr int kQuestionsTop = 37;
-constexpr int kQuestionsBottom = 42;
 constexpr std::size_t kHitsPerPage = kLastHitRow - kFirstHitRow + 1;
 // A fragment found in half the collection would take many pages: a longer one narrows it.
 constexpr std::size_t kMostHits = 200;
 
-// The columns of a hit: number, name, category, file, set (blank outside an all file), voice.
+// The columns of a hit: number, name, category, file, set (blank outside an all file), voice,
+// and for a near-copy the bytes its sound differs in.
 constexpr std::size_t kFileWidth = 48;
+constexpr std::size_t kDifferenceWidth = 5;
 constexpr std::string_view kTitles =
     "  No  Name        Cat File                                             Set Voice";
+constexpr std::string_view kNearTitles =
+    "  No  Name        Cat File                                        Set Voice Diff";
 
 std::string rightAligned(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
 // A path too long for its column keeps its end, where the file's own name is.
-std::string fileColumn(const VoicePlace& place) {
+std::string fileColumn(const VoicePlace& place, std::size_t width) {
   const std::string shown = utf8ToCp437(shownFile(place));
-  if (shown.size() <= kFileWidth) return shown + std::string(kFileWidth - shown.size(), ' ');
-  return "..." + shown.substr(shown.size() - (kFileWidth - 3));
+  if (shown.size() <= width) return shown + std::string(width - shown.size(), ' ');
+  return "..." + shown.substr(shown.size() - (width - 3));
 }
 
 // A favourite has a star behind its name.
-std::string hitRow(std::size_t number, const CatalogueVoice& hit, const SoundMarks& marks) {
+std::string hitRow(std::size_t number, const CatalogueVoice& hit, const SoundMarks& marks,
+                   std::optional<int> difference) {
   const VoicePlace& place = hit.place;
-  return rightAligned(std::to_string(number), 4) + "  " +
-         std::string(hit.name.begin(), hit.name.end()) + (marks.favourite ? "* " : "  ") +
-         categoryCode(hit.category) + "  " + fileColumn(place) + " " +
-         rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
-         rightAligned(std::to_string(place.position), 5);
+  const std::size_t fileWidth = difference ? kFileWidth - kDifferenceWidth : kFileWidth;
+  std::string row = rightAligned(std::to_string(number), 4) + "  " +
+                    std::string(hit.name.begin(), hit.name.end()) +
+                    (marks.favourite ? "* " : "  ") +
+                    categoryCode(hit.category) + "  " + fileColumn(place, fileWidth) + " " +
+                    rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
+                    rightAligned(std::to_string(place.position), 5);
+  if (difference) row += rightAligned(std::to_string(*difference), kDifferenceWidth);
+  return row;
 }
 
-// Page after page of hits on the whole screen; the last one stays while the questions are asked.
-void showHits(Console& console, std::string_view fragment, std::size_t found,
-              const std::vector<CatalogueVoice>& hits, const std::vector<SoundMarks>& marks) {
+// Page after page of hits, under a heading, each with its difference when there are
+// differences; the last page stays while the questions are asked.
+void showHits(Console& console, const std::string& heading, std::size_t found,
+              const std::vector<CatalogueVoice>& hits, const std::vector<SoundMarks>& marks,
+              const std::vector<int>& differences) {
   console.setWholeScreenWindow();
   for (std::size_t first = 0; first < hits.size(); first += kHitsPerPage) {
     if (first > 0) {
@@ -74,13 +84,12 @@ void showHits(Console& console, std::string_view fragment, std::size_t found,
     }
     console.clearScreen();
     console.moveCursor(kHeadingRow, 1);
-    console.writeLine(
-        (" Voices with \"" + std::string(fragment) + "\" in their names: " + std::to_string(found))
-            .substr(0, Screen::kColumns));
-    console.writeLine(kTitles);
+    console.writeLine(heading.substr(0, Screen::kColumns));
+    console.writeLine(differences.empty() ? kTitles : kNearTitles);
     const std::size_t last = std::min(first + kHitsPerPage, hits.size());
     for (std::size_t k = first; k < last; ++k) {
-      console.writeLine(hitRow(k + 1, hits[k], marks[k]));
+      console.writeLine(hitRow(k + 1, hits[k], marks[k],
+                               differences.empty() ? std::nullopt : std::optional(differences[k])));
     }
   }
   if (found > hits.size()) {
@@ -92,19 +101,33 @@ bool isHitNumber(float typed, std::size_t hits) {
   return typed >= 1 && typed <= static_cast<float>(hits);
 }
 
+// The marks of the hits' sounds, or nothing once the user has been told why there are none.
+std::optional<std::vector<SoundMarks>> hitMarks(Console& console, const Catalogue& catalogue,
+                                                const std::vector<CatalogueVoice>& hits) {
+  std::vector<std::uint64_t> sounds;
+  sounds.reserve(hits.size());
+  for (const CatalogueVoice& hit : hits) sounds.push_back(hit.soundHash);
+  auto marks = catalogue.marksOf(sounds);
+  if (!marks) {
+    tellCatalogueFailure(console, kUnreadableCatalogue, marks.error(), catalogue.path());
+    return std::nullopt;
+  }
+  return *std::move(marks);
+}
+
 // Asks which hit goes to which voice of the bank on show, and copies it as its file holds it
 // now, provided that is still the voice the catalogue saw.
 void copyHit(Librarian& librarian, Console& console, const std::vector<CatalogueVoice>& hits) {
-  constexpr std::string_view kIndent = "                           ";
-  console.setTextWindow(kQuestionsTop, kQuestionsBottom);
+  // The questions stand in the menu's rows, below the last page.
+  console.setTextWindow(kTextWindowTop, kTextWindowBottom);
   console.clearTextWindow();
   console.writeLine();
-  const float hit = console.readNumber(std::string(kIndent) + "Hit to Copy?", false);
+  const float hit = console.readNumber(std::string(kQuestionIndent) + "Hit to Copy?", false);
   if (!isHitNumber(hit, hits.size())) {
     showMessage(console, {"That doesn't look quite right to me...Try that again."});
     return;
   }
-  const float voice = console.readNumber(std::string(kIndent) + "Voice To Copy To (Bank " +
+  const float voice = console.readNumber(std::string(kQuestionIndent) + "Voice To Copy To (Bank " +
                                              std::to_string(librarian.currentBank) + ")?",
                                          false);
   if (!isVoiceNumber(voice)) {
@@ -153,15 +176,50 @@ void findCommand(Librarian& librarian, Console& console) {
   const std::vector<CatalogueVoice> hits(
       found->begin(),
       found->begin() + static_cast<std::ptrdiff_t>(std::min(found->size(), kMostHits)));
-  std::vector<std::uint64_t> sounds;
-  sounds.reserve(hits.size());
-  for (const CatalogueVoice& hit : hits) sounds.push_back(hit.soundHash);
-  const auto marks = catalogue->marksOf(sounds);
-  if (!marks) {
-    tellCatalogueFailure(console, kUnreadableCatalogue, marks.error(), catalogue->path());
+  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, *catalogue, hits);
+  if (!marks) return;
+  showHits(console,
+           " Voices with \"" + fragment + "\" in their names: " + std::to_string(found->size()),
+           found->size(), hits, *marks, {});
+  copyHit(librarian, console, hits);
+}
+
+void findSimilarCommand(Librarian& librarian, Console& console) {
+  console.clearTextWindow();
+  console.showCentred("Find Similar Voices in Catalogue");
+  const std::optional<Catalogue> catalogue = openCatalogue(console, Catalogue::Access::ReadOnly);
+  if (!catalogue) return;
+  console.writeLine();
+  const float voice =
+      console.readNumber(std::string(kQuestionIndent) + "Voice To Match (1 - 128)?", false);
+  if (!isVoiceNumber(voice)) {
+    showMessage(console, {"That doesn't look quite right to me...Try that again."});
     return;
   }
-  showHits(console, fragment, found->size(), hits, *marks);
+  const std::optional<int> limit = askMostDifference(console);
+  if (!limit) return;
+  const VoiceRecord& asked = librarian.store.voice(librarian.currentBank, selectedNumber(voice));
+  const auto found = catalogue->similar(near_copies::soundOf(asked), *limit);
+  if (!found) {
+    tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue->path());
+    return;
+  }
+  if (found->empty()) {
+    showMessage(console, {"No Voice Found!"});
+    return;
+  }
+  std::vector<CatalogueVoice> hits;
+  std::vector<int> differences;
+  for (std::size_t k = 0; k < std::min(found->size(), kMostHits); ++k) {
+    hits.push_back((*found)[k].voice);
+    differences.push_back((*found)[k].difference);
+  }
+  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, *catalogue, hits);
+  if (!marks) return;
+  showHits(console,
+           " Voices differing from voice " + std::to_string(selectedNumber(voice)) +
+               " in at most " + std::to_string(*limit) + " bytes: " + std::to_string(found->size()),
+           found->size(), hits, *marks, differences);
   copyHit(librarian, console, hits);
 }
 

@@ -1,7 +1,11 @@
 #include "commands/thin_command.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/typed_numbers.h"
 #include "console/console.h"
@@ -59,13 +63,33 @@ void confirm(Console& console, std::string_view message) {
   console.pressAnyKey();
 }
 
-void thinCurrentBank(Librarian& librarian, Console& console, VoiceTest same,
-                     ComparedVoices compared, std::string_view done) {
+// Marks in the bank on show the voices that the grouping rule of near-copies puts in an earlier
+// voice's group: in position order, a voice within the limit of an earlier leader is marked,
+// any other one leads. Marks change no sound byte, so they never decide another mark.
+void markNearCopies(BankStore& store, int bank, int limit) {
+  std::vector<int> leaders;
+  for (int i = 1; i <= kVoicesPerBank; ++i) {
+    VoiceRecord& candidate = store.voice(bank, i);
+    const bool near = std::any_of(leaders.begin(), leaders.end(), [&](int leader) {
+      return soundDifference(candidate, store.voice(bank, leader)) <= limit;
+    });
+    if (near) {
+      blankVoice(candidate);
+    } else {
+      leaders.push_back(i);
+    }
+  }
+}
+
+using Marking = std::function<void(BankStore& store, int bank)>;
+
+void thinCurrentBank(Librarian& librarian, Console& console, const Marking& mark,
+                     std::string_view done) {
   console.setColours(Colour::Cyan, Colour::Black, Blink::On);
   console.showCentred(kComparing);
   console.setColours(Colour::Cyan, Colour::Black);
   console.present();
-  markDuplicates(librarian.store, librarian.currentBank, librarian.currentBank, same, compared);
+  mark(librarian.store, librarian.currentBank);
   librarian.store.markChanged(librarian.currentBank);
   confirm(console, done);
 }
@@ -100,8 +124,12 @@ void thinDupesCommand(Librarian& librarian, Console& console) {
       "Remove Duplicate Voices in Current bank, or Between banks? (C or B)", false));
   if (answer == "C") {
     // The last of a group of copies keeps its name.
-    thinCurrentBank(librarian, console, sameVoice, higherVoices,
-                    "Duplicates in current bank Marked!");
+    thinCurrentBank(
+        librarian, console,
+        [](BankStore& store, int bank) {
+          markDuplicates(store, bank, bank, sameVoice, higherVoices);
+        },
+        "Duplicates in current bank Marked!");
   } else if (answer == "B") {
     thinBetweenBanks(librarian, console);
   }
@@ -112,8 +140,25 @@ void thinBySoundCommand(Librarian& librarian, Console& console) {
   console.showCentred("Thin Out Voices of the Same Sound");
   console.writeLine();
   // The first voice of each sound keeps its name.
-  thinCurrentBank(librarian, console, sameSound, earlierVoices,
-                  "Voices of the same sound in current bank Marked!");
+  thinCurrentBank(
+      librarian, console,
+      [](BankStore& store, int bank) {
+        markDuplicates(store, bank, bank, sameSound, earlierVoices);
+      },
+      "Voices of the same sound in current bank Marked!");
+}
+
+void thinNearCommand(Librarian& librarian, Console& console) {
+  console.clearTextWindow();
+  console.showCentred("Thin Out Near-Copies");
+  console.writeLine();
+  const std::optional<int> limit = askMostDifference(console);
+  if (!limit) return;
+  // Each leader keeps its name.
+  thinCurrentBank(
+      librarian, console,
+      [limit = *limit](BankStore& store, int bank) { markNearCopies(store, bank, limit); },
+      "Near-copies in current bank Marked!");
 }
 
 }  // namespace zem

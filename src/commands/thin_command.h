@@ -12,4 +12,8 @@ void thinDupesCommand(Librarian& librarian, Console& console);
 /// the names and categories.
 void thinBySoundCommand(Librarian& librarian, Console& console);
 
+/// "TN": asks for the most bytes that may differ and marks, in the bank on show, each voice
+/// whose sound is within that many bytes of an earlier voice that keeps its name.
+void thinNearCommand(Librarian& librarian, Console& console);
+
 }  // namespace zem

@@ -76,6 +76,7 @@ std::optional<Key> Console::pollKey() {
 std::string Console::readLine(const Completer& complete) {
   LineEditor editor(screen_, kMaxAnswerLength);
   bool listed = false;
+  std::string statusRow;  // what row 43 held before the first list, to give back
   while (true) {
     const Key key = nextKey();
     if (key.kind == Key::Kind::Enter) break;
@@ -86,8 +87,15 @@ std::string Console::readLine(const Completer& complete) {
       const Completion completion = complete(editor.text());
       editor.replaceWith(completion.text);
       if (!completion.candidates.empty() && screen_.cursorRow() < kStatusRow) {
+        if (!listed && screen_.rows() >= kStatusRow) {
+          statusRow = screen_.text(kStatusRow, 1, Screen::kColumns);
+        }
         writeStatusLine(candidateLine(completion.candidates, Screen::kColumns));
         listed = true;
+      } else if (listed && completion.candidates.empty()) {
+        // One name fitted, or none: the list no longer tells of the answer.
+        writeStatusLine(statusRow);
+        listed = false;
       }
     } else if (key.kind == Key::Kind::Char) {
       editor.type(key.ch);
@@ -119,6 +127,16 @@ std::string Console::readText(std::string_view prompt, bool questionMark,
 
 float Console::readNumber(std::string_view prompt, bool questionMark) {
   return readAnswer(prompt, questionMark, parseNumberAnswer, nullptr);
+}
+
+std::optional<float> Console::readNumberOrNothing(std::string_view prompt, bool questionMark) {
+  const auto parse = [](std::string_view typed) -> std::optional<std::optional<float>> {
+    if (typed.find_first_not_of(' ') == std::string_view::npos) return std::optional<float>();
+    const std::optional<float> number = parseNumberAnswer(typed);
+    if (!number) return std::nullopt;
+    return number;
+  };
+  return readAnswer(prompt, questionMark, parse, nullptr);
 }
 
 void Console::showCentred(std::string_view text) {

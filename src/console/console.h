@@ -21,6 +21,11 @@ struct Interrupted {};
 /// Esc at an answer: the question is left unanswered and the command at hand abandoned.
 struct Cancelled {};
 
+/// The text window below the grid, where the menu, the commands' questions and the exit
+/// question stand; row 43 below it is the status row.
+inline constexpr int kTextWindowTop = 37;
+inline constexpr int kTextWindowBottom = 42;
+
 /// Completes the text typed so far when Tab is pressed at an answer.
 using Completer = std::function<Completion(std::string_view typed)>;
 
@@ -65,6 +70,8 @@ class Console {
                        const Completer& complete = nullptr);
   /// Writes the prompt (and "? " when asked), then reads one accepted number answer.
   float readNumber(std::string_view prompt, bool questionMark);
+  /// As readNumber, but nothing for an answer left empty (Enter alone, or blanks).
+  std::optional<float> readNumberOrNothing(std::string_view prompt, bool questionMark);
 
   /// The text centred on the cursor's row, then a line end.
   void showCentred(std::string_view text);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "images/expected.h"
 #include "images/image_faults.h"
+#include "text/expected.h"
 
 namespace zem {
 

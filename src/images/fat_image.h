@@ -9,9 +9,9 @@
 #include "images/boot_sector.h"
 #include "images/cluster_claims.h"
 #include "images/directory_entries.h"
-#include "images/expected.h"
 #include "images/fat_volume.h"
 #include "images/image_faults.h"
+#include "text/expected.h"
 
 namespace zem {
 

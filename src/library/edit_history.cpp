@@ -60,14 +60,18 @@ void EditHistory::endCommand(const Librarian& librarian) {
   Step step{label_, librarian.currentBank, {}, {}, {}, sizeof(Step) + label_.size()};
   bool changed = false;
   for (int b = 0; b <= store.topBank(); ++b) {
-    BankState& now = banks_[static_cast<std::size_t>(b)];
+    const auto at = static_cast<std::size_t>(b);
+    BankState& now = banks_[at];
     const bool voicesChanged = store.voices(b) != *now.voices;
-    if (!voicesChanged && store.fileName(b) == now.fileName) continue;
+    const bool flag = store.savedFlag(b);
+    // A command that only marks a bank changed (a sort that moves nothing) is a step too, so
+    // that Undo gives the Y back.
+    if (!voicesChanged && store.fileName(b) == now.fileName && flag == flags_[at]) continue;
     BankState after{
         voicesChanged ? std::make_shared<const BankVoices>(store.voices(b)) : now.voices,
         store.fileName(b)};
-    const BankState& saved = saved_[static_cast<std::size_t>(b)];
-    step.banks.push_back({b, {now, saved}, {after, saved}});
+    const BankState& saved = saved_[at];
+    step.banks.push_back({b, {now, saved, flags_[at]}, {after, saved, flag}});
     step.bytes += sizeof(BankChange) + (voicesChanged ? sizeof(BankVoices) : 0);
     now = std::move(after);
     changed = true;
@@ -151,7 +155,10 @@ StepReport EditHistory::apply(Librarian& librarian, const Step& step, bool forwa
       store.setFileName(change.bank, now.fileName);
     }
     if (!sameState(from.saved, to.saved)) saved_[at] = to.saved;
-    flags_[at] = sameContents(now, saved_[at]);
+    // The flag follows the contents; a step that changed the flag alone puts back its flag,
+    // as long as the bank still holds what it held when last loaded or written.
+    flags_[at] =
+        sameContents(now, saved_[at]) && (!sameState(from.contents, to.contents) || to.savedFlag);
     store.setSavedFlag(change.bank, flags_[at]);
   }
   if (step.piecesAfter) {

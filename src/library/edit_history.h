@@ -45,7 +45,8 @@ class EditHistory {
   void endCommand(const Librarian& librarian);
 
   /// Puts back what the last step changed and shows its first bank; the saved flags of its
-  /// banks then say whether they hold what they held when last loaded or written.
+  /// banks then say whether they hold what they held when last loaded or written (a step that
+  /// changed a flag alone gives that flag back while they do).
   std::optional<StepReport> undo(Librarian& librarian);
   /// Makes the step last undone again, with the flags worked out in the same way.
   std::optional<StepReport> redo(Librarian& librarian);
@@ -65,10 +66,12 @@ class EditHistory {
   const std::shared_ptr<const FilePieces>& pieces() const { return pieces_; }
 
  private:
-  /// A bank's contents and its contents as last loaded or written, at one end of a step.
+  /// A bank's contents, its contents as last loaded or written and its saved flag, at one end
+  /// of a step.
   struct BankEnd {
     BankState contents;
     BankState saved;
+    bool savedFlag = true;
   };
   struct BankChange {
     int bank;

@@ -39,6 +39,9 @@ struct Librarian {
   /// that cannot be kept); shown once in place of the hint. Further lines, one after each line
   /// end, wait for the main screens after it.
   std::string statusNote;
+  /// What Undo or Redo did, said in the text window once the main screen shows the banks as
+  /// it left them; empty when nothing is waiting to be said.
+  std::string stepReport;
 
   /// Adds a line for row 43 behind those still waiting.
   void addStatusNote(std::string_view line) {

@@ -3,8 +3,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "config/colour_choice.h"
+#include "config/settings_text.h"
 #include "console/console.h"
 #include "storage/folder_names.h"
 #include "storage/settings_file.h"
@@ -88,7 +90,10 @@ void runConfigEditor(Console& console, const FileLayer& files) {
 
   console.writeLine();
   console.writeLine("                             Saving ZemBrava.ACF");
-  writeSettings(fileName, colours[0], colours[1], colours[2], files);
+  if (const std::error_code error =
+          writeSettings(fileName, colours[0], colours[1], colours[2], files)) {
+    throw std::system_error(error, "cannot write " + std::string(kConfigFileName));
+  }
   console.writeLine();
   console.writeLine("                                   SAVED!!!");
   console.waitForKey();

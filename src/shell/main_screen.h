@@ -5,10 +5,6 @@ namespace zem {
 class Console;
 struct Librarian;
 
-/// The text window below the grid, where the menu and the exit question stand.
-inline constexpr int kTextWindowTop = 37;
-inline constexpr int kTextWindowBottom = 42;
-
 /// The frame of shade characters and the status rows 1 and 2 (rows 1 to 36).
 void drawMainScreen(const Librarian& librarian, Console& console);
 /// Row 43 below the text window: the first pending status note once, otherwise the hint to

@@ -12,6 +12,7 @@
 #include "commands/print_command.h"
 #include "commands/sort_command.h"
 #include "commands/thin_command.h"
+#include "commands/undo_commands.h"
 #include "commands/view_commands.h"
 #include "console/console.h"
 #include "library/librarian.h"
@@ -65,8 +66,9 @@ const MenuEntry* findEntry(std::string_view selection) {
 
 void runMainMenu(Librarian& librarian, Console& console) {
   console.setColours(Colour::Cyan, Colour::Black);
+  console.setTextWindow(kTextWindowTop, kTextWindowBottom);
+  showStepReport(librarian, console);
   while (true) {
-    console.setTextWindow(37, 42);
     console.clearTextWindow();
     console.writeLine();
     for (std::string_view line : kMenuLines) console.writeLine(line);

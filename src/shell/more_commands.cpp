@@ -25,14 +25,17 @@ constexpr std::array kExtraCommands = {
                  "  with tag:pad, fav: or cat:Pf in the text, only those marked so"},
     ExtraCommand{{"TS", "Thin by Sound", thinBySoundCommand},
                  "Thin by Sound: marks voices that sound like an earlier one"},
+    ExtraCommand{{"FS", "Find Similar", findSimilarCommand},
+                 "Find Similar: catalogue voices a few bytes from one of this bank"},
+    ExtraCommand{{"TN", "Thin Near", thinNearCommand},
+                 "Thin Near: marks voices a few bytes from an earlier one"},
     ExtraCommand{{"MK", "Mark", markCommand, false},
                  "Mark: a favourite, tag, rating or note for a voice's sound"},
 };
 
-constexpr int kFirstRow = 37;
-// The text window and the row below it: six lines a page, and the pause on the last row.
-constexpr int kLastRow = 43;
-constexpr int kLinesPerPage = kLastRow - kFirstRow;
+// Pages of the text window's rows, the last row of each for the pause: row 43 below it stays
+// the hint's.
+constexpr std::size_t kPageLines = kTextWindowBottom - kTextWindowTop;
 constexpr std::size_t kWordWidth = 8;
 
 }  // namespace
@@ -55,12 +58,11 @@ void moreCommandsCommand(Librarian&, Console& console) {
       word.assign(kWordWidth, ' ');
     }
   }
-  console.setTextWindow(kFirstRow, kLastRow);
-  for (std::size_t first = 0; first < lines.size(); first += kLinesPerPage) {
+  console.setTextWindow(kTextWindowTop, kTextWindowBottom);
+  for (std::size_t first = 0; first < lines.size(); first += kPageLines) {
     console.clearTextWindow();
-    const std::size_t last = std::min(lines.size(), first + kLinesPerPage);
-    for (std::size_t k = first; k < last; ++k) console.writeLine(lines[k]);
-    console.moveCursor(kLastRow, 1);
+    const std::size_t end = std::min(lines.size(), first + kPageLines);
+    for (std::size_t i = first; i < end; ++i) console.writeLine(lines[i]);
     console.pressAnyKey();
   }
 }

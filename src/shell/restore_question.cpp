@@ -15,11 +15,13 @@ constexpr int kTextRow = 5;
 constexpr int kQuestionRow = 8;
 constexpr std::size_t kWidestCentred = 78;
 
+// A text too wide to centre stands in rows of its own, broken after a slash or at a blank.
 void showCentredOrWrapped(Console& console, std::string_view text) {
   if (text.size() <= kWidestCentred) {
     console.showCentred(text);
   } else {
-    console.writeLine(text);
+    for (const std::string& line : wrappedLines(text, static_cast<std::size_t>(Screen::kColumns)))
+      console.writeLine(line);
   }
 }
 

@@ -67,14 +67,12 @@ std::optional<std::string> readSettings(Settings& settings, Console& console,
     console.writeLine(kMissingMessage);
     // The key that ends the note is taken, unlike other key waits: left waiting, it would end
     // the next note at once, and that note is the one that says why the banks are empty.
-    try {
-      writeDefaultSettings(settings, files);
-    } catch (const std::system_error& error) {
+    if (const std::error_code error = writeDefaultSettings(settings, files)) {
       // A read-only folder or a full disk need not stop the librarian: it goes on with what
       // the new file would have held, and says so on the main screen.
       readSettingsText(defaultSettingsText(settings.defaultVoiceFile), settings);
       console.waitForKeyAndTake();
-      return "Settings not saved (" + std::string(kConfigFileName) + ": " + error.code().message() +
+      return "Settings not saved (" + std::string(kConfigFileName) + ": " + error.message() +
              "); using the defaults";
     }
     console.waitForKeyAndTake();

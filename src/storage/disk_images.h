@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "images/expected.h"
 #include "images/fat_image.h"
 #include "system/file_bytes.h"
+#include "text/expected.h"
 
 namespace zem {
 

@@ -20,13 +20,10 @@ namespace {
 // holding two configuration files that differ only in case. It is written at start-up in
 // whatever folder the program runs in, so a symbolic link in its place is not written
 // through: the link is refused and stays as it is.
-void writeSettingsFile(std::string_view text, const FileLayer& files) {
+std::error_code writeSettingsFile(std::string_view text, const FileLayer& files) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size());
-  if (const std::error_code error =
-          replaceTypedFile(kConfigFileName, bytes, files, LinkRule::Refuse)) {
-    throw std::system_error(error, "cannot write " + std::string(kConfigFileName));
-  }
+  return replaceTypedFile(kConfigFileName, bytes, files, LinkRule::Refuse);
 }
 
 }  // namespace
@@ -40,13 +37,13 @@ std::optional<std::string> readSettingsFile() {
   return std::string(file.bytes.begin(), file.bytes.end());
 }
 
-void writeDefaultSettings(const Settings& settings, const FileLayer& files) {
-  writeSettingsFile(defaultSettingsText(settings.defaultVoiceFile), files);
+std::error_code writeDefaultSettings(const Settings& settings, const FileLayer& files) {
+  return writeSettingsFile(defaultSettingsText(settings.defaultVoiceFile), files);
 }
 
-void writeSettings(std::string_view fileName, double nameColour, double numberColour,
-                   double borderColour, const FileLayer& files) {
-  writeSettingsFile(settingsText(fileName, nameColour, numberColour, borderColour), files);
+std::error_code writeSettings(std::string_view fileName, double nameColour, double numberColour,
+                              double borderColour, const FileLayer& files) {
+  return writeSettingsFile(settingsText(fileName, nameColour, numberColour, borderColour), files);
 }
 
 }  // namespace zem

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "config/settings.h"
 #include "system/file_layer.h"
@@ -14,13 +15,14 @@ namespace zem {
 std::optional<std::string> readSettingsFile();
 
 /// Puts a configuration file from the settings' default voice file and the colours 2, 7 and 3
-/// in place of the old one, which stays as it was when that fails; throws std::system_error
-/// ("cannot write ZEMBRAVA.ACF: " and the reason) then. A symbolic link is not written through.
-void writeDefaultSettings(const Settings& settings, const FileLayer& files = FileLayer::system());
+/// in place of the old one, which stays as it was when that fails; the error then. A symbolic
+/// link is not written through.
+std::error_code writeDefaultSettings(const Settings& settings,
+                                     const FileLayer& files = FileLayer::system());
 
 /// Puts a configuration file from a voice file name and three colours written as number text
 /// in place of the old one, as writeDefaultSettings does and with its errors.
-void writeSettings(std::string_view fileName, double nameColour, double numberColour,
-                   double borderColour, const FileLayer& files = FileLayer::system());
+std::error_code writeSettings(std::string_view fileName, double nameColour, double numberColour,
+                              double borderColour, const FileLayer& files = FileLayer::system());
 
 }  // namespace zem

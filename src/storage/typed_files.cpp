@@ -2,11 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "images/image_errors.h"
 #include "images/image_writer.h"
 #include "storage/disk_images.h"
 #include "storage/typed_places.h"
+#include "system/file_lookup.h"
 #include "system/safe_write.h"
 #include "system/spawn_runner.h"
 #include "text/cp437.h"
@@ -42,15 +44,11 @@ FileBytes readTypedFile(std::string_view typedPath, std::size_t limit) {
 
 std::error_code writeTypedFile(std::string_view typedPath, std::span<const std::uint8_t> bytes,
                                ProgramRunner& runner, const FileLayer& files) {
-  const std::size_t slash = typedPath.rfind('/');
-  if (slash != std::string_view::npos) {
-    const std::optional<TypedPlace> folder = findTypedFolder(typedPath.substr(0, slash + 1));
-    if (folder && folder->insideImage) {
-      // Long names inside the image are UTF-8; the file's own name must be plain 8.3.
-      const ImageTarget target{folder->file, cp437ToUtf8(*folder->insideImage),
-                               std::string(typedPath.substr(slash + 1))};
-      return writeIntoImage(target, bytes, runner, files);
-    }
+  if (auto split = splitAtDiskImage(typedPath, findExistingFile)) {
+    ImageTarget target = imageTarget(std::move(split->image), split->inside);
+    // Long names inside the image are UTF-8; the file's own name must be plain 8.3.
+    target.folder = cp437ToUtf8(target.folder);
+    return writeIntoImage(target, bytes, runner, files);
   }
   return replaceTypedFile(typedPath, bytes, files);
 }

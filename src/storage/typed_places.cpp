@@ -1,6 +1,7 @@
 #include "storage/typed_places.h"
 
 #include <system_error>
+#include <utility>
 
 #include "storage/disk_images.h"
 #include "system/file_lookup.h"
@@ -26,21 +27,33 @@ auto byTypedName(std::string_view typed, Lookup lookup) {
 
 }  // namespace
 
-std::optional<TypedPlace> findTypedPlace(std::string_view typedPath) {
-  for (std::size_t slash = typedPath.find('/'); slash != std::string_view::npos;
-       slash = typedPath.find('/', slash + 1)) {
-    const std::string_view before = typedPath.substr(0, slash);
+std::optional<ImageSplit> splitAtDiskImage(std::string_view path, PartLookup lookup) {
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string_view before = path.substr(0, slash);
     // A leading or doubled slash ends no part.
     if (before.empty() || before.back() == '/') continue;
-    const std::optional<std::filesystem::path> found = findExistingFile(before);
+    std::optional<std::filesystem::path> found = lookup(before);
     if (found && isFolder(*found)) continue;
-    if (found && isDiskImage(*found)) {
-      return TypedPlace{*found, std::string(typedPath.substr(slash + 1))};
-    }
-    // Nothing, or a plain file, where a folder should be: the path can lead only through a
-    // folder whose name differs in case from that file's, as findExistingFile finds it.
-    break;
+    if (found && isDiskImage(*found)) return ImageSplit{*std::move(found), path.substr(slash + 1)};
+    break;  // nothing, or a plain file, where a folder should be
   }
+  return std::nullopt;
+}
+
+ImageTarget imageTarget(std::filesystem::path image, std::string_view inside) {
+  const std::size_t slash = inside.rfind('/');
+  if (slash == std::string_view::npos) return {std::move(image), "", std::string(inside)};
+  return {std::move(image), std::string(inside.substr(0, slash)),
+          std::string(inside.substr(slash + 1))};
+}
+
+std::optional<TypedPlace> findTypedPlace(std::string_view typedPath) {
+  if (auto split = splitAtDiskImage(typedPath, findExistingFile)) {
+    return TypedPlace{std::move(split->image), std::string(split->inside)};
+  }
+  // Otherwise the path ends on the file system, where the lookup without regard to case may
+  // still lead through a folder whose name differs in case from a plain file's.
   const std::optional<std::filesystem::path> found = findExistingFile(typedPath);
   if (!found) return std::nullopt;
   return TypedPlace{*found, std::nullopt};

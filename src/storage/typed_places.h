@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "images/expected.h"
 #include "images/fat_image.h"
+#include "images/image_writer.h"
+#include "text/expected.h"
 
 namespace zem {
 
@@ -18,6 +19,24 @@ struct TypedPlace {
   /// root); nothing when the path ends on the file system.
   std::optional<std::string> insideImage;
 };
+
+/// A path that leads into a disk image: the image and the rest of the path after it.
+struct ImageSplit {
+  std::filesystem::path image;  ///< as the lookup gave it
+  std::string_view inside;      ///< the rest of the path, after the image's slash
+};
+
+/// Finds the entry of the file system that a leading part of a path names, if any.
+using PartLookup = std::optional<std::filesystem::path> (*)(std::string_view part);
+
+/// The path split at the first of its parts (each up to a slash) that names a disk image;
+/// the parts before it must name folders. Nothing when a part before the last names nothing
+/// or a plain file.
+std::optional<ImageSplit> splitAtDiskImage(std::string_view path, PartLookup lookup);
+
+/// The file at a path inside an image as the image writer takes it: the folder before the
+/// last slash and the name after it.
+ImageTarget imageTarget(std::filesystem::path image, std::string_view inside);
 
 /// Where a typed path (code page 437) leads. Each part is looked up as findExistingFile looks
 /// it up; the first part that names a file rather than a folder must be a disk image, and the

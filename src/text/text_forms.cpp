@@ -66,6 +66,24 @@ std::string fixedWidth(std::string_view text, std::size_t width) {
   return out;
 }
 
+std::vector<std::string> wrappedLines(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  while (text.size() > width && width > 0) {
+    // A row up to a blank, which the break takes, or up to and with a slash.
+    const std::size_t blank = text.find_last_of(' ', width);
+    const std::size_t slash = text.find_last_of('/', width - 1);
+    const std::size_t toBlank = blank == std::string_view::npos ? 0 : blank;
+    const std::size_t toSlash = slash == std::string_view::npos ? 0 : slash + 1;
+    std::size_t length = std::max(toBlank, toSlash);
+    std::size_t next = toBlank > toSlash ? length + 1 : length;
+    if (length == 0) length = next = width;
+    lines.emplace_back(text.substr(0, length));
+    text.remove_prefix(next);
+  }
+  lines.emplace_back(text);
+  return lines;
+}
+
 std::string fileNameFromPath(std::string_view path) {
   return upperCase(path.size() > kFileNameLength ? path.substr(path.size() - kFileNameLength)
                                                  : path);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The forms in which numbers and names stand in screen text, files and printouts.
 namespace zem {
@@ -24,6 +25,10 @@ std::string upperCase(std::string_view text);
 
 /// A text padded with blanks or cut to a width.
 std::string fixedWidth(std::string_view text, std::size_t width);
+
+/// A text broken into rows of at most `width` characters: after the last slash or at the last
+/// blank that fits (the blank is dropped), a word longer than a row cut at its width.
+std::vector<std::string> wrappedLines(std::string_view text, std::size_t width);
 
 /// The last 12 characters of a path, in upper case.
 std::string fileNameFromPath(std::string_view path);

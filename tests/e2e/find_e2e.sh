@@ -31,7 +31,7 @@ HOME=$E2E_WORK env -u XDG_DATA_HOME "$E2E_BUILD/zemtool" scan coll >scan.out 2>&
 [[ -f .local/share/zembrava/catalogue.sqlite ]] || fail "no catalogue in the data folder"
 
 start_librarian
-expect_row 43 '^U Undo  R Redo  F Find  TS Thin by sound  MK Mark  \? More commands *$'
+expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  \? More commands *$'
 original=$(pane_row 13)
 
 select_command F
@@ -51,9 +51,11 @@ wait_for_row 13 '^▒ 10 Zither One .. ▒'
 expect_row 1 '▒SAVED: N▒'
 
 select_command U
-press_past '^ {29}Undone: Find \(bank 0\)$'
-wait_for_row 1 '▒SAVED: Y▒'
+wait_for_text '^ {29}Undone: Find \(bank 0\)$'
+# The bank as it was put back stands above the report.
+expect_row 1 '▒SAVED: Y▒'
 [[ $(pane_row 13) == "$original" ]] || fail "row 13 is '$(pane_row 13)', not '$original'"
+press_past '^ {29}Undone: Find \(bank 0\)$'
 
 select_command E
 wait_for_row 38 'Thank you for Using Zemi-Brava'

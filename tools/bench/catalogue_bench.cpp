@@ -1,9 +1,12 @@
 // The catalogue's figures (docs/performance.md): a generated collection of voice files and
 // floppy images (a million voices by default) in a temporary folder, then in one run the first
 // scan, the reading without the database against cat of the same files, a rescan with nothing
-// changed, find, dups --sound, the scan's peak memory and the catalogue's size per voice; then
-// a tenth of the sounds marked (100,000 in a million): find --tag, fill of 128 with --distinct 8
-// and the size of the marks' tables.
+// changed, find, dups --sound against SQLite's own GROUP BY of the sound hash, the near-copy
+// search (similar, dups --near) over planted near-copies, Thin Near on a bank, the scan's peak
+// memory and the catalogue's size per voice; with --baseline-zemtool, the first scan and the
+// catalogue's size of another zemtool (one without the near-copy index) beside them.
+// Then a tenth of the sounds marked (100,000 in a million): find --tag, fill of 128 with
+// --distinct 8 and the size of the marks' tables.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,8 +28,13 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/folder_walk.h"
 #include "catalogue/scan_reading.h"
+#include "commands/thin_command.h"
+#include "console/console.h"
+#include "library/librarian.h"
 #include "catalogue/voice_hashes.h"
 #include "system/file_bytes.h"
+#include "testing/fake_platform.h"
+#include "testing/fake_printer.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
@@ -50,6 +58,7 @@ struct Options {
   int runs = 5;        // of the scans and dups
   int findRuns = 200;  // of find
   fs::path zemtool;
+  fs::path baseline;  // another zemtool whose first scan and catalogue go beside this one's
   fs::path folder;
   bool keep = false;
 };
@@ -57,7 +66,8 @@ struct Options {
 [[noreturn]] void usage(const char* message) {
   std::fprintf(stderr,
                "catalogue_bench: %s\nusage: catalogue_bench [--voices N] [--runs N] "
-               "[--find-runs N] [--folder PATH] [--keep] [--zemtool PATH]\n",
+               "[--find-runs N] [--folder PATH] [--keep] [--zemtool PATH] "
+               "[--baseline-zemtool PATH]\n",
                message);
   std::exit(2);
 }
@@ -91,6 +101,8 @@ Options parseOptions(int argc, char** argv) {
       options.folder = fs::absolute(value);
     } else if (option == "--zemtool") {
       options.zemtool = fs::absolute(value);
+    } else if (option == "--baseline-zemtool") {
+      options.baseline = fs::absolute(value);
     } else {
       usage("unknown option");
     }
@@ -98,19 +110,52 @@ Options parseOptions(int argc, char** argv) {
   return options;
 }
 
+// A voice that is a planted near-copy: every hundredth voice (from 2,041 on) is voice n - 1,999
+// (no copy of any kind itself) with 1 to 12 of its sound bytes changed, in turn.
+constexpr long kPlantedEvery = 100;
+constexpr long kPlantedAt = 41;
+constexpr long kPlantedFrom = 1999;
+constexpr int kMostPlantedChange = 12;
+
+bool planted(long n) {
+  return n >= kPlantedFrom + kPlantedAt && n % kPlantedEvery == kPlantedAt;
+}
+
+int plantedChange(long n) {
+  return 1 + static_cast<int>((n / kPlantedEvery) % kMostPlantedChange);
+}
+
 // The voices of the collection, numbered from 0: a name of a word and four letters of the
 // number, a category, a sound. Every tenth voice is a copy of one 1,001 before it (which is no
 // copy), and every twentieth has the sound of one 501 before it under its own name: 100,000
-// pairs of equal voices and 150,000 pairs of equal sounds in a million.
+// pairs of equal voices and 150,000 pairs of equal sounds in a million; and the planted
+// near-copies, 10,000 in a million.
 zem::VoiceRecord collectionVoice(long n) {
   if (n >= 1001 && n % 10 == 3) return collectionVoice(n - 1001);
   const long soundOf = n >= 501 && n % 20 == 7 ? n - 501 : n;
   std::string name = kWords[n % std::size(kWords)];
   name += ' ';
   for (long rest = n, i = 0; i < 4; ++i, rest /= 32) name += kAlphabet[rest % 32];
+  if (planted(n)) {
+    zem::VoiceRecord voice = collectionVoice(n - kPlantedFrom);
+    zem::setVoiceName(voice, name);
+    // The changed bytes spread over the sound, each to another value.
+    const int change = plantedChange(n);
+    for (int i = 0; i < change; ++i) {
+      voice[zem::kSoundStart + static_cast<std::size_t>((i * 37L + n) % zem::kSoundLength)] ^= 0x5A;
+    }
+    return voice;
+  }
   zem::VoiceRecord voice = zem::fixtures::makeVoice(name, static_cast<int>(n % 21),
                                                     static_cast<std::uint32_t>(soundOf));
   return voice;
+}
+
+// How many planted near-copies are within the limit of their voice.
+long plantedWithin(long voices, int limit) {
+  long count = 0;
+  for (long n = 0; n < voices; ++n) count += planted(n) && plantedChange(n) <= limit ? 1 : 0;
+  return count;
 }
 
 Bytes voiceFile(long firstVoice) {
@@ -236,6 +281,52 @@ void catAll(const std::vector<std::string>& paths) {
   }
 }
 
+// Thin Near on a bank of 128 voices far apart (every voice leads, the most comparisons), on a
+// virtual screen; the time of the whole command, its dialogue with it.
+double thinNearSeconds(int runs) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    zem::test::FakeClock clock;
+    zem::test::ScriptedTerminal keys(clock);
+    zem::test::FakePrinter printer(clock);
+    zem::Console console(keys, clock, printer, 43);
+    zem::Librarian librarian(zem::BankStore::createStore());
+    for (int v = 1; v <= zem::kVoicesPerBank; ++v) {
+      librarian.store.voice(0, v) = collectionVoice(v * 7 + r);
+    }
+    keys.typeLine("8");
+    keys.pressOther();
+    const Clock::time_point start = Clock::now();
+    zem::thinNearCommand(librarian, console);
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return zem::bench::median(times);
+}
+
+// The catalogue's files on disk, the database and its log.
+std::uintmax_t catalogueBytes(const fs::path& db) {
+  std::uintmax_t bytes = 0;
+  for (const char* suffix : {"", "-wal"}) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(db.native() + suffix, error);
+    if (!error) bytes += size;
+  }
+  return bytes;
+}
+
+// The median time and the highest peak memory of first scans, each into a new catalogue.
+ChildRun firstScans(int runs, const std::vector<std::string>& scan, const fs::path& db) {
+  std::vector<double> times;
+  long peak = 0;
+  for (int r = 0; r < runs; ++r) {
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.native() + suffix);
+    const ChildRun first = runChild(scan);
+    times.push_back(first.seconds);
+    peak = std::max(peak, first.peakKb);
+  }
+  return {zem::bench::median(times), peak};
+}
+
 struct Row {
   std::string what;
   std::string unit;
@@ -249,17 +340,6 @@ void printRow(const Row& row) {
               row.goal.c_str(), row.goal.empty() ? "" : (row.met ? "met" : "NOT met"));
 }
 
-// The catalogue's file and its log.
-std::uintmax_t catalogueBytes(const fs::path& db) {
-  std::uintmax_t bytes = 0;
-  for (const char* suffix : {"", "-wal"}) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(db.native() + suffix, error);
-    if (!error) bytes += size;
-  }
-  return bytes;
-}
-
 int run(const Options& options) {
   fs::remove_all(options.folder);
   const fs::path collectionFolder = options.folder / "collection";
@@ -271,19 +351,28 @@ int run(const Options& options) {
   const std::vector<std::string> scan = {zemtool, "--db", db.native(), "scan",
                                          collectionFolder.native()};
 
-  // The first scan, each time into a new catalogue.
+  // The first scan, each time into a new catalogue; with a baseline, its first scans into a
+  // catalogue of its own, taken turn about with this one's.
+  const fs::path baselineDb = options.folder / "baseline.sqlite";
   std::vector<double> firstTimes;
-  std::vector<double> firstPeaks;
-  firstTimes.reserve(static_cast<std::size_t>(options.runs));
-  firstPeaks.reserve(static_cast<std::size_t>(options.runs));
+  std::vector<double> baselineTimes;
+  long peakKb = 0;
+  std::uintmax_t baselineBytes = 0;
   for (int r = 0; r < options.runs; ++r) {
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.native() + suffix);
-    const ChildRun first = runChild(scan);
+    const ChildRun first = firstScans(1, scan, db);
     firstTimes.push_back(first.seconds);
-    firstPeaks.push_back(static_cast<double>(first.peakKb));
+    peakKb = std::max(peakKb, first.peakKb);
+    if (!options.baseline.empty()) {
+      baselineTimes.push_back(firstScans(1,
+                                         {options.baseline.native(), "--db", baselineDb.native(),
+                                          "scan", collectionFolder.native()},
+                                         baselineDb)
+                                  .seconds);
+      baselineBytes = catalogueBytes(baselineDb);
+    }
   }
   const double firstScan = zem::bench::median(firstTimes);
-  const double peakMb = *std::max_element(firstPeaks.begin(), firstPeaks.end()) / 1024.0;
+  const double peakMb = static_cast<double>(peakKb) / 1024.0;
 
   long readVoices = 0;
   const double reading =
@@ -318,6 +407,41 @@ int run(const Options& options) {
   });
   const double dupsCommand =
       medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "dups", "--sound"});
+  // SQLite's own grouping of the sound hash, in its shell, as the anchor of dups --sound.
+  const double groupBy = medianChildSeconds(
+      options.runs, {"/usr/bin/sqlite3", db.native(),
+                     "SELECT sound_hash, count(*) FROM voices GROUP BY sound_hash "
+                     "HAVING count(*) > 1"});
+
+  // The near-copies: similar of a planted voice, dups --near 8 and 2, query and command.
+  const std::string plantedName =
+      zem::voiceName(collectionVoice(kPlantedFrom + kPlantedAt + kPlantedEvery));
+  const auto plantedHits =
+      catalogue.find({plantedName.substr(0, plantedName.find_last_not_of(' ') + 1), {}, {}, {}});
+  if (!plantedHits || plantedHits->empty()) throw std::runtime_error("no planted voice found");
+  const std::int64_t plantedId = plantedHits->front().id;
+  const double similarCommand = medianChildSeconds(
+      options.findRuns / 10 + 1,
+      {zemtool, "--db", db.native(), "similar", "#" + std::to_string(plantedId)});
+  zem::NearCopies near8;
+  const double near8Query =
+      medianSeconds(options.runs, [&] { near8 = *catalogue.nearCopies(8, {}); });
+  std::vector<double> near8Times;
+  long near8PeakKb = 0;
+  for (int r = 0; r < options.runs; ++r) {
+    const ChildRun near = runChild({zemtool, "--db", db.native(), "dups", "--near", "8"});
+    near8Times.push_back(near.seconds);
+    near8PeakKb = std::max(near8PeakKb, near.peakKb);
+  }
+  const double near8Command = zem::bench::median(near8Times);
+  zem::NearCopies near2;
+  const double near2Query =
+      medianSeconds(options.runs, [&] { near2 = *catalogue.nearCopies(2, {}); });
+  const double near2Command =
+      medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "dups", "--near", "2"});
+  const long planted8 = plantedWithin(collection.voices, 8);
+  const long planted2 = plantedWithin(collection.voices, 2);
+  const double thinNear = thinNearSeconds(std::max(options.runs, 21));
   const std::uintmax_t dbBytes = catalogueBytes(db);
 
   // Marks: every tenth voice's sound (none of them a copy), tags t0 to t9 on a tenth of those
@@ -398,6 +522,28 @@ int run(const Options& options) {
       {"dups --sound, whole zemtool command", "s", dupsCommand, "", true},
       {"peak memory of the first scan", "MB", peakMb, "< 100 MB", peakMb < 100},
       {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
+      {"GROUP BY sound_hash in the sqlite3 shell", "s", groupBy, "", true},
+      {"similar #ID at D = 8, whole zemtool command", "ms", similarCommand * 1000, "< 20 ms",
+       similarCommand < 0.020},
+      {"dups --near 8 (" + std::to_string(near8.groups.size()) + " groups), query", "s", near8Query,
+       "", true},
+      {"dups --near 8, whole zemtool command", "s", near8Command, "< 5 s", near8Command < 5},
+      {"dups --near 8, peak memory", "MB", static_cast<double>(near8PeakKb) / 1024.0, "< 200 MB",
+       near8PeakKb < 200L * 1024},
+      {"dups --near 2 (" + std::to_string(near2.groups.size()) + " groups), query", "s", near2Query,
+       "", true},
+      {"dups --near 2, whole zemtool command", "s", near2Command, "< 2 s", near2Command < 2},
+      {"planted pairs within 8 bytes found (of " + std::to_string(planted8) + ")", "pairs",
+       static_cast<double>(near8.pairsWithin), "all",
+       near8.pairsWithin == static_cast<std::uint64_t>(planted8)},
+      {"planted pairs within 2 bytes found (of " + std::to_string(planted2) + ")", "pairs",
+       static_cast<double>(near2.pairsWithin), "all",
+       near2.pairsWithin == static_cast<std::uint64_t>(planted2)},
+      {"candidate pairs checked per pair found, D = 8", "ratio",
+       static_cast<double>(near8.pairsChecked) /
+           static_cast<double>(std::max<std::uint64_t>(1, near8.pairsWithin)),
+       "", true},
+      {"TN on a bank of 128 voices far apart", "ms", thinNear * 1000, "< 5 ms", thinNear < 0.005},
       {"find --tag few (" + std::to_string(fewHits) + " hits), query", "ms", findFew * 1000,
        "< 30 ms", findFew < 0.030},
       {"find --tag few, whole zemtool command", "ms", findFewCommand * 1000, "", true},
@@ -413,10 +559,25 @@ int run(const Options& options) {
       {"index of the voices by sound (voices_by_sound)", "bytes/voice", soundIndexBytes / voices,
        "", true},
   };
+  std::vector<Row> baselineRows;  // filled once, then only read
+  if (!baselineTimes.empty()) {
+    const double baselineScan = zem::bench::median(baselineTimes);
+    baselineRows = {
+        {"first scan of the baseline zemtool", "s", baselineScan, "", true},
+        {"first scan / baseline's", "ratio", firstScan / baselineScan, "<= 1.15",
+         firstScan / baselineScan <= 1.15},
+        {"catalogue / baseline's", "ratio",
+         static_cast<double>(dbBytes) / static_cast<double>(baselineBytes), "<= 1.25",
+         static_cast<double>(dbBytes) <= 1.25 * static_cast<double>(baselineBytes)},
+    };
+  }
   bool allMet = true;
-  for (const Row& row : rows) {
-    printRow(row);
-    allMet = allMet && row.met;
+  for (const std::vector<Row>* table :
+       {&rows, static_cast<const std::vector<Row>*>(&baselineRows)}) {
+    for (const Row& row : *table) {
+      printRow(row);
+      allMet = allMet && row.met;
+    }
   }
   std::printf("\nall goals met: %s\n", allMet ? "yes" : "no");
   if (!options.keep) fs::remove_all(options.folder);

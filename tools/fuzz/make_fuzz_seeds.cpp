@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "config/settings_text.h"
@@ -83,11 +84,14 @@ void writeConfigSeeds(const fs::path& folder) {
     fs::remove(kConfigFileName);
     return file.bytes;
   };
-  writeDefaultSettings(Settings{});
+  const auto check = [](std::error_code error) {
+    if (error) throw std::system_error(error, "cannot write " + std::string(kConfigFileName));
+  };
+  check(writeDefaultSettings(Settings{}));
   const Bytes standard = written();
-  writeSettings("intvoice.a1v", 7, 12, 1);
+  check(writeSettings("intvoice.a1v", 7, 12, 1));
   const Bytes edited = written();
-  writeSettings(" VOICES/MY FILE.A1V ", 2.5, 3.5, 15);
+  check(writeSettings(" VOICES/MY FILE.A1V ", 2.5, 3.5, 15));
   const Bytes fractions = written();
   fs::current_path(previous);
 

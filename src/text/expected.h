@@ -5,8 +5,8 @@
 
 namespace zem {
 
-/// A value, or the reason there is none: the part of C++23's std::expected the image reader
-/// needs, so that moving to the standard one later is a rename.
+/// A value, or the reason there is none: the part of C++23's std::expected that the readers of
+/// images, files and the catalogue need, so that moving to the standard one later is a rename.
 template <typename T, typename E>
 class Expected {
  public:
