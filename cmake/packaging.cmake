@@ -67,9 +67,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEMBRAVA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Print Bank hands its page to the CUPS client's lp; Write File and zemtool build write into
-# disk images with mtools' mcopy.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, mtools")
+# Print Bank hands its page to the CUPS client's lp; Write File, zemtool build and zemtool img
+# write into disk images with mtools' mcopy, and zemtool img makes blank ones with mkfs.fat.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosfstools, mtools")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The debugging information stays in the build; the package gets the programs alone.
 set(CPACK_STRIP_FILES ON)

@@ -1,14 +1,14 @@
 #include "catalogue/catalogue.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,8 +92,7 @@ TEST_F(CatalogueTest, ScanRecordsEveryVoiceAndTellsWhatItCouldNotRead) {
                          "/disks/floppy.img/BAD.A1V: cluster chain reaches a free cluster\n"
                          "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
   // Without --verbose only the summary, which now finds nothing new.
-  EXPECT_EQ(scan().out,
-            "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
+  EXPECT_EQ(scan().out, "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
 }
 
 TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
@@ -171,7 +170,8 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
     std::map<int, std::vector<std::int64_t>> found;
     if (run.status == 1) return found;
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const auto& voice : nlohmann::json::parse(run.out)) found[voice["group"]].push_back(voice["id"]);
+    for (const auto& voice : nlohmann::json::parse(run.out))
+      found[voice["group"]].push_back(voice["id"]);
     return found;
   };
   using Groups = std::map<int, std::vector<std::int64_t>>;
@@ -213,8 +213,8 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
   const std::string cold = "Cold Pad  ";
   std::copy(cold.begin(), cold.end(), bytes.bytes.begin() + voice_file::kRecords.offset);
   ASSERT_FALSE(writeWholeFile(strings, bytes.bytes));
-  std::filesystem::last_write_time(strings, std::filesystem::last_write_time(strings) +
-                                                std::chrono::seconds(10));
+  std::filesystem::last_write_time(
+      strings, std::filesystem::last_write_time(strings) + std::chrono::seconds(10));
   std::filesystem::remove(collection.root / "a/b/tune.a1s");
   std::filesystem::copy_file(collection.root / "odd\xff.a1v", collection.root / "a/b/copy.a1v");
 
@@ -259,7 +259,8 @@ TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
 }
 
 // Every entry under a folder with its size and modification time.
-std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(const std::filesystem::path& folder) {
+std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(
+    const std::filesystem::path& folder) {
   std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     struct stat info {};
@@ -281,6 +282,15 @@ TEST_F(CatalogueTest, ScanWritesNothingIntoTheScannedFoldersAndPassesOverItsOwnF
   const ScanSummary again = rescan();
   EXPECT_EQ(again.filesRead, 0U);
   EXPECT_EQ(again.voices, 896U);
+
+  // Nor are the temporary files of writes, which one ended by force leaves: an image's copy.
+  std::filesystem::copy_file(collection.root / "disks/floppy.img",
+                             collection.root / "disks/.zembrava-4242.tmp");
+  std::filesystem::copy_file(collection.root / "a/strings.a1v",
+                             collection.root / "a/.zembrava-7.tmp");
+  const ScanSummary withTemporaries = rescan();
+  EXPECT_EQ(withTemporaries.filesRead, 0U);
+  EXPECT_EQ(withTemporaries.voices, 896U);
 }
 
 TEST_F(CatalogueTest, AFolderThatCannotBeOpenedIsToldAndTheScanGoesOn) {
@@ -311,7 +321,8 @@ TEST_F(CatalogueTest, AFolderThatCannotBeOpenedIsToldAndTheScanGoesOn) {
 
 TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   const std::string where = db.native() + ": ";
-  const auto expectOneLine = [&](const std::vector<std::string>& arguments, const std::string& line) {
+  const auto expectOneLine = [&](const std::vector<std::string>& arguments,
+                                 const std::string& line) {
     const ToolRun run = tool(arguments);
     EXPECT_EQ(run.status, 2) << line;
     EXPECT_EQ(run.out, "") << line;
@@ -331,7 +342,8 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
 
   ASSERT_FALSE(writeWholeFile(db, std::vector<std::uint8_t>(8192, 'x')));
   const std::string damaged =
-      where + "file is not a database; the catalogue is only a cache: delete it and run zemtool scan";
+      where +
+      "file is not a database; the catalogue is only a cache: delete it and run zemtool scan";
   expectOneLine({"find", "pno"}, damaged);
   expectOneLine({"scan", collection.root.native()}, damaged);
   std::filesystem::remove(db);
@@ -351,6 +363,20 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   expectOneLine({"scan", collection.root.native()},
                 (work.path() / "no-such-folder").native() + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(db.parent_path()));
+  // A file where the folder should be, and a folder on the way that may not be searched, are
+  // named with the system's reasons.
+  ASSERT_FALSE(writeWholeFile(work.path() / "a file", std::vector<std::uint8_t>(1, 'x')));
+  db = work.path() / "a file" / "catalogue.sqlite";
+  expectOneLine({"scan", collection.root.native()},
+                (work.path() / "a file").native() + ": Not a directory");
+  if (::geteuid() != 0) {  // root searches every folder
+    std::filesystem::create_directories(work.path() / "shut" / "inner");
+    ASSERT_EQ(::chmod((work.path() / "shut").c_str(), 0600), 0);
+    db = work.path() / "shut" / "inner" / "catalogue.sqlite";
+    expectOneLine({"scan", collection.root.native()},
+                  (work.path() / "shut" / "inner").native() + ": Permission denied");
+    ASSERT_EQ(::chmod((work.path() / "shut").c_str(), 0700), 0);
+  }
   db = kept;
 
   ASSERT_EQ(scan().status, 0);
@@ -371,7 +397,8 @@ TEST_F(CatalogueTest, AnotherVersionIsRefusedByFindAndMadeAnewByScan) {
                              ": the catalogue is of another version; run zemtool scan\n");
   const ToolRun rebuilt = scan();
   EXPECT_EQ(rebuilt.out, "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
-  EXPECT_EQ(foundIds({"pno"}), (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+  EXPECT_EQ(foundIds({"pno"}),
+            (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
 }
 
 TEST_F(CatalogueTest, ALockedCatalogueStopsAScanAtOnceButNotAFind) {
@@ -382,7 +409,57 @@ TEST_F(CatalogueTest, ALockedCatalogueStopsAScanAtOnceButNotAFind) {
   EXPECT_EQ(blocked.status, 2);
   EXPECT_EQ(blocked.err, "zemtool: " + db.native() +
                              ": the catalogue is in use by another program (database is locked)\n");
-  EXPECT_EQ(foundIds({"pno"}), (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+  EXPECT_EQ(foundIds({"pno"}),
+            (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+}
+
+// A catalogue made read-only (mode 0444) and then writable again: the find and the scan that
+// met it read-only leave its -wal and -shm read-only too, and the next scan must still work.
+// File modes bind only ordinary users, so as root the catalogue's life runs in a child that
+// takes the nobody user.
+TEST_F(CatalogueTest, ACatalogueReadOnlyForAWhileIsScannedOnceItMayBeWrittenAgain) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    for (const std::filesystem::path& folder : {work.path(), db.parent_path()}) {
+      ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(collection.root)) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+  }
+  const auto lifeOfTheCatalogue = [&]() -> int {
+    if (scan().status != 0) return 10;
+    if (::chmod(db.c_str(), 0444) != 0) return 11;
+    if (tool({"find", "pno"}).status != 0) return 12;
+    scan();  // finds nothing new, or cannot write what it found
+    if (::chmod(db.c_str(), 0644) != 0) return 13;
+    std::error_code error;
+    if (!std::filesystem::remove(collection.root / "a/strings.a1v", error)) return 14;
+    const ToolRun again = scan();
+    return again.status == 0 ? 0 : 20 + again.status;
+  };
+  int outcome = -1;
+  if (!root) {
+    outcome = lifeOfTheCatalogue();
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      _exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? lifeOfTheCatalogue() : 99);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    outcome = WEXITSTATUS(status);
+  }
+  EXPECT_EQ(outcome, 0) << "10 to 14: a step before; 22: the last scan failed";
+  for (const char* suffix : {"-wal", "-shm"}) {
+    struct stat info {};
+    if (::stat((db.native() + suffix).c_str(), &info) == 0) {
+      EXPECT_NE(info.st_mode & 0200, 0U) << suffix << " left read-only";
+    }
+  }
 }
 
 }  // namespace

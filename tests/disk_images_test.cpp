@@ -109,5 +109,30 @@ TEST(DiskImages, OnlyPlainFilesOfAnImagesSizeAreImages) {
   EXPECT_TRUE(isDiskImage("LINK.IMG"));
 }
 
+// A file that cannot be opened gives the system's reason; one that is no image, ENOTDIR (it
+// stands for no folder).
+TEST(DiskImages, AnImageThatCannotBeOpenedSaysWhy) {
+  test::ScopedWorkDir dir;
+  putFile("NOTES.TXT", Bytes(2000, 'n'));
+  putFile("SECRET.IMG", floppy(fixtures::kFloppy1440K));
+  ASSERT_EQ(::chmod("SECRET.IMG", 0), 0);
+  const struct {
+    const char* name;
+    std::errc reason;
+  } cases[] = {
+      {"MISSING.IMG", std::errc::no_such_file_or_directory},
+      {"NOTES.TXT", std::errc::not_a_directory},
+      {"NOTES.TXT/INSIDE.IMG", std::errc::not_a_directory},
+      {"SECRET.IMG", std::errc::permission_denied},
+  };
+  for (const auto& c : cases) {
+    if (c.reason == std::errc::permission_denied && ::geteuid() == 0) continue;  // root reads all
+    const auto image = openDiskImage(c.name);
+    ASSERT_FALSE(image) << c.name;
+    EXPECT_EQ(image.error().status, FileBytes::Status::CannotOpen) << c.name;
+    EXPECT_EQ(image.error().error, std::make_error_code(c.reason)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zem

@@ -255,6 +255,20 @@ const Damage kDamages[] = {
        return cluster;
      },
      kLead, std::nullopt, CheckProblem::FatCopiesDiffer, ""},
+    // A FAT is told by the media byte in its first entry; without it the table is no FAT,
+    // whatever the rest reads as (both zeroed, for one).
+    {"FirstEntryWithoutTheMediaByte",
+     [](Disk& disk) {
+       disk.setFat(0, 0);
+       return std::uint32_t{0};
+     },
+     kLead, std::nullopt, CheckProblem::NoMediaByte, ""},
+    {"SecondFatWithoutTheMediaByte",
+     [](Disk& disk) {
+       fixtures::setFatEntry(disk.bytes, disk.geometry, 0, 0xF00 | (disk.geometry.media ^ 1U), 1);
+       return std::uint32_t{0};
+     },
+     kLead, std::nullopt, CheckProblem::NoMediaByte, ""},
     {"TruncatedInsideAFile",
      [](Disk& disk) {
        disk.bytes.resize(disk.clusterOffset(disk.chain(kLead)[10]));

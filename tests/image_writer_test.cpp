@@ -1,5 +1,6 @@
 #include "images/image_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,6 +123,8 @@ class ImageWriterDiskTest : public ImageWriterTest, public ::testing::WithParamI
 
 TEST_P(ImageWriterDiskTest, WritesAFileThatMtoolsReadsBack) {
   makeDisk(GetParam().kilobytes, GetParam().mkfsOptions);
+  // A whole copy that a write ended by force left beside the image: the next write sweeps it.
+  putFile(".zembrava-5.tmp", fileBytes(kImage));
   const Bytes first = voiceFile(1);
   const Bytes second = voiceFile(2);
   ASSERT_FALSE(write("", "new.a1v", first));
@@ -300,6 +303,17 @@ const Failure kFailures[] = {
      [](Bytes& bytes, const FatGeometry& g) { fixtures::setFatEntry(bytes, g, 2000, 0xFFF); },
      {},
      makeImageError(ImageWriteFault::Damaged)},
+    // The boot sector is sound but both FATs and the root are zeroed: no chain is broken, and
+    // yet it is no FAT file system.
+    {"FatsZeroed",
+     "",
+     "X.A1V",
+     [](Bytes& bytes, const FatGeometry& g) {
+       std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(g.fatOffset(0)),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(g.dataOffset()), 0);
+     },
+     {},
+     makeImageError(ImageWriteFault::Damaged)},
     {"Truncated",
      "",
      "X.A1V",
@@ -409,6 +423,49 @@ TEST_F(ImageWriterTest, AFailureOfTheFinalReplaceLeavesTheImage) {
   EXPECT_TRUE(failing.failed());
   EXPECT_EQ(fileBytes(kImage), before);
   EXPECT_EQ(namesIn("."), std::set<std::string>{kImage});
+}
+
+// Another program (another copy, a second librarian) puts another image in the image's place,
+// or writes into it, while the write is under way: at the final replace, as late as the file
+// calls let a test get in before the rename. The other program's image is never overwritten.
+TEST_F(ImageWriterTest, AnImageChangedDuringTheWriteIsLeftAsTheOtherProgramLeftIt) {
+  const Bytes other = fixtures::buildFloppy(fixtures::kFloppy1440K, {});
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"put in its place",
+       [&other] {
+         putFile("OTHER.IMG", other);
+         fs::rename("OTHER.IMG", kImage);
+       }},
+      {"written in place",
+       [&other] {
+         std::fstream(kImage, std::ios::binary | std::ios::in | std::ios::out)
+             .write(reinterpret_cast<const char*>(other.data()),
+                    static_cast<std::streamsize>(other.size()));
+         // A time of its own, however coarse the file system's clock.
+         const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, kImage, longAgo, 0), 0);
+       }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    makeDisk();
+    ASSERT_EQ(fileBytes(kImage).size(), other.size());
+    bool changed = false;
+    FileLayer meanwhile = FileLayer::system();
+    meanwhile.fsync = [&](int fd) {
+      if (!changed) change.change();
+      changed = true;
+      return ::fsync(fd);
+    };
+    EXPECT_EQ(write("", "X.A1V", voiceFile(12), meanwhile),
+              makeImageError(ImageWriteFault::ChangedMeanwhile));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(fileBytes(kImage), other);
+    EXPECT_EQ(namesIn("."), std::set<std::string>{kImage});
+  }
 }
 
 TEST(ImageWriteErrors, SayWhatToDo) {

@@ -14,6 +14,7 @@
 #include "library/journal_format.h"
 #include "support/session.h"
 #include "system/file_bytes.h"
+#include "system/signal_cleanup.h"
 
 namespace zem::test {
 namespace {
@@ -61,6 +62,20 @@ TEST(JournalLock, TheNormalEndRemovesTheLockFile) {
   lock.removeAndRelease();
   EXPECT_FALSE(fs::exists(dir.path() / kJournalLockFileName));
   EXPECT_EQ(JournalLock(dir.path()).state(), JournalLock::State::Held);
+}
+
+TEST(JournalLock, ASignalThatEndsTheProgramTakesTheLockFileWhileHeld) {
+  test::ScopedWorkDir dir;
+  {
+    JournalLock lock(dir.path());
+    ASSERT_EQ(lock.state(), JournalLock::State::Held);
+    cleanUpOnSignal();
+    EXPECT_FALSE(fs::exists(dir.path() / kJournalLockFileName));
+  }
+  // Once let go, the file is another's to hold: a signal leaves it.
+  { JournalLock lock(dir.path()); }
+  cleanUpOnSignal();
+  EXPECT_TRUE(fs::exists(dir.path() / kJournalLockFileName));
 }
 
 TEST(JournalLock, AFolderThatCannotBeWrittenFails) {

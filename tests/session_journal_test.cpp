@@ -13,6 +13,7 @@
 #include "library/journal_format.h"
 #include "support/session.h"
 #include "system/file_bytes.h"
+#include "system/signal_cleanup.h"
 #include "system/system_clock.h"
 #include "testing/fixture_builders.h"
 #include "text/text_forms.h"
@@ -147,7 +148,10 @@ TEST_F(SessionJournalTest, AJournalWithEveryBankSavedGoesWithoutAQuestion) {
   {
     Session saved;
     startWith(saved, {"V", "3"});
+    // As kill -9 leaves it: any gentler end takes such a journal away itself.
+    fs::copy_file(kJournalFileName, "journal left");
   }
+  fs::rename("journal left", kJournalFileName);
   Session next;
   next.keys.recordScreens();
   startWith(next, {});
@@ -233,6 +237,51 @@ TEST_F(SessionJournalTest, TheFarewellTakesTheJournalAndItsLockAway) {
   EXPECT_EQ(session.screen().text(38, 45, 10), "Zemi-Brava");
   EXPECT_FALSE(fs::exists(kJournalFileName));
   EXPECT_FALSE(fs::exists(kJournalLockFileName));
+}
+
+// Ctrl-C during the opening screens ends the program at once; the lock goes with it, and a
+// journal goes unless it holds unsaved work (one restored from a session that did not end
+// normally).
+TEST_F(SessionJournalTest, CtrlCDuringTheOpeningScreensTakesTheLockAway) {
+  for (const bool restored : {false, true}) {
+    SCOPED_TRACE(restored ? "a journal restored" : "no journal left");
+    if (restored) leaveUnsavedWork();
+    {
+      Session interrupted;
+      if (restored) interrupted.keys.typeLine("Y");
+      interrupted.keys.press(Key{Key::Kind::Interrupt, 0});
+      EXPECT_THROW(interrupted.start(), Interrupted);
+      EXPECT_TRUE(fs::exists(kJournalLockFileName));
+    }
+    EXPECT_FALSE(fs::exists(kJournalLockFileName));
+    EXPECT_EQ(fs::exists(kJournalFileName), restored);
+    if (restored) {
+      EXPECT_EQ(nameInJournal(journalIn(), 0, 5), "Left Here ");
+    }
+  }
+}
+
+// A signal that ends the program (the terminal closed, SIGTERM) takes the lock file, and the
+// journal when it holds nothing unsaved; only kill -9 and a crash leave the lock file.
+TEST_F(SessionJournalTest, ASignalTakesTheLockAndAJournalWithNothingUnsaved) {
+  const struct {
+    const char* name;
+    std::vector<const char*> lines;
+    bool journalStays;
+  } cases[] = {
+      {"unsaved work", {"CN", "5", "Changed"}, true},
+      {"every bank saved", {"CN", "5", "Changed", "W", "SAVED", ""}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    startWith(session, c.lines);
+    ASSERT_TRUE(fs::exists(kJournalFileName));
+    cleanUpOnSignal();
+    EXPECT_FALSE(fs::exists(kJournalLockFileName));
+    EXPECT_EQ(fs::exists(kJournalFileName), c.journalStays);
+    removeJournal(".");
+  }
 }
 
 TEST_F(SessionJournalTest, ASecondLibrarianInTheFolderKeepsNoJournalAndSaysSo) {

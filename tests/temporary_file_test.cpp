@@ -120,6 +120,18 @@ TEST(StaleTemporaryFiles, AWritesOwnTemporaryFileIsHeldAgainstASweep) {
   EXPECT_EQ(namesIn("."), std::set<std::string>{"BANK.A1V"});
 }
 
+// A write sweeps its target's folder first: what writes there ended by force left goes, a
+// temporary file another write holds stays.
+TEST(StaleTemporaryFiles, AWriteSweepsTheFolderItWritesInto) {
+  test::ScopedWorkDir dir;
+  fs::create_directory("disks");
+  putText("disks/.zembrava-1.tmp", "left by a write ended by force");
+  const TemporaryFile held(FileLayer::system(), "disks");
+  ASSERT_GE(held.fd(), 0);
+  EXPECT_FALSE(replaceTypedFile("disks/BANK.A1V", kNew));
+  EXPECT_EQ(namesIn("disks"), (std::set<std::string>{"BANK.A1V", held.path().filename().string()}));
+}
+
 // A signal that ends the program in the middle of a write removes its temporary file, as the
 // terminal's handler does: the old file stays and nothing is left beside it.
 TEST(StaleTemporaryFiles, ASignalDuringAWriteLeavesNoTemporaryFile) {

@@ -43,15 +43,24 @@ TEST(VoiceSources, RecogniseEachKindByItsContents) {
   const SourcesCase cases[] = {
       {"voice file", voiceFile, FileKind::Voice, {0}, ""},
       {"voice file without kits", cut(voiceFile, 34944), FileKind::Voice, {0}, ""},
-      {"voice file cut in its voices", cut(voiceFile, 30000), FileKind::Voice, {},
+      {"voice file cut in its voices",
+       cut(voiceFile, 30000),
+       FileKind::Voice,
+       {},
        "cut short in its voices: 30000 of 34944 bytes"},
       {"song file", song, FileKind::Song, {0}, ""},
-      {"song file without a set", cut(song, voice_set::kSearchRecordSize * 6), FileKind::Song, {}, ""},
+      {"song file without a set",
+       cut(song, voice_set::kSearchRecordSize * 6),
+       FileKind::Song,
+       {},
+       ""},
       {"all file", all, FileKind::All, {1, 2, 3}, ""},
-      {"all file cut in set 3", cut(all, allCut), FileKind::All, {},
+      {"all file cut in set 3",
+       cut(all, allCut),
+       FileKind::All,
+       {},
        "cut short in the voices of set 3: " + std::to_string(allCut) + " of " +
-           std::to_string(all.size() - voice_set::kSize + voice_set::kRecords.end()) +
-           " bytes"},
+           std::to_string(all.size() - voice_set::kSize + voice_set::kRecords.end()) + " bytes"},
       {"stranger", Bytes(40000, 'x'), FileKind::Unknown, {}, ""},
       {"empty", {}, FileKind::Unknown, {}, ""},
   };
@@ -150,9 +159,11 @@ TEST_F(FetchVoice, SaysWhyInOneLineNamingTheFile) {
       {{at("missing.a1v"), "", 0, 1}, at("missing.a1v") + ": No such file or directory"},
       {{at("bank.a1v"), "", 1, 1}, at("bank.a1v") + ": no voice set 1"},
       {{at("bank.a1v"), "", 0, 129}, at("bank.a1v") + ": no voice 129"},
-      {{at("short.a1v"), "", 0, 1}, at("short.a1v") + ": cut short in its voices: 3000 of 34944 bytes"},
+      {{at("short.a1v"), "", 0, 1},
+       at("short.a1v") + ": cut short in its voices: 3000 of 34944 bytes"},
       {{at("notes.txt"), "", 0, 1}, at("notes.txt") + ": not a voice, song or all file"},
       {{at("notes.txt"), "A.A1V", 0, 1}, at("notes.txt") + ": not a disk image"},
+      {{at("gone.img"), "A.A1V", 0, 1}, at("gone.img") + ": No such file or directory"},
       {{at("disk.img"), "A.A1V", 0, 1}, at("disk.img") + "/A.A1V: not found"},
   };
   for (const Case& c : cases) {

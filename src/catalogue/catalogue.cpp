@@ -1,5 +1,8 @@
 #include "catalogue/catalogue.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <string>
@@ -106,6 +109,24 @@ CatalogueError failureOf(const std::filesystem::path& path, const SqliteError& e
   }
 }
 
+// SQLite makes a catalogue's -wal and -shm files with the catalogue's own mode. Made while the
+// catalogue was read-only (by a find, or by a scan that could not write), they stay read-only
+// once it may be written again, and every scan then fails with "attempt to write a readonly
+// database". The user's own are given the write permission the catalogue has.
+void letSideFilesBeWritten(const std::filesystem::path& db) {
+  struct stat catalogue {};
+  if (::stat(db.c_str(), &catalogue) != 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = db.native() + suffix;
+    struct stat info {};
+    if (::lstat(side.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+      continue;
+    }
+    const mode_t missing = catalogue.st_mode & 0222 & ~info.st_mode;
+    if (missing != 0) static_cast<void>(::chmod(side.c_str(), (info.st_mode | missing) & 07777));
+  }
+}
+
 }  // namespace
 
 Catalogue::Catalogue(std::filesystem::path path, sqlite::Database db)
@@ -116,7 +137,7 @@ CatalogueError Catalogue::failure(const SqliteError& error) const {
 }
 
 Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path& db,
-                                                     Access access) {
+                                                    Access access) {
   const std::string where = shownPath(db.native()) + ": ";
   const bool writing = access != Access::ReadOnly;
   // Only a scan makes a catalogue or rebuilds one of another version.
@@ -132,10 +153,16 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return CatalogueError{where + notRegularFileError().message()};
   }
-  if (making && db.has_parent_path() && !std::filesystem::is_directory(db.parent_path(), error)) {
-    const std::error_code missing = std::make_error_code(std::errc::no_such_file_or_directory);
-    return CatalogueError{shownPath(db.parent_path().native()) + ": " + missing.message()};
+  // The file is made in a folder that must be there: a mistyped --db folder is named.
+  if (making && db.has_parent_path()) {
+    const std::filesystem::file_status folder = std::filesystem::status(db.parent_path(), error);
+    if (!std::filesystem::is_directory(folder)) {
+      // The system's reason: missing, a file, or a folder on the way that may not be searched.
+      if (!error) error = std::make_error_code(std::errc::not_a_directory);
+      return CatalogueError{shownPath(db.parent_path().native()) + ": " + error.message()};
+    }
   }
+  if (writing) letSideFilesBeWritten(db);
   try {
     const int flags = making    ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                       : writing ? SQLITE_OPEN_READWRITE
@@ -247,8 +274,8 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
 Expected<std::optional<CatalogueVoice>, CatalogueError> Catalogue::voiceById(
     std::int64_t id) const {
   try {
-    std::vector<CatalogueVoice> voices =
-        voicesWhere("WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
+    std::vector<CatalogueVoice> voices = voicesWhere(
+        "WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
     if (voices.empty()) return std::optional<CatalogueVoice>();
     return std::optional<CatalogueVoice>(std::move(voices.front()));
   } catch (const SqliteError& e) {

@@ -53,7 +53,7 @@ struct ScanSummary {
   std::uint64_t changed = 0;
   std::uint64_t gone = 0;
   std::vector<UnreadablePlace> unreadable;  ///< in path order
-  std::uint64_t filesRead = 0;  ///< files opened and read, of whatever kind
+  std::uint64_t filesRead = 0;              ///< files opened and read, of whatever kind
 };
 
 /// Which voices count as the same.
@@ -91,7 +91,8 @@ class Catalogue {
  public:
   enum class Access {
     ReadOnly,   ///< fails cleanly on a missing file and on one of another version
-    ReadWrite,  ///< makes the file (and its folder) when missing; rebuilds another version
+    ReadWrite,  ///< makes the file when missing, in a folder that must exist; rebuilds another
+                ///< version
     Marks,      ///< writes marks; fails as ReadOnly does on a missing file and another version
   };
   static Expected<Catalogue, CatalogueError> open(const std::filesystem::path& db, Access access);

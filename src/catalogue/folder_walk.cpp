@@ -7,9 +7,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+
+#include "system/temporary_file.h"
 
 namespace zem::scan {
 namespace {
+
+// The owner of an open folder.
+struct CloseFolder {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 // A folder's entry and what it leads to.
 struct Entry {
@@ -56,18 +64,20 @@ class Walker {
   // The folder's entries, each with what it leads to (a link to a folder is left out); the
   // folder is closed before its sub-folders are walked, so deep trees hold no descriptors.
   bool list(const std::string& path, std::vector<Entry>& entries) {
-    DIR* dir = ::opendir(path.c_str());
-    if (dir == nullptr) {
+    const std::unique_ptr<DIR, CloseFolder> dir(::opendir(path.c_str()));
+    if (!dir) {
       walk_.unreadable.push_back({path, "", std::strerror(errno)});
       return false;
     }
-    const int fd = ::dirfd(dir);
+    const int fd = ::dirfd(dir.get());
     while (true) {
       errno = 0;
-      const dirent* entry = ::readdir(dir);
+      const dirent* entry = ::readdir(dir.get());
       if (entry == nullptr) break;
       const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
+      // A temporary file of a write (a whole image's copy, say) is never part of a collection,
+      // nor is one that a write ended by force left behind.
+      if (name == "." || name == ".." || isTemporaryFileName(name)) continue;
       Entry met{std::string(name), {}};
       if (::fstatat(fd, entry->d_name, &met.info, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (S_ISLNK(met.info.st_mode)) {
@@ -79,7 +89,6 @@ class Walker {
       entries.push_back(std::move(met));
     }
     const int error = errno;
-    ::closedir(dir);
     if (error != 0) {
       walk_.unreadable.push_back({path, "", std::strerror(error)});
       return false;

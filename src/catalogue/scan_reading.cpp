@@ -65,7 +65,8 @@ int readUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t wanted) {
 // The rest of a file, up to the limit; a problem when it is longer or a read fails. The file
 // may have grown since it was looked at, so it is read until it ends, but never more than one
 // byte past the limit.
-std::string readRest(int fd, std::vector<std::uint8_t>& bytes, std::size_t size, std::size_t limit) {
+std::string readRest(int fd, std::vector<std::uint8_t>& bytes, std::size_t size,
+                     std::size_t limit) {
   std::size_t wanted = std::min(std::max(size, bytes.size()), limit) + 1;
   bytes.reserve(wanted);
   while (true) {
@@ -199,13 +200,16 @@ unsigned defaultThreads() {
 }
 
 void readInOrder(std::span<const FileToRead> files, unsigned threads,
-                 const std::function<void(std::size_t, ReadFile&&)>& take) {
-  const auto cost = [&](std::size_t i) { return std::min<std::uint64_t>(files[i].size, kLargestImageSize); };
+                 const std::function<void(std::size_t, ReadFile&&)>& take,
+                 const ReaderPoolSeams& seams) {
+  const auto cost = [&](std::size_t i) {
+    return std::min<std::uint64_t>(files[i].size, kLargestImageSize);
+  };
   std::mutex mutex;
   std::condition_variable workFreed;
   std::condition_variable resultMade;
-  std::size_t next = 0;       // the next file a worker takes
-  std::size_t recorded = 0;   // files handed to take so far
+  std::size_t next = 0;        // the next file a worker takes
+  std::size_t recorded = 0;    // files handed to take so far
   std::uint64_t inFlight = 0;  // the cost of the files taken and not yet handed on
   bool stop = false;
   std::vector<std::optional<ReadFile>> slots(kWindow);
@@ -224,17 +228,13 @@ void readInOrder(std::span<const FileToRead> files, unsigned threads,
       const std::size_t i = next++;
       inFlight += cost(i);
       lock.unlock();
-      ReadFile file = readFile(files[i].path);
+      ReadFile file = seams.read(files[i].path);
       lock.lock();
       slots[i % kWindow] = std::move(file);
       resultMade.notify_all();
     }
   };
   std::vector<std::thread> workers;
-  const unsigned count = std::max(1U, threads == 0 ? defaultThreads() : threads);
-  for (unsigned t = 0; t < std::min<std::size_t>(count, std::max<std::size_t>(files.size(), 1)); ++t) {
-    workers.emplace_back(work);
-  }
   const auto finish = [&] {
     {
       const std::lock_guard lock(mutex);
@@ -243,10 +243,23 @@ void readInOrder(std::span<const FileToRead> files, unsigned threads,
     workFreed.notify_all();
     for (std::thread& worker : workers) worker.join();
   };
+  const unsigned count = std::max(1U, threads == 0 ? defaultThreads() : threads);
+  const std::size_t wanted = std::min<std::size_t>(count, std::max<std::size_t>(files.size(), 1));
+  workers.reserve(wanted);
+  try {
+    while (workers.size() < wanted) workers.push_back(seams.startThread(work));
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started do the work, or none and this thread reads.
+  } catch (...) {
+    finish();
+    throw;
+  }
   try {
     for (std::size_t i = 0; i < files.size(); ++i) {
       std::optional<ReadFile> file;
-      {
+      if (workers.empty()) {
+        file = seams.read(files[i].path);
+      } else {
         std::unique_lock lock(mutex);
         resultMade.wait(lock, [&] { return slots[i % kWindow].has_value(); });
         file = std::move(slots[i % kWindow]);

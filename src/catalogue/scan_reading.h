@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/voice_record.h"
@@ -37,7 +38,7 @@ struct ReadFile {
   bool image = false;
   std::string problem;  ///< why the file itself could not be read; empty when it could
   std::vector<Source> sources;
-  bool read = false;    ///< opened and read (a file of no interest is passed after its first bytes)
+  bool read = false;  ///< opened and read (a file of no interest is passed after its first bytes)
 };
 
 /// Reads, recognises and hashes one file. A file of no kind of the keyboard's, neither
@@ -50,11 +51,23 @@ struct FileToRead {
   std::uint64_t size = 0;
 };
 
+/// How the reader pool reads one file and starts one worker thread: readFile and a plain
+/// std::thread, unless a test stands in for them.
+struct ReaderPoolSeams {
+  std::function<ReadFile(const std::string&)> read = readFile;
+  std::function<std::thread(std::function<void()>)> startThread = [](std::function<void()> work) {
+    return std::thread(std::move(work));
+  };
+};
+
 /// Reads the files on worker threads and hands each one to `take` on the calling thread, in
 /// the order given. Only a few files are held at once and their bytes are bounded, whatever
-/// the files. An exception from `take` stops the workers and comes out of readInOrder.
+/// the files. Where fewer threads can be started than asked for (a process limit), those that
+/// started do the work, and with none the calling thread reads. An exception from `take` stops
+/// the workers and comes out of readInOrder once they have ended.
 void readInOrder(std::span<const FileToRead> files, unsigned threads,
-                 const std::function<void(std::size_t, ReadFile&&)>& take);
+                 const std::function<void(std::size_t, ReadFile&&)>& take,
+                 const ReaderPoolSeams& seams = {});
 
 /// The number of worker threads that suits this machine.
 unsigned defaultThreads();

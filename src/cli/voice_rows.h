@@ -1,6 +1,5 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue_marks.h"
+#include "cli/row_writer.h"
 #include "library/voice_record.h"
 
 namespace zem {
@@ -28,13 +28,6 @@ struct VoiceRow {
   std::optional<SoundMarks> marks;               ///< the sound's marks, when they are shown
 };
 
-/// The forms rows are written in.
-enum class RowForm {
-  Table,  ///< aligned columns under a heading line
-  Csv,    ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
-  Json,   ///< an array of objects, one per row
-};
-
 /// The row's name as UTF-8, each byte as the glyph code page 437 shows for it (so a zero byte
 /// is a blank), without the blanks at its end.
 std::string nameText(const VoiceRow& row);
@@ -43,18 +36,11 @@ std::string nameText(const VoiceRow& row);
 /// image after a '/', each shown as shownPath shows it.
 std::string placeText(const VoiceRow& row);
 
-/// One CSV field: as it is, or in double quotes (doubled inside) when it holds a comma, a
-/// double quote, a carriage return or a line feed.
-std::string csvField(std::string_view text);
-
 /// Writes the rows in a form. The table and CSV forms have an id column when any row has an id,
 /// a group column when any row has a group, a difference column when any row has one and the
 /// marks' columns (Fav, Tags, Rating) when any row has marks; the JSON form gives each object
 /// only the keys it has a value for (no "set" outside all files, no "image_path" outside
-/// images, no "rating" for a sound without one).
+/// images, no "rating" for a sound without one), "fav" as true or false and "tags" as an array.
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
-
-/// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.
-void addRowFormOptions(CLI::App& command, RowForm& form);
 
 }  // namespace zem

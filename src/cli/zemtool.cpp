@@ -11,6 +11,7 @@
 #include "cli/dups_command.h"
 #include "cli/fill_command.h"
 #include "cli/find_command.h"
+#include "cli/img_command.h"
 #include "cli/list_command.h"
 #include "cli/marks_commands.h"
 #include "cli/scan_command.h"
@@ -23,8 +24,9 @@ namespace {
 constexpr std::string_view kDescription =
     "zemtool, the command-line tool of Zemi-Brava: catalogues the voices of the\n"
     "keyboard's voice, song and all files and disk images, finds voices, duplicates\n"
-    "and near-copies in the catalogue, lists the voices of one file and builds new\n"
-    "voice files from picked voices. The manual: man zemtool";
+    "and near-copies in the catalogue, lists the voices of one file, builds new voice\n"
+    "files from picked voices and keeps a floppy emulator's numbered disk images.\n"
+    "The manual: man zemtool";
 
 constexpr std::string_view kFooter =
     "The catalogue is $XDG_DATA_HOME/zembrava/catalogue.sqlite, or\n"
@@ -40,6 +42,7 @@ constexpr std::array kCommands{
     &addSimilarCommand,  // similar PICK
     &addListCommand,     // list FILE
     &addBuildCommand,    // build OUT PICK...
+    &addImgCommand,      // img new|list|check|renumber|move|swap|pack
     // Marks of sounds, and banks filled from them.
     &addTagCommand,    // tag PICK... --add TAG...
     &addFavCommand,    // fav PICK...

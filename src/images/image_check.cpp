@@ -83,10 +83,22 @@ std::optional<std::uint32_t> firstDisagreement(const FatImage& image) {
   return std::nullopt;
 }
 
+// Every FAT begins with the media byte in its first entry; a table that does not (one zeroed,
+// say) is no FAT at all, however its other entries read.
+bool everyFatHoldsTheMediaByte(const FatImage& image) {
+  const FatVolume fat = image.volume();
+  for (std::uint32_t copy = 0; copy < image.geometry().fatCount; ++copy) {
+    if ((fat.entry(0, copy) & 0xFF) != image.geometry().media) return false;
+  }
+  return true;
+}
+
 std::string_view problemText(CheckProblem problem) {
   switch (problem) {
     case CheckProblem::Truncated:
       return "image shorter than its disk";
+    case CheckProblem::NoMediaByte:
+      return "FAT without the media byte";
     case CheckProblem::FatCopiesDiffer:
       return "FAT copies disagree";
     case CheckProblem::Unreadable:
@@ -105,6 +117,7 @@ std::string_view problemText(CheckProblem problem) {
 
 std::optional<CheckFault> checkImage(const FatImage& image) {
   if (image.truncated()) return CheckFault{CheckProblem::Truncated, {}, 0};
+  if (!everyFatHoldsTheMediaByte(image)) return CheckFault{CheckProblem::NoMediaByte, {}, 0};
   if (const auto cluster = firstDisagreement(image)) {
     return CheckFault{CheckProblem::FatCopiesDiffer, {}, *cluster};
   }

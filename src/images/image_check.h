@@ -11,6 +11,7 @@ namespace zem {
 /// The kinds of fault a check of a whole image finds.
 enum class CheckProblem {
   Truncated,        ///< the bytes end before the disk does
+  NoMediaByte,      ///< a FAT's first entry does not hold the boot sector's media byte
   FatCopiesDiffer,  ///< the two FATs disagree about a cluster
   Unreadable,       ///< a file's or folder's chain is broken (see the reason)
   CrossLinked,      ///< a cluster lies in two chains
@@ -31,11 +32,11 @@ struct CheckFault {
   bool operator==(const CheckFault&) const = default;
 };
 
-/// Checks an image as the writer does after mtools changed it: the whole disk is there,
-/// the FAT copies agree, every chain starts on the disk, ends with an end mark and fits its
-/// file's size, no cluster lies in two chains and none is allocated to no one. Nothing when
-/// all holds, else the first fault in walk order (disk, then files and folders, then lost
-/// clusters).
+/// Checks an image as the writer does before and after mtools changed it: the whole disk is
+/// there, each FAT begins with the media byte, the FAT copies agree, every chain starts on the
+/// disk, ends with an end mark and fits its file's size, no cluster lies in two chains and none is
+/// allocated to no one. Nothing when all holds, else the first fault in walk order (disk, then
+/// files and folders, then lost clusters).
 std::optional<CheckFault> checkImage(const FatImage& image);
 
 /// A one-line account of the fault for the screen.

@@ -24,6 +24,8 @@ class WriteFaultCategory : public std::error_category {
         return "the image is damaged";
       case ImageWriteFault::WrittenBadly:
         return "the image did not read back as written";
+      case ImageWriteFault::ChangedMeanwhile:
+        return "the image was changed by another program during the write";
     }
     return "cannot write into the image";
   }

@@ -15,6 +15,7 @@ enum class ImageWriteFault {
   NotShortName,      ///< the name is no 8.3 name, the only kind the keyboard reads
   Damaged,           ///< the image fails the check before anything is written
   WrittenBadly,      ///< the image mtools left does not read back as it should
+  ChangedMeanwhile,  ///< another program replaced or changed the image while it was written
 };
 
 /// The error of a write fault.

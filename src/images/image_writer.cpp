@@ -134,6 +134,9 @@ std::error_code writeIntoImage(const ImageTarget& target, Bytes bytes, ProgramRu
   if (!name) return makeImageError(ImageWriteFault::NotShortName);
   // A write-protected image is refused before mtools does any work for nothing.
   if (files.mayWrite(target.image.c_str()) != 0) return {errno, std::generic_category()};
+  // Taken before the read: a change made after it shows at the replace.
+  const std::optional<FileVersion> version = versionOf(target.image);
+  if (!version) return {errno, std::generic_category()};
   FileBytes original = readWholeFile(target.image, kLargestImageSize);
   if (original.status != FileBytes::Status::Read) return original.error;
   const auto image = FatImage::parse(std::move(original.bytes));
@@ -152,7 +155,9 @@ std::error_code writeIntoImage(const ImageTarget& target, Bytes bytes, ProgramRu
   if (!written) return written.error();
   const auto checked = checkedResult(*std::move(written), path, *name, bytes);
   if (!checked) return checked.error();
-  return replaceFile(target.image, *checked, files);
+  const std::error_code put = replaceFile(target.image, *checked, files, LinkRule::Follow, version);
+  if (put == changedMeanwhile()) return makeImageError(ImageWriteFault::ChangedMeanwhile);
+  return put;
 }
 
 }  // namespace zem

@@ -28,7 +28,9 @@ struct ImageTarget {
 /// temporary file beside it, where mcopy writes the file; the copy must then still pass the
 /// check (both FAT copies agree, no broken, cross-linked or lost chain) and give back exactly
 /// these bytes under the 8.3 name before it replaces the image as replaceFile does (synced,
-/// the image's owner and mode kept, links followed). The error of the step that failed (see
+/// the image's owner and mode kept, links followed), and only while the image is still the
+/// version that was read: one that another program replaced or changed meanwhile is left as it
+/// is (ImageWriteFault::ChangedMeanwhile). The error of the step that failed (see
 /// ImageWriteFault for the image's own); none on success.
 std::error_code writeIntoImage(const ImageTarget& target, std::span<const std::uint8_t> bytes,
                                ProgramRunner& runner, const FileLayer& files = FileLayer::system());

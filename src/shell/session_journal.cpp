@@ -52,6 +52,8 @@ void SessionJournal::start(Librarian& librarian, Console& console) {
   }
   if (!takeOverLeftJournal(librarian, console)) return;
   writer_.emplace(folder_, files_);
+  // A journal restored stays where it is until the first change; any other is gone by now.
+  holdsUnsaved(librarian.store.anyBankUnsaved());
   // Nothing needs writing yet: a journal restored holds these banks already, its time of the
   // last change included, and a session that changes nothing never waits for the disk.
   written_ = librarian.history.revision();
@@ -93,7 +95,20 @@ bool SessionJournal::takeOverLeftJournal(Librarian& librarian, Console& console)
 
 void SessionJournal::stopKeeping(Librarian& librarian, std::string_view note) {
   librarian.addStatusNote(note);
+  lock_->removeAndRelease();
   lock_.reset();
+}
+
+// A journal with nothing unsaved is of no use to the next start, so a signal that ends the
+// program takes it. It stops doing so before a write with unsaved banks begins; one without
+// them may begin first, since the journal it replaces is no longer needed either.
+void SessionJournal::holdsUnsaved(bool unsaved) {
+  unsaved_ = unsaved;
+  if (unsaved) {
+    removeOnSignal_.reset();
+  } else if (!removeOnSignal_) {
+    removeOnSignal_.emplace(folder_ / kJournalFileName);
+  }
 }
 
 void SessionJournal::afterCommand(Librarian& librarian) {
@@ -103,8 +118,9 @@ void SessionJournal::afterCommand(Librarian& librarian) {
 
 void SessionJournal::write(Librarian& librarian) {
   written_ = librarian.history.revision();
-  const std::error_code error =
-      writer_->write(encodeJournal(sessionOf(librarian, secondsSinceEpoch())));
+  const SessionContents session = sessionOf(librarian, secondsSinceEpoch());
+  holdsUnsaved(unsavedBanks(session) > 0);
+  const std::error_code error = writer_->write(encodeJournal(session));
   // The write before this one: said once for a run of failures; a write that works again goes
   // on quietly.
   if (error && !failing_) {
@@ -115,9 +131,20 @@ void SessionJournal::write(Librarian& librarian) {
 }
 
 void SessionJournal::end() {
+  finish(true);
+}
+
+SessionJournal::~SessionJournal() {
+  finish(false);
+}
+
+// Without a writer the journal in the folder is one left by another session, which stays.
+void SessionJournal::finish(bool unsavedWorkGoesToo) {
   if (!lock_) return;
+  const bool keptOne = writer_.has_value();
   writer_.reset();
-  removeJournal(folder_);
+  removeOnSignal_.reset();
+  if (keptOne && (unsavedWorkGoesToo || !unsaved_)) removeJournal(folder_);
   lock_->removeAndRelease();
   lock_.reset();
 }

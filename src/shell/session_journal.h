@@ -6,6 +6,7 @@
 
 #include "storage/journal_file.h"
 #include "system/safe_write.h"
+#include "system/signal_cleanup.h"
 
 namespace zem {
 
@@ -19,6 +20,13 @@ struct Librarian;
 class SessionJournal {
  public:
   explicit SessionJournal(FileLayer files = FileLayer::system()) : files_(std::move(files)) {}
+  /// Any other end than the farewell (Ctrl-C during start-up, a failure that ends the
+  /// program): the lock file goes, and so does a journal that holds nothing unsaved; one with
+  /// unsaved work stays for the next start to offer. A signal that ends the program does the
+  /// same; only a crash or kill -9 leaves the lock file.
+  ~SessionJournal();
+  SessionJournal(const SessionJournal&) = delete;
+  SessionJournal& operator=(const SessionJournal&) = delete;
 
   /// At start-up, once the default voice file is in: takes the folder's lock and offers a
   /// journal left by a session that did not end normally; this session's journal is written
@@ -43,6 +51,8 @@ class SessionJournal {
   bool takeOverLeftJournal(Librarian& librarian, Console& console);
   void write(Librarian& librarian);
   void stopKeeping(Librarian& librarian, std::string_view note);
+  void holdsUnsaved(bool unsaved);
+  void finish(bool unsavedWorkGoesToo);
 
   FileLayer files_;
   std::filesystem::path folder_;
@@ -51,6 +61,9 @@ class SessionJournal {
   std::optional<JournalWriter> writer_;
   std::uint64_t written_ = 0;  ///< the history's revision last handed to the writer
   bool failing_ = false;       ///< the last write that ended failed, and the user has been told
+  bool unsaved_ = false;       ///< the journal's banks as last handed over include unsaved ones
+  /// Set while the journal holds nothing unsaved: a signal that ends the program takes it.
+  std::optional<RemoveOnSignal> removeOnSignal_;
 };
 
 }  // namespace zem

@@ -20,6 +20,8 @@ struct ImageOpenFailure {
   /// CannotOpen when the file cannot be opened or is no image (a damaged boot sector makes an
   /// ordinary file), ReadFailed when reading it failed.
   FileBytes::Status status = FileBytes::Status::CannotOpen;
+  /// The system's reason (a missing file, one that may not be read), or ENOTDIR for a file that
+  /// is no image.
   std::error_code error;
 };
 

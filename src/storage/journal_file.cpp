@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "system/file_moves.h"
+
 namespace zem {
 namespace {
 
@@ -31,19 +33,6 @@ bool sameFile(int fd, const fs::path& path) {
   struct stat named {};
   return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
-// Moves without replacing a file of the new name. Where the file system cannot promise that in
-// one call, a look first leaves only a moment for another program to get in between.
-std::error_code moveWithoutReplacing(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return lastError();
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(to, error))) {
-    return std::make_error_code(std::errc::file_exists);
-  }
-  fs::rename(from, to, error);
-  return error;
 }
 
 // Runs the job on a new thread that blocks every signal, so that a hangup or a kill is always
@@ -74,37 +63,39 @@ JournalLock::JournalLock(const fs::path& folder) : path_(folder / kJournalLockFi
   // just before would then lock a file that no longer has the name, so the name is checked
   // after the lock is taken.
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+    fd_ = FileDescriptor(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd_) {
       error_ = lastError();
       return;
     }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
       error_ = lastError();
       state_ = errno == EWOULDBLOCK ? State::Busy : State::Failed;
-      ::close(fd_);
-      fd_ = -1;
+      fd_.reset();
       return;
     }
-    if (sameFile(fd_, path_)) {
+    if (sameFile(fd_.get(), path_)) {
       state_ = State::Held;
+      removeOnSignal_.emplace(path_);
       return;
     }
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
   }
   error_ = std::make_error_code(std::errc::device_or_resource_busy);
 }
 
+// The lock file is no longer this lock's to remove once it is let go: another librarian may
+// hold it by then.
 JournalLock::~JournalLock() {
-  if (fd_ >= 0) ::close(fd_);
+  removeOnSignal_.reset();
+  fd_.reset();
 }
 
 void JournalLock::removeAndRelease() {
-  if (fd_ < 0) return;
+  if (!fd_) return;
   ::unlink(path_.c_str());
-  ::close(fd_);
-  fd_ = -1;
+  removeOnSignal_.reset();
+  fd_.reset();
   state_ = State::Failed;
 }
 

@@ -9,7 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "system/file_descriptor.h"
 #include "system/safe_write.h"
+#include "system/signal_cleanup.h"
 
 namespace zem {
 
@@ -24,6 +26,7 @@ inline constexpr std::string_view kUnreadableFileName = "ZEMBRAVA.SES.damaged";
 inline constexpr std::string_view kJournalLockFileName = "ZEMBRAVA.LCK";
 
 /// While it lives, no other librarian keeps a journal in the folder (flock on the lock file).
+/// While it is held, a signal that ends the program removes the lock file.
 class JournalLock {
  public:
   enum class State {
@@ -46,9 +49,10 @@ class JournalLock {
 
  private:
   std::filesystem::path path_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   State state_ = State::Failed;
   std::error_code error_;
+  std::optional<RemoveOnSignal> removeOnSignal_;
 };
 
 /// Puts the bytes in place of the folder's journal so that a crash at any moment leaves the old

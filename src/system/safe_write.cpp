@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "system/file_descriptor.h"
 #include "system/file_lookup.h"
 #include "system/symbolic_links.h"
 #include "system/temporary_file.h"
@@ -23,11 +24,26 @@ std::error_code lastError() {
 }
 
 /// Refusals that errno has no fitting word for.
+enum class Refusal { Link = 1, ChangedMeanwhile };
+
 class RefusalCategory : public std::error_category {
  public:
   const char* name() const noexcept override { return "replace"; }
-  std::string message(int /*refusal*/) const override { return "Is a symbolic link"; }
+  std::string message(int refusal) const override {
+    return static_cast<Refusal>(refusal) == Refusal::Link
+               ? "Is a symbolic link"
+               : "changed by another program during the write";
+  }
 };
+
+std::error_code refusal(Refusal kind) {
+  static const RefusalCategory category;
+  return {static_cast<int>(kind), category};
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 std::error_code writeAll(const FileLayer& files, int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -75,10 +91,8 @@ std::error_code keepOwnerAndMode(const FileLayer& files, int fd, const struct st
 /// Makes the rename itself durable. The file is in place by now, and some file systems refuse
 /// to sync a folder, so a failure here changes nothing about the outcome.
 void syncFolder(const FileLayer& files, const fs::path& folder) {
-  const int fd = files.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  files.fsync(fd);
-  ::close(fd);
+  const FileDescriptor fd(files.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (fd) files.fsync(fd.get());
 }
 
 /// The path a typed name means: an existing file that differs from it only in case, or else a
@@ -95,12 +109,27 @@ fs::path targetOf(std::string_view typedPath) {
 }  // namespace
 
 std::error_code linkRefused() {
-  static const RefusalCategory category;
-  return {1, category};
+  return refusal(Refusal::Link);
+}
+
+std::error_code changedMeanwhile() {
+  return refusal(Refusal::ChangedMeanwhile);
+}
+
+bool FileVersion::operator==(const FileVersion& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         sameTime(modified, other.modified) && sameTime(changed, other.changed);
+}
+
+std::optional<FileVersion> versionOf(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
 std::error_code replaceFile(const fs::path& requested, std::span<const std::uint8_t> bytes,
-                            const FileLayer& files, LinkRule links) {
+                            const FileLayer& files, LinkRule links,
+                            const std::optional<FileVersion>& madeFrom) {
   if (requested.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
   std::error_code error;
   const fs::path target = links == LinkRule::Follow ? followLinks(requested, error) : requested;
@@ -120,6 +149,8 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
     if (files.mayWrite(target.c_str()) != 0) return lastError();
   }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // What writes there before, ended by force, left behind (an image write's whole copy, say).
+  removeStaleTemporaryFiles(folder);
   TemporaryFile temporary(files, folder);
   if (temporary.fd() < 0) return temporary.error();
   if (replacing) {
@@ -129,6 +160,9 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
   if (files.fsync(temporary.fd()) != 0) return lastError();
   if (auto failed = readsBack(files, temporary.fd(), bytes)) return failed;
   if (!temporary.close()) return lastError();
+  // Another program may have put a file in the target's place, or written to it, since the
+  // bytes were made from it: that file is left as it is.
+  if (madeFrom && versionOf(target) != madeFrom) return changedMeanwhile();
   if (files.rename(temporary.path().c_str(), target.c_str()) != 0) return lastError();
   temporary.renamed();
   syncFolder(files, folder);

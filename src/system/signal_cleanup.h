@@ -36,4 +36,9 @@ class EndGroupOnSignal {
 /// calls: the terminal backend calls it from its signal handler.
 void cleanUpOnSignal() noexcept;
 
+/// For a program with no terminal to give back: SIGTERM, SIGHUP and SIGINT clean up as
+/// cleanUpOnSignal does, then end the program as the signal would have. One that the parent
+/// ignored (nohup, a job in the background) stays ignored.
+void cleanUpOnEndingSignals();
+
 }  // namespace zem

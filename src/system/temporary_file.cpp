@@ -31,11 +31,12 @@ bool namesFile(int fd, const fs::path& path) {
 }
 
 void removeUnlessHeld(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return;
   // A file that cannot be locked, for whatever reason, is left alone.
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesFile(fd, path)) ::unlink(path.c_str());
-  ::close(fd);
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && namesFile(fd.get(), path)) {
+    ::unlink(path.c_str());
+  }
 }
 
 }  // namespace
@@ -55,8 +56,8 @@ TemporaryFile::TemporaryFile(const FileLayer& files, const fs::path& folder) {
   std::random_device random;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     path_ = folder / temporaryFileName(random());
-    fd_ = files.open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
+    fd_ = FileDescriptor(files.open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd_) {
       error_ = {errno, std::generic_category()};
       if (error_ != std::errc::file_exists) break;
       continue;
@@ -73,27 +74,25 @@ TemporaryFile::TemporaryFile(const FileLayer& files, const fs::path& folder) {
 
 // Another run's sweep can take the file between its making and its lock; then another is made.
 bool TemporaryFile::lockAgainstSweeps() {
-  lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (lock_ < 0) {
+  lock_ = FileDescriptor(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
+  if (!lock_) {
     error_ = {errno, std::generic_category()};
     return false;
   }
-  while (::flock(lock_, LOCK_EX) != 0) {
+  while (::flock(lock_.get(), LOCK_EX) != 0) {
     // Where files cannot be locked, no sweep can lock this one either, and so none removes it.
     if (errno != EINTR) return true;
   }
-  return namesFile(lock_, path_);
+  return namesFile(lock_.get(), path_);
 }
 
 // While the file is registered for removal on a signal, its name is this file's to remove. It
 // goes before its lock, so that no sweep finds it unlocked.
 void TemporaryFile::closeAll() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   if (removeOnSignal_) ::unlink(path_.c_str());
   removeOnSignal_.reset();
-  if (lock_ >= 0) ::close(lock_);
-  lock_ = -1;
+  lock_.reset();
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -101,9 +100,7 @@ TemporaryFile::~TemporaryFile() {
 }
 
 bool TemporaryFile::close() {
-  const int result = ::close(fd_);
-  fd_ = -1;
-  return result == 0;
+  return fd_.close() == 0;
 }
 
 void TemporaryFile::renamed() {

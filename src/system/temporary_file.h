@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "system/file_descriptor.h"
 #include "system/file_layer.h"
 #include "system/signal_cleanup.h"
 
@@ -25,7 +26,7 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   /// The descriptor to write and read the file through.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   /// Why the file could not be made; none when it was.
   std::error_code error() const { return error_; }
   /// Where the file stands.
@@ -40,8 +41,8 @@ class TemporaryFile {
   void closeAll();
 
   std::filesystem::path path_;
-  int fd_ = -1;
-  int lock_ = -1;  ///< a second descriptor of the file, which holds its lock until the end
+  FileDescriptor fd_;
+  FileDescriptor lock_;  ///< a second descriptor of the file, which holds its lock until the end
   std::error_code error_;
   std::optional<RemoveOnSignal> removeOnSignal_;
 };

@@ -52,7 +52,8 @@ class Session {
   FakePrinter printer{clock};
   Console console;
   /// The journal of the working folder; a Session that is dropped before its farewell leaves
-  /// it behind, as a session that did not end normally does.
+  /// it behind when it holds unsaved work, as a session that did not end normally does (its
+  /// lock file goes, as at every end but kill -9 or a crash).
   SessionJournal journal;
   std::unique_ptr<Librarian> librarian;  ///< set once start-up has finished
 };

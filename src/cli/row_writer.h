@@ -1,0 +1,51 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zem {
+
+/// The forms rows are written in.
+enum class RowForm {
+  Table,  ///< aligned columns under a heading line
+  Csv,    ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
+  Json,   ///< an array of objects, one per row
+};
+
+/// A column of rows: its heading in the table, its key in the CSV header and the JSON objects,
+/// and its text for the row of an index.
+struct RowColumn {
+  std::string_view heading;
+  std::string_view key;
+  std::function<std::string(std::size_t row)> text;
+  /// Right-aligned in the table, a number in JSON.
+  bool numeric = false;
+  /// A JSON object leaves the key out where the text is empty.
+  bool omitEmpty = false;
+  /// The table's column is as wide as its longest text up to this; a longer text stands whole
+  /// and moves only the columns after it in its own row.
+  std::size_t widest = std::numeric_limits<std::size_t>::max();
+  /// The JSON form's value as JSON text where it is more than a string or a number (true,
+  /// ["pad","warm"]); none for the others.
+  std::function<std::string(std::size_t row)> json = nullptr;
+};
+
+/// One CSV field: as it is, or in double quotes (doubled inside) when it holds a comma, a
+/// double quote, a carriage return or a line feed.
+std::string csvField(std::string_view text);
+
+/// Writes rows 0 to rowCount - 1 in a form, the texts made as they are written (the table's
+/// widths in a pass of their own), so that a long list never stands in memory as text.
+void writeRows(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount,
+               RowForm form);
+
+/// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.
+void addRowFormOptions(CLI::App& command, RowForm& form);
+
+}  // namespace zem
