@@ -59,5 +59,22 @@ add_custom_command(OUTPUT ${ZEMBRAVA_DIST_DIR}/demo.stamp
 add_custom_target(dist_demo ALL DEPENDS ${ZEMBRAVA_DIST_DIR}/demo.stamp)
 
 install(TARGETS ${ZEMBRAVA_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents: the README, docs/ and the copyright file, in share/doc/zembrava.
+file(GLOB ZEMBRAVA_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_SOURCE_DIR}/README.md
+              ${ZEMBRAVA_DOCS}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${demo_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zembrava/demo)
+# zemtool's completions, where bash-completion and zsh look for them under the prefix: zsh
+# reads a package's (prefix /usr) from vendor-completions, any other prefix's from
+# site-functions. The prefix is known only when installing (cmake --install --prefix).
+install(FILES ${PROJECT_SOURCE_DIR}/completions/zemtool.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zemtool)
+install(CODE "
+  set(zsh_folder site-functions)
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(zsh_folder vendor-completions)
+  endif()
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/completions/_zemtool\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${zsh_folder}\"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)")

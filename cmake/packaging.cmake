@@ -1,5 +1,5 @@
-# `make package`: a Debian package of the programs of install.cmake, their manual pages, the
-# demo voice files, the copyright file and the Debian changelog (cpack -G DEB).
+# `make package`: a Debian package of what install.cmake installs, with the Debian changelog
+# (cpack -G DEB).
 # Its dependencies are read from the programs themselves (dpkg-shlibdeps), so they name the
 # curses libraries (libncursesw6, libtinfo6) and the C and C++ runtimes they were linked with.
 
@@ -39,9 +39,11 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
 configure_file(${PROJECT_SOURCE_DIR}/debian/changelog.in ${ZEMBRAVA_DIST_DIR}/changelog.Debian
                @ONLY)
 zembrava_gzip(${ZEMBRAVA_DIST_DIR}/changelog.Debian ${ZEMBRAVA_DIST_DIR}/changelog.Debian.gz)
-install(FILES ${ZEMBRAVA_DIST_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# Lintian's notes on tags that do not apply, in the package only: `make install` leaves them out.
+# The Debian changelog and lintian's notes on tags that do not apply, in the package only:
+# `make install` leaves them out.
+install(FILES ${ZEMBRAVA_DIST_DIR}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/debian/zembrava.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zembrava
         COMPONENT debian EXCLUDE_FROM_ALL)
@@ -67,9 +69,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEMBRAVA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Print Bank hands its page to the CUPS client's lp; Write File, zemtool build and zemtool img
-# write into disk images with mtools' mcopy, and zemtool img makes blank ones with mkfs.fat.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosfstools, mtools")
+# Print Bank hands its page to the CUPS client's lp (suggested). Write File, zemtool build and
+# zemtool img write into disk images with mtools' mcopy, and zemtool img makes blank ones with
+# mkfs.fat: recommended, so that apt installs them with the package.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mtools, dosfstools")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The debugging information stays in the build; the package gets the programs alone.

@@ -77,26 +77,33 @@ class CatalogueTest : public ::testing::Test {
 // The voice ids the first scan gives, in the walk's order (each folder's names in byte order):
 // a/b/tune.a1s 1-128, a/strings.a1v 129-256, all/every.all 257-512 (set 1, then set 2),
 // disks/floppy.img's SUB/LEAD.A1V 513-640, new\nline.a1v 641-768, odd\xff.a1v 769-896.
+// The collection holds three files that cannot be read, so every scan of it ends with status 1.
+constexpr int kSomeUnread = 1;
+
 constexpr std::int64_t kTuneGrand = 5, kWarmPad = 129, kStringsGrand = 130, kLowerPad = 259,
                        kPianoSoft = 391, kFloppyGrand = 640, kNewline = 651, kOddName = 778;
 
 TEST_F(CatalogueTest, ScanRecordsEveryVoiceAndTellsWhatItCouldNotRead) {
   const ToolRun run = tool({"scan", "--verbose", collection.root.native()});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, kSomeUnread);
   EXPECT_EQ(run.err, "");
   const std::string root = collection.root.native();
   EXPECT_EQ(run.out, root + "/bad/cut.all: cut short in the voices of set 2: " +
                          std::to_string(collection.cutAllSize) + " of " +
                          std::to_string(collection.cutAllNeeds) + " bytes\n" + root +
                          "/bad/short.a1v: cut short in its voices: 3000 of 34944 bytes\n" + root +
-                         "/disks/floppy.img/BAD.A1V: cluster chain reaches a free cluster\n"
+                         "/disks/floppy.img/BAD.A1V: cluster chain reaches a free cluster\n" +
+                         root + "/disks/floppy.img/README.TXT: not a voice, song or all file\n" +
+                         root + "/empty: neither a voice, song or all file nor a disk image\n" +
+                         root +
+                         "/notes.txt: neither a voice, song or all file nor a disk image\n"
                          "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
   // Without --verbose only the summary, which now finds nothing new.
   EXPECT_EQ(scan().out, "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
 }
 
 TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const std::string root = collection.root.native();
   const struct {
     std::vector<std::string> arguments;
@@ -115,7 +122,6 @@ TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
       {{"pno", "--in", root + "/a"}, {kTuneGrand, kStringsGrand}},
       {{"pno", "--in", root + "/a/b/"}, {kTuneGrand}},
       {{"pno", "--in", root + "/a/strings.a1v"}, {kStringsGrand}},
-      {{"pno", "--in", root + "/a/str"}, {}},
       {{"pno", "--in", root + "/disks/floppy.img"}, {kFloppyGrand}},
       {{"pno", "--in", root + "/a/../disks"}, {kFloppyGrand}},
       {{"zzz"}, {}},
@@ -136,10 +142,16 @@ TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
   for (const auto& c : cases) {
     EXPECT_EQ(foundIds(c.arguments), c.ids) << ::testing::PrintToString(c.arguments);
   }
+  // A path is no prefix of names: the catalogue holds nothing at "a/str", and says so.
+  const ToolRun prefix = tool({"find", "pno", "--in", root + "/a/str"});
+  EXPECT_EQ(prefix.status, 1);
+  EXPECT_EQ(prefix.out, "");
+  EXPECT_EQ(prefix.err,
+            "zemtool: find: " + root + "/a/str: not in the catalogue (zemtool scan records it)\n");
 }
 
 TEST_F(CatalogueTest, FindShowsPlacesAsOneLineEach) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const std::string root = collection.root.native();
   // The file column is as wide as its longest place; numbers stand right-aligned.
   const std::string image = root + "/disks/floppy.img/SUB/LEAD.A1V";
@@ -162,7 +174,7 @@ TEST_F(CatalogueTest, FindShowsPlacesAsOneLineEach) {
 }
 
 TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const auto groups = [&](std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "dups");
     arguments.emplace_back("--json");
@@ -188,11 +200,11 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
   // Once the copies are gone there are no duplicates: status 1, nothing written.
   std::filesystem::remove(collection.root / "a/b/tune.a1s");
   std::filesystem::remove(collection.root / "disks/floppy.img");
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   EXPECT_EQ(groups({}), Groups{});
   EXPECT_EQ(groups({"--sound"}), (Groups{{1, {kStringsGrand, kPianoSoft}}}));
   std::filesystem::remove(collection.root / "all/every.all");
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const ToolRun none = tool({"dups", "--sound"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
@@ -237,7 +249,7 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
 }
 
 TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const auto voices = catalogue(Catalogue::Access::ReadOnly).find({"", std::nullopt, {}, {}});
   ASSERT_TRUE(voices);
   ASSERT_EQ(voices->size(), 896U);
@@ -273,12 +285,12 @@ std::map<std::string, std::pair<std::uintmax_t, std::int64_t>> snapshot(
 
 TEST_F(CatalogueTest, ScanWritesNothingIntoTheScannedFoldersAndPassesOverItsOwnFiles) {
   const auto before = snapshot(collection.root);
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   EXPECT_EQ(snapshot(collection.root), before);
 
   // A catalogue inside the scanned folder is not read as one of the collection's files.
   db = collection.root / "cat.sqlite";
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   const ScanSummary again = rescan();
   EXPECT_EQ(again.filesRead, 0U);
   EXPECT_EQ(again.voices, 896U);
@@ -313,7 +325,7 @@ TEST_F(CatalogueTest, AFolderThatCannotBeOpenedIsToldAndTheScanGoesOn) {
   // The deepest folder goes by its parent, whose path the file system still takes.
   ::unlinkat(parent, part.c_str(), AT_REMOVEDIR);
   ::close(parent);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, kSomeUnread);
   EXPECT_NE(run.out.find(path + ": File name too long\n"), std::string::npos);
   EXPECT_NE(run.out.find("6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 4 unreadable\n"),
             std::string::npos);
@@ -379,14 +391,14 @@ TEST_F(CatalogueTest, EachFailureIsOneLineWithStatusTwo) {
   }
   db = kept;
 
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   expectOneLine({"find", "pno", "--category", "Xy"},
                 "--category Xy: no such category (the codes: -- Pf Cp Or Gt Ba St En Br Rd Pi Ld "
                 "Pd Fx Et Pc Se Dr Sc Vo Co)");
 }
 
 TEST_F(CatalogueTest, AnotherVersionIsRefusedByFindAndMadeAnewByScan) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   {
     sqlite::Database other(db, SQLITE_OPEN_READWRITE);
     other.exec("PRAGMA user_version = 99");
@@ -402,7 +414,7 @@ TEST_F(CatalogueTest, AnotherVersionIsRefusedByFindAndMadeAnewByScan) {
 }
 
 TEST_F(CatalogueTest, ALockedCatalogueStopsAScanAtOnceButNotAFind) {
-  ASSERT_EQ(scan().status, 0);
+  ASSERT_EQ(scan().status, kSomeUnread);
   sqlite::Database other(db, SQLITE_OPEN_READWRITE);
   sqlite::Transaction holding(other);
   const ToolRun blocked = scan();
@@ -429,7 +441,7 @@ TEST_F(CatalogueTest, ACatalogueReadOnlyForAWhileIsScannedOnceItMayBeWrittenAgai
     }
   }
   const auto lifeOfTheCatalogue = [&]() -> int {
-    if (scan().status != 0) return 10;
+    if (scan().status != kSomeUnread) return 10;
     if (::chmod(db.c_str(), 0444) != 0) return 11;
     if (tool({"find", "pno"}).status != 0) return 12;
     scan();  // finds nothing new, or cannot write what it found
@@ -437,7 +449,7 @@ TEST_F(CatalogueTest, ACatalogueReadOnlyForAWhileIsScannedOnceItMayBeWrittenAgai
     std::error_code error;
     if (!std::filesystem::remove(collection.root / "a/strings.a1v", error)) return 14;
     const ToolRun again = scan();
-    return again.status == 0 ? 0 : 20 + again.status;
+    return again.status == kSomeUnread ? 0 : 20 + again.status;
   };
   int outcome = -1;
   if (!root) {

@@ -73,8 +73,15 @@ TEST_F(ImgCommandTest, ListShowsEverySlotTheGapsAndTheOtherImages) {
   ASSERT_EQ(rows.size(), 5U);
   EXPECT_EQ(rows[0]["slot"], 0);
   EXPECT_EQ(rows[0]["voices"], 128);
-  EXPECT_EQ(rows[1], nlohmann::json({{"file", "gap: slots 1 to 3 are empty"}}));
-  EXPECT_FALSE(rows[4].contains("slot"));
+  EXPECT_EQ(rows[1], nlohmann::json({{"slot", nullptr},
+                                     {"file", "gap: slots 1 to 3 are empty"},
+                                     {"size", nullptr},
+                                     {"label", nullptr},
+                                     {"files", nullptr},
+                                     {"voices", nullptr},
+                                     {"free", nullptr},
+                                     {"check", nullptr}}));
+  EXPECT_TRUE(rows[4]["slot"].is_null());
   const ToolRun csv = zemtool({"img", "list", "stick", "--csv"});
   EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
             "slot,file,size,label,files,voices,free,check\r");
@@ -134,9 +141,10 @@ TEST_F(ImgCommandTest, RefusalsAreOneLineWithStatusTwoAndChangeNothing) {
       {{"img", "move", "4", "5"}, "zemtool: DSKA0004.IMG: slot 4 is empty\n"},
       {{"img", "new", "stick", "--slot", "0"}, "zemtool: DSKA0000.IMG: slot 0 is taken\n"},
       {{"img", "new", "stick", "--size", "2.88M"},
-       "zemtool: --size: not 720K or 1.44M (try zemtool --help)\n"},
+       "zemtool: img new: --size: not 720K or 1.44M (try zemtool img new --help)\n"},
       {{"img", "swap", "4", "10000"},
-       "zemtool: B: Value 10000 not in range 0 to 9999 (try zemtool --help)\n"},
+       "zemtool: img swap: B: '10000' is not a number from 0 to 9999 (try zemtool img swap "
+       "--help)\n"},
   };
   for (const auto& c : cases) {
     const ToolRun run = zemtool(c.arguments);

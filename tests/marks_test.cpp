@@ -168,7 +168,7 @@ class MarksTest : public ::testing::Test {
     EXPECT_EQ(run.status, 0) << run.err;
     for (const auto& voice : nlohmann::json::parse(run.out)) {
       std::string where = fs::path(voice["file"].get<std::string>()).filename();
-      if (voice.contains("image_path")) where += "/" + voice["image_path"].get<std::string>();
+      if (!voice["image_path"].is_null()) where += "/" + voice["image_path"].get<std::string>();
       voices.push_back(where + ":" + std::to_string(voice["position"].get<int>()));
     }
     return voices;
@@ -271,7 +271,8 @@ TEST_F(MarksTest, BadMarksAreOneLineAndChangeNothing) {
       {{"tag", "coll/STR.A1V:1", "--add", "pad", "bad!"},
        "--add bad!: a tag is 1 to 32 letters, digits, '-' and '_'"},
       {{"tag", "coll/STR.A1V:1"}, "tag: --add TAG... or --remove TAG... is needed"},
-      {{"rate", "6", "coll/STR.A1V:1"}, "N: Value 6 not in range 0 to 5 (try zemtool --help)"},
+      {{"rate", "6", "coll/STR.A1V:1"},
+       "rate: N: '6' is not a number from 0 to 5 (try zemtool rate --help)"},
       {{"note", "coll/STR.A1V:1", "two\nlines"},
        "note: a note is one line, without control characters"},
       {{"find", "", "--tag", "x y"}, "--tag x y: a tag is 1 to 32 letters, digits, '-' and '_'"},

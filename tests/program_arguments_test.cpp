@@ -34,8 +34,9 @@ TEST(ProgramArguments, HelpTellsWhatTheProgramDoesItsFilesAndItsManual) {
     EXPECT_FALSE(line.start);
     EXPECT_EQ(line.exitStatus, 0);
     EXPECT_EQ(line.errors, "");
-    EXPECT_TRUE(line.output.starts_with("Usage: " + std::string(c.program.name) +
-                                        " [--help | --version]\n"));
+    EXPECT_TRUE(line.output.starts_with("Usage: " + std::string(c.program.name) + " ["))
+        << line.output;
+    EXPECT_EQ(read(c.program, {"-h"}).output, line.output);
     EXPECT_NE(line.output.find("ZEMBRAVA.ACF"), std::string::npos);
     EXPECT_NE(line.output.find("current folder"), std::string::npos);
     EXPECT_TRUE(line.output.ends_with(std::string(c.manual) + "\n"));
@@ -62,7 +63,8 @@ TEST(ProgramArguments, AnyOtherArgumentIsNamedOnStandardErrorWithStatusTwo) {
     const char* named;
   } cases[] = {
       {{"-x"}, "-x"},
-      {{"-h"}, "-h"},
+      {{"-help"}, "-help"},
+      {{"--no-intro", "-x"}, "-x"},
       {{"--help", "extra"}, "extra"},
       {{"bank.a1v", "--version"}, "bank.a1v"},
       {{""}, ""},
@@ -78,6 +80,22 @@ TEST(ProgramArguments, AnyOtherArgumentIsNamedOnStandardErrorWithStatusTwo) {
               "zembrava: unknown argument '" + std::string(c.named) + "' (try --help)\n");
   }
   EXPECT_EQ(read(kSetupUsage, {"-x"}).errors, "zemsetup: unknown argument '-x' (try --help)\n");
+  // The editor has no title screens to pass over.
+  EXPECT_EQ(read(kSetupUsage, {"--no-intro"}).errors,
+            "zemsetup: unknown argument '--no-intro' (try --help)\n");
+}
+
+TEST(ProgramArguments, NoIntroStartsTheLibrarianWithoutItsTitleScreens) {
+  const CommandLine plain = read(kLibrarianUsage, {});
+  EXPECT_TRUE(plain.start);
+  EXPECT_FALSE(plain.noIntro);
+  const CommandLine skipped = read(kLibrarianUsage, {"--no-intro"});
+  EXPECT_TRUE(skipped.start);
+  EXPECT_TRUE(skipped.noIntro);
+  EXPECT_EQ(skipped.output + skipped.errors, "");
+  EXPECT_FALSE(read(kLibrarianUsage, {"--no-intro", "--help"}).start);
+  EXPECT_NE(read(kLibrarianUsage, {"--help"}).output.find("  --no-intro  start at the main screen"),
+            std::string::npos);
 }
 
 TEST(ProgramArguments, HelpWinsOverVersion) {

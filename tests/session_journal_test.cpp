@@ -110,6 +110,31 @@ TEST_F(SessionJournalTest, TheQuestionOnAClearedScreen) {
   EXPECT_EQ(asked.screen().cursorColumn(), 50);
 }
 
+// zembrava --no-intro passes over the title screens alone: the note about a missing
+// configuration file and the restore question still wait for their keys, and then the main
+// screen comes without another key, where the title screens would wait for theirs.
+TEST_F(SessionJournalTest, NoIntroStillAsksTheQuestionsOfStartUp) {
+  for (const Intro intro : {Intro::Skipped, Intro::Shown}) {
+    SCOPED_TRACE(intro == Intro::Skipped ? "skipped" : "shown");
+    fs::remove(kSetAsideFileName);
+    leaveUnsavedWork();
+    fs::remove("ZEMBRAVA.ACF");
+    Session next;
+    next.intro = intro;
+    next.keys.pressOther();  // ends the note about the configuration file
+    EXPECT_FALSE(next.start()) << "waits at the restore question";
+    EXPECT_EQ(next.row(8), rowWith(32, "Restore it? (Y/N)"));
+    next.keys.typeLine("N");
+    EXPECT_EQ(next.start(), intro == Intro::Skipped);
+    if (intro == Intro::Shown) continue;
+    EXPECT_EQ(next.screen().rows(), 43);
+    EXPECT_TRUE(fs::exists("ZEMBRAVA.ACF"));
+    EXPECT_TRUE(fs::exists(kSetAsideFileName));
+    EXPECT_FALSE(next.loop());
+    EXPECT_NE(next.row(1).find("SAVED: Y"), std::string::npos) << next.row(1);
+  }
+}
+
 TEST_F(SessionJournalTest, OnlyYRestoresAndEveryOtherAnswerSetsTheJournalAside) {
   const std::pair<const char*, bool> answers[] = {
       {"y", true}, {"Y", true}, {"n", false}, {"", false}, {"yes", false}};

@@ -103,20 +103,37 @@ TEST(VoiceRows, TheFileColumnGrowsToAHundredCharactersAtMost) {
                        "    2      8\n" + "Wide   Pf   " + widest + "           9\n");
 }
 
-TEST(VoiceRows, JsonIsValidUtf8WithOnlyTheKeysARowHas) {
+// Both JSON forms give every object each key the rows have, in the columns' order, with null
+// where a row has no value: a scripted reader never meets a missing key.
+TEST(VoiceRows, JsonIsValidUtf8WithEveryKeyAndNullsWhereEmpty) {
   std::vector<VoiceRow> rows = {
       row(std::string("\x00\x1f\x7f\xff\"\\ end", 10), 20, "/m/\xff\n.A1V", "", 0, 2),
       row("Pad", 12, "/m/D.IMG", "P\xe9.ALL", 3, 4),
   };
   rows[1].id = 77;
-  const std::string text = written(rows, RowForm::Json);
-  const nlohmann::json json = nlohmann::json::parse(text);  // throws on invalid UTF-8
-  ASSERT_EQ(json.size(), 2u);
-  EXPECT_EQ(json[0], nlohmann::json::parse(R"({"name": " \u25bc\u2302\u00a0\"\\ end",
-      "category": "Co", "file": "/m/\\xff\\n.A1V", "position": 2})"));
-  EXPECT_EQ(json[1], nlohmann::json::parse(R"({"id": 77, "name": "Pad", "category": "Pd",
-      "file": "/m/D.IMG", "image_path": "P\\xe9.ALL", "set": 3, "position": 4})"));
+  const nlohmann::ordered_json expected[] = {
+      nlohmann::ordered_json::parse(R"({"id": null, "name": " \u25bc\u2302\u00a0\"\\ end",
+          "category": "Co", "file": "/m/\\xff\\n.A1V", "image_path": null, "set": null,
+          "position": 2})"),
+      nlohmann::ordered_json::parse(R"({"id": 77, "name": "Pad", "category": "Pd",
+          "file": "/m/D.IMG", "image_path": "P\\xe9.ALL", "set": 3, "position": 4})"),
+  };
+  // throws on invalid UTF-8
+  const auto array = nlohmann::ordered_json::parse(written(rows, RowForm::Json));
+  ASSERT_EQ(array.size(), 2u);
+  std::istringstream lines(written(rows, RowForm::JsonLines));
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(array[i], expected[i]);
+    EXPECT_EQ(array[i].dump(), expected[i].dump()) << "keys in the columns' order";
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(nlohmann::ordered_json::parse(line).dump(), expected[i].dump());
+  }
+  lines.get();
+  EXPECT_TRUE(lines.eof()) << "one line an object, nothing after";
   EXPECT_EQ(written({}, RowForm::Json), "[]\n");
+  EXPECT_EQ(written({}, RowForm::JsonLines), "");
 }
 
 }  // namespace

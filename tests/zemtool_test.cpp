@@ -16,6 +16,7 @@
 #include "support/session.h"
 #include "support/test_files.h"
 #include "system/file_bytes.h"
+#include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
 namespace zem {
@@ -33,11 +34,13 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun zemtool(const std::vector<std::string>& arguments) {
+// zemtool with `input` as its standard input.
+ToolRun zemtool(const std::vector<std::string>& arguments, const std::string& input = "") {
   const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = runZemtool(views, out, err);
+  std::istringstream in(input);
+  const int status = runZemtool(views, out, err, in);
   return {status, out.str(), err.str()};
 }
 
@@ -91,16 +94,16 @@ TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
     std::string start;
   } cases[] = {
       {{"--version"}, "zemtool 1.0\n"},
-      {{"--help"}, "zemtool, the command-line tool of Zemi-Brava"},
-      {{"-h"}, "zemtool, the command-line tool of Zemi-Brava"},
-      {{"--db", "x.sqlite", "--help"}, "zemtool, the command-line tool of Zemi-Brava"},
-      {{"list", "--help"}, "the voices of one file, without a catalogue\nUsage: zemtool list"},
-      {{"list", "LEAD.A1V", "--help"}, "the voices of one file"},
-      {{"build", "--help"}, "a new voice file of up to 128 picked voices\nUsage: zemtool build"},
-      {{"scan", "--help"}, "record the voices of folders in the catalogue\nUsage: zemtool scan"},
-      {{"find", "--help"}, "the voices whose name holds TEXT"},
-      {{"dups", "--help"}, "groups of equal voices, or of near-copies"},
-      {{"similar", "--help"}, "the voices a few sound bytes away from a voice"},
+      {{"--help"}, "Usage: zemtool [OPTIONS] [SUBCOMMAND]\nzemtool, the command-line tool"},
+      {{"-h"}, "Usage: zemtool [OPTIONS] [SUBCOMMAND]\nzemtool, the command-line tool"},
+      {{"--db", "x.sqlite", "--help"}, "Usage: zemtool [OPTIONS] [SUBCOMMAND]\n"},
+      {{"list", "--help"}, "Usage: zemtool list [OPTIONS] FILE\nthe voices of one file"},
+      {{"list", "LEAD.A1V", "-h"}, "Usage: zemtool list [OPTIONS] FILE\n"},
+      {{"build", "--help"}, "Usage: zemtool build [OPTIONS] OUT [PICK...]\na new voice file"},
+      {{"scan", "--help"}, "Usage: zemtool scan [OPTIONS] [DIR...]\nrecord the voices"},
+      {{"find", "--help"}, "Usage: zemtool find [OPTIONS] TEXT\nthe voices whose name"},
+      {{"dups", "--help"}, "Usage: zemtool dups [OPTIONS]\ngroups of equal voices"},
+      {{"similar", "--help"}, "Usage: zemtool similar [OPTIONS] PICK\nthe voices a few sound"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -108,6 +111,9 @@ TEST_F(ZemtoolTest, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(run.out.starts_with(c.start)) << run.out;
+    // CLI11's own notes stay out of it.
+    for (const char* note : {"REQUIRED", "Excludes", "TEXT TEXT", "FILE TEXT", "[Option"})
+      EXPECT_EQ(run.out.find(note), std::string::npos) << note << " in " << run.out;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
   }
@@ -130,17 +136,36 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
        "no subcommand given (scan, find, dups, similar, list, build, img, tag, fav, rate, note, tags, "
        "marks, fill; try zemtool --help)"},
       {{"--db", "x.sqlite"},
-       "no subcommand given (scan, find, dups, similar, list, build, img, tag, fav, rate, note, tags, "
-       "marks, fill; try zemtool --help)"},
-      {{"frobnicate"}, "The following argument was not expected: frobnicate (try zemtool --help)"},
-      {{"--bogus", "list", "LEAD.A1V"},
-       "The following argument was not expected: --bogus (try zemtool --help)"},
-      {{"list"}, "FILE is required (try zemtool --help)"},
+       "no subcommand given (scan, find, dups, similar, list, build, img, tag, fav, rate, note, "
+       "tags, marks, fill; try zemtool --help)"},
+      {{"frobnicate"}, "unknown command 'frobnicate' (try zemtool --help)"},
+      {{"dpus"}, "unknown command 'dpus' (did you mean 'dups'?)"},
+      {{"lst", "LEAD.A1V"}, "unknown command 'lst' (did you mean 'list'?)"},
+      {{"--bogus"}, "unknown option '--bogus' (try zemtool --help)"},
+      {{"--bogus", "list", "LEAD.A1V"}, "list: unknown option '--bogus' (try zemtool list --help)"},
+      {{"find", "x", "--jsn"}, "find: unknown option '--jsn' (did you mean '--json'?)"},
+      {{"find", "x", "--dv=a"}, "find: unknown option '--dv' (did you mean '--db'?)"},
+      {{"find", "piano", "frob"}, "find: unexpected argument 'frob' (try zemtool find --help)"},
+      {{"img", "nwe"}, "img: unknown command 'nwe' (did you mean 'new'?)"},
+      {{"img"}, "img: no subcommand given (try zemtool img --help)"},
+      {{"img", "new", "--sze", "1.44M"},
+       "img new: unknown option '--sze' (did you mean '--size'?)"},
+      {{"find"}, "find: TEXT is missing (try zemtool find --help)"},
+      {{"list"}, "list: FILE is missing (try zemtool list --help)"},
       {{"list", "LEAD.A1V", "SONG.A1S"},
-       "The following argument was not expected: SONG.A1S (try zemtool --help)"},
-      {{"list", "LEAD.A1V", "--csv", "--json"}, "--csv excludes --json (try zemtool --help)"},
-      {{"list", "LEAD.A1V", "--db"}, "--db: 1 required PATH missing (try zemtool --help)"},
-      {{"build"}, "OUT is required (try zemtool --help)"},
+       "list: unexpected argument 'SONG.A1S' (try zemtool list --help)"},
+      {{"list", "LEAD.A1V", "--csv", "--json"},
+       "list: --csv and --json cannot be given together (try zemtool list --help)"},
+      {{"list", "LEAD.A1V", "--db"}, "list: --db needs a value (PATH) (try zemtool list --help)"},
+      {{"build"}, "build: OUT is missing (try zemtool build --help)"},
+      {{"find", "x", "--sort", "size"},
+       "find: --sort: 'size' is none of name, category, file, id (try zemtool find --help)"},
+      {{"find", "x", "--limit", "0"},
+       "find: --limit: '0' is not a count of 1 or more (try zemtool find --help)"},
+      {{"find", "x", "--limit", "-3"},
+       "find: --limit: '-3' is not a count of 1 or more (try zemtool find --help)"},
+      {{"find", "x", "--jsonl", "--csv"},
+       "find: --csv and --jsonl cannot be given together (try zemtool find --help)"},
       {{"build", "OUT.A1V"}, "OUT.A1V: no voices picked (PICK... or --from LISTFILE)"},
       {tooMany, "OUT.A1V: 129 picks, but a voice file holds 128"},
       {{"build", "OUT.A1V", "LEAD.A1V"}, "pick 'LEAD.A1V': not FILE:VOICE, FILE:SET:VOICE or #ID"},
@@ -244,7 +269,13 @@ TEST_F(ZemtoolTest, ListsASongFilesVoicesAsJson) {
   ASSERT_EQ(json.size(), 128u);
   EXPECT_EQ(json[1],
             nlohmann::json::parse(
-                R"({"name": "Piano S1", "category": "Pf", "file": "SONG.A1S", "position": 2})"));
+                R"({"name": "Piano S1", "category": "Pf", "file": "SONG.A1S", "image_path": null,
+                    "set": null, "position": 2})"));
+  // --jsonl: the same objects, one a line.
+  const ToolRun lines = zemtool({"list", "--jsonl", "SONG.A1S"});
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(std::count(lines.out.begin(), lines.out.end(), '\n'), 128);
+  EXPECT_EQ(nlohmann::json::parse(lines.out.substr(0, lines.out.find('\n'))), json[0]);
   EXPECT_EQ(json[127]["name"], "Piano S7");
 }
 
@@ -425,6 +456,157 @@ TEST_F(ZemtoolTest, PicksCatalogueVoicesByTheirIdsWhileTheirFilesAreUnchanged) {
   }
 }
 
+// find's hits as the options choose, order and cut them: the names of its --jsonl lines.
+TEST_F(ZemtoolTest, FindChoosesOrdersAndCutsItsHits) {
+  ASSERT_EQ(zemtool({"--db", "catalogue.sqlite", "scan", "."}).status, 0);
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"piano l[12]$", "--regex"}, {"Piano L1", "Piano L2"}},
+      {{"^PIANO L1$", "--regex"}, {"Piano L1"}},
+      {{"^PIANO L1$", "--regex", "--case-sensitive"}, {}},
+      {{"^Piano L1$", "--regex", "--case-sensitive"}, {"Piano L1"}},
+      {{"piano l1", "--case-sensitive"}, {}},
+      {{"Piano L", "--case-sensitive", "--limit", "2"}, {"Piano L1", "Piano L2"}},
+      {{"1", "--limit", "2"}, {"Init A1", "Piano A1"}},
+      {{"1", "--sort", "category", "--limit", "3"}, {"Init A1", "Init B1", "Init E1"}},
+      {{"piano", "--sort", "name", "--limit", "3"}, {"Piano A1", "Piano A2", "Piano A3"}},
+      {{"l1", "--in", "LEAD.A1V", "--sort", "name"},
+       {"Bass L1",   "Brass L1",  "Clav L1", "Combi L1",  "Drums L1",  "Effect L1", "Ensmbl L1",
+        "Ethnic L1", "Guitar L1", "Init L1", "Lead L1",   "Organ L1",  "Pad L1",    "Perc L1",
+        "Piano L1",  "Pipe L1",   "Reed L1", "SndEff L1", "String L1", "SynCmp L1", "Voice L1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    std::vector<std::string> arguments = {"--db", "catalogue.sqlite", "find", "--jsonl"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ToolRun run = zemtool(arguments);
+    EXPECT_EQ(run.status, c.names.empty() ? 1 : 0);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> names;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      names.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
+    }
+    EXPECT_EQ(names, c.names);
+  }
+  // A place the catalogue never saw is named, and so is a pattern that is none.
+  ToolRun run = zemtool({"--db", "catalogue.sqlite", "find", "piano", "--in", "elsewhere"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zemtool: find: elsewhere: not in the catalogue (zemtool scan records it)\n");
+  run = zemtool({"--db", "catalogue.sqlite", "find", "zzz", "--in", "LEAD.A1V"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "") << "a catalogued file without hits is no error";
+  run = zemtool({"--db", "catalogue.sqlite", "find", "--regex", "a("});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "zemtool: find: --regex 'a(': missing closing parenthesis (at character 3)\n");
+}
+
+// What a scan read and passed over is named with --verbose, in path order and with the
+// reason, files named like the keyboard's that hold something else among them, inside images
+// too; a file that could not be read makes the status 1 until it can be.
+TEST_F(ZemtoolTest, ScanNamesWhatItPassedOverAndSaysWhenFilesCouldNotBeRead) {
+  fs::create_directory("coll");
+  putFile("coll/LEAD.A1V", fixtures::voiceFileBytes(lead));
+  putFile("coll/BAD.A1S", Bytes{'h', 'i', '\n'});
+  putFile("coll/notes.txt", Bytes{'h', 'i', '\n'});
+  const fixtures::FloppyEntry entries[] = {
+      {"", "OK.A1V", u"", fixtures::voiceFileBytes(lead), false},
+      {"", "JUNK.A1V", u"", Bytes(300, 7), false},
+  };
+  putFile("coll/DSKA0000.IMG", fixtures::buildFloppy(fixtures::kFloppy1440K, entries));
+  Bytes big = fixtures::voiceFileBytes(lead);
+  big.resize(kLargestFileSize + 1);
+  putFile("coll/BIG.A1V", big);
+
+  ToolRun run = zemtool({"--db", "c.sqlite", "scan", "coll", "--verbose"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  const std::string coll = fs::absolute("coll").lexically_normal().string();
+  EXPECT_EQ(run.out,
+            coll + "/BAD.A1S: named like a voice, song or all file, but holds none\n" +  //
+                coll + "/BIG.A1V: larger than any file of the keyboard's\n" +            //
+                coll +
+                "/DSKA0000.IMG/JUNK.A1V: named like a voice, song or all file, but holds "
+                "none\n" +
+                coll + "/notes.txt: neither a voice, song or all file nor a disk image\n" +
+                "2 files, 1 images, 256 voices: 3 new, 0 changed, 0 gone, 1 unreadable\n");
+  // The unreadable file is read again, and still is not; --quiet says nothing of it.
+  run = zemtool({"--db", "c.sqlite", "scan", "coll", "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out + run.err, "");
+  fs::remove("coll/BIG.A1V");
+  run = zemtool({"--db", "c.sqlite", "scan", "coll"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.ends_with(", 0 unreadable\n")) << run.out;
+  run = zemtool({"--db", "c.sqlite", "scan", "coll", "--quiet", "--verbose"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "zemtool: scan: --verbose and --quiet cannot be given together (try zemtool scan "
+            "--help)\n");
+}
+
+// "-" is standard input, for list's file and for build's list of picks.
+TEST_F(ZemtoolTest, ListAndFromReadStandardInput) {
+  const Bytes songBytes = fixtures::songFileBytes(song, 5);
+  const std::string songText(songBytes.begin(), songBytes.end());
+  const ToolRun piped = zemtool({"list", "-", "--csv"}, songText);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  std::string named = zemtool({"list", "SONG.A1S", "--csv"}).out;
+  for (std::size_t at = named.find(",SONG.A1S,"); at != std::string::npos;
+       at = named.find(",SONG.A1S,", at)) {
+    named.replace(at, 10, ",-,");
+  }
+  EXPECT_EQ(piped.out, named);
+  const ToolRun text = zemtool({"list", "-"}, songText);
+  EXPECT_TRUE(text.out.starts_with("File: -\n\n  1 Init S1")) << text.out;
+
+  ToolRun run = zemtool({"list", "-"}, "hi\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "zemtool: standard input: not a voice, song or all file\n");
+  run = zemtool({"list", "-"}, std::string(kLargestFileSize + 1, 'x'));
+  EXPECT_EQ(run.err, "zemtool: standard input: larger than any file of the keyboard's\n");
+
+  run = zemtool({"build", "OUT.A1V", "LEAD.A1V:1", "--from", "-"}, "SONG.A1S:4\r\n\nLEAD.A1V:2\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fileBytes("OUT.A1V"),
+            fixtures::voiceFileBytes(
+                builtFile(lead, {lead.set.voices[0], song.voices[3], lead.set.voices[1]})));
+}
+
+// Names on the command line are found as the librarian finds typed ones: as they are, else
+// without regard to case, disk images and the names inside them alike.
+TEST_F(ZemtoolTest, FileNamesAreMatchedAsTheLibrarianMatchesThem) {
+  fs::create_directory("disks");
+  const fixtures::FloppyEntry entries[] = {
+      {"", "SUB", u"", {}, true},
+      {"SUB", "DEEP.A1V", u"", fixtures::voiceFileBytes(elements), false},
+  };
+  putFile("disks/DSKA0001.IMG", fixtures::buildFloppy(fixtures::kFloppy1440K, entries));
+  const std::string deep = zemtool({"list", "disks/DSKA0001.IMG/SUB/DEEP.A1V"}).out;
+  ASSERT_TRUE(deep.starts_with("File: disks/DSKA0001.IMG/SUB/DEEP.A1V\n")) << deep;
+  const auto body = [](const std::string& text) { return text.substr(text.find('\n')); };
+  for (const char* typed : {"disks/dska0001.img/sub/lead.a1v", "DISKS/DSKA0001.img/sub/deep.a1v"}) {
+    SCOPED_TRACE(typed);
+    const ToolRun run = zemtool({"list", typed});
+    if (std::string_view(typed).find("lead") != std::string_view::npos) {
+      EXPECT_EQ(run.status, 2) << "no such file inside the image";
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(body(run.out), body(deep));
+  }
+  EXPECT_EQ(body(zemtool({"list", "lead.a1v"}).out), body(zemtool({"list", "LEAD.A1V"}).out));
+  // An exact name wins over one that differs in case.
+  putFile("lead.a1v", fixtures::voiceFileBytes(elements));
+  EXPECT_EQ(body(zemtool({"list", "lead.a1v"}).out), body(zemtool({"list", "ELEM.A1V"}).out));
+  EXPECT_EQ(body(zemtool({"list", "LEAD.A1V"}).out), body(zemtool({"list", "Lead.A1V"}).out));
+  // A new file's name is taken as given: build writes it so.
+  EXPECT_EQ(zemtool({"build", "disks/dska0001.img/sub/new.a1v", "lead.A1V:1"}).status, 0);
+  EXPECT_EQ(zemtool({"list", "disks/DSKA0001.IMG/SUB/NEW.A1V"}).status, 0);
+}
+
 // The voice with the first `count` of its sound bytes changed.
 VoiceRecord nearCopy(VoiceRecord voice, std::size_t count, std::string_view name) {
   for (std::size_t i = 0; i < count; ++i) voice[kSoundStart + i * 7] ^= 0x3C;
@@ -521,16 +703,20 @@ TEST_F(NearCopiesToolTest, BadLimitsAndPicksAreOneLineWithStatusTwo) {
     std::string error;
   } cases[] = {
       {{"similar", "LEAD.A1V:3", "--max-diff", "0"},
-       "--max-diff: Value 0 not in range 1 to 32 (try zemtool --help)"},
+       "similar: --max-diff: '0' is not a number from 1 to 32 (try zemtool similar --help)"},
       {{"similar", "LEAD.A1V:3", "--max-diff", "33"},
-       "--max-diff: Value 33 not in range 1 to 32 (try zemtool --help)"},
+       "similar: --max-diff: '33' is not a number from 1 to 32 (try zemtool similar --help)"},
       {{"similar", "LEAD.A1V:3", "--max-diff", "few"},
-       "--max-diff: Value few not in range 1 to 32 (try zemtool --help)"},
-      {{"dups", "--near", "0"}, "--near: Value 0 not in range 1 to 32 (try zemtool --help)"},
-      {{"dups", "--near", "33"}, "--near: Value 33 not in range 1 to 32 (try zemtool --help)"},
-      {{"dups", "--near", "x"}, "--near: Value x not in range 1 to 32 (try zemtool --help)"},
-      {{"dups", "--near", "2", "--sound"}, "--sound excludes --near (try zemtool --help)"},
-      {{"similar"}, "PICK is required (try zemtool --help)"},
+       "similar: --max-diff: 'few' is not a number from 1 to 32 (try zemtool similar --help)"},
+      {{"dups", "--near", "0"},
+       "dups: --near: '0' is not a number from 1 to 32 (try zemtool dups --help)"},
+      {{"dups", "--near", "33"},
+       "dups: --near: '33' is not a number from 1 to 32 (try zemtool dups --help)"},
+      {{"dups", "--near", "x"},
+       "dups: --near: 'x' is not a number from 1 to 32 (try zemtool dups --help)"},
+      {{"dups", "--near", "2", "--sound"},
+       "dups: --sound and --near cannot be given together (try zemtool dups --help)"},
+      {{"similar"}, "similar: PICK is missing (try zemtool similar --help)"},
       {{"similar", "missing.A1V:1"}, "missing.A1V: No such file or directory"},
       {{"similar", "CUT.A1V:1"}, "CUT.A1V: cut short in its voices: 3000 of 34944 bytes"},
       {{"similar", "notes.txt:1"}, "notes.txt: not a voice, song or all file"},

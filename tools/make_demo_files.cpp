@@ -1,5 +1,6 @@
 // Writes the demo files that `make run` starts the librarian with: a default voice file, a
-// song file and an all file. A file already there (in any case) is never written over, so
+// song file, an all file and a 1.44 MB floppy image holding a voice file and a song file, as a
+// USB floppy emulator keeps them. A file already there (in any case) is never written over, so
 // whatever the user saved in the demo folder stays.
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "system/file_bytes.h"
+#include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 #include "text/text_forms.h"
 
@@ -36,10 +38,21 @@ std::vector<std::uint8_t> demoAllFile() {
   return fixtures::allFileBytes(sets);
 }
 
+// Built from the FAT layouts by our own builder, so that no mkfs is needed.
+std::vector<std::uint8_t> demoDiskImage() {
+  const fixtures::FloppyEntry entries[] = {
+      {"", "LEAD.A1V", u"", fixtures::voiceFileBytes(fixtures::makeVoiceFile("L", 6, false)),
+       false},
+      {"", "BALLAD.A1S", u"", fixtures::songFileBytes(fixtures::makeVoiceSet("D", 7), 12), false},
+  };
+  return fixtures::buildFloppy(fixtures::kFloppy1440K, entries);
+}
+
 constexpr DemoFile kDemoFiles[] = {
     {"ZEMBRAVA.A1V", demoVoiceFile},
     {"DEMO.A1S", demoSongFile},
     {"DEMO.A1A", demoAllFile},
+    {"DSKA0000.IMG", demoDiskImage},
 };
 
 // The librarian finds its files without regard to case, so neither does this check.

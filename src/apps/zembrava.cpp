@@ -8,11 +8,12 @@
 
 int main(int argc, char** argv) {
   // Answered before the terminal is taken over, so that --help leaves the screen as it is.
-  if (const auto status = zem::answerCommandLine(zem::kLibrarianUsage, argc, argv)) return *status;
+  const zem::CommandLine line = zem::answerCommandLine(zem::kLibrarianUsage, argc, argv);
+  if (!line.start) return line.exitStatus;
   zem::NcursesTerminal::setSignalHook(zem::cleanUpOnSignal);
   try {
     zem::NcursesTerminal terminal;
-    return zem::runLibrarian(terminal);
+    return zem::runLibrarian(terminal, line.noIntro ? zem::Intro::Skipped : zem::Intro::Shown);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zembrava: %s\n", error.what());
     return 1;

@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv) {
   // Answered before the terminal is taken over, so that --help leaves the screen as it is.
-  if (const auto status = zem::answerCommandLine(zem::kSetupUsage, argc, argv)) return *status;
+  const zem::CommandLine line = zem::answerCommandLine(zem::kSetupUsage, argc, argv);
+  if (!line.start) return line.exitStatus;
   zem::NcursesTerminal::setSignalHook(zem::cleanUpOnSignal);
   try {
     zem::NcursesTerminal terminal;

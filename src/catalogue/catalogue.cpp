@@ -271,6 +271,20 @@ Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
   }
 }
 
+Expected<bool, CatalogueError> Catalogue::holds(const std::string& path) const {
+  const std::string folder = withoutEndSlashes(path);
+  try {
+    Statement statement =
+        db_.prepare("SELECT 1 FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3) LIMIT 1");
+    statement.bindBlob(1, folder)
+        .bindBlob(2, folder == "/" ? folder : folder + "/")
+        .bindBlob(3, folder == "/" ? "0" : folder + "0");
+    return statement.step();
+  } catch (const SqliteError& e) {
+    return failure(e);
+  }
+}
+
 Expected<std::optional<CatalogueVoice>, CatalogueError> Catalogue::voiceById(
     std::int64_t id) const {
   try {

@@ -53,7 +53,10 @@ struct ScanSummary {
   std::uint64_t changed = 0;
   std::uint64_t gone = 0;
   std::vector<UnreadablePlace> unreadable;  ///< in path order
-  std::uint64_t filesRead = 0;              ///< files opened and read, of whatever kind
+  /// The files this scan read that hold no voices and are no disk image, with the reason (a
+  /// name like a voice, song or all file's is told apart), in path order.
+  std::vector<UnreadablePlace> passedOver;
+  std::uint64_t filesRead = 0;  ///< files opened and read, of whatever kind
 };
 
 /// Which voices count as the same.
@@ -100,6 +103,8 @@ class Catalogue {
   /// Voices whose name contains the text without regard to case, in file, set, position order.
   Expected<std::vector<CatalogueVoice>, CatalogueError> find(const FindQuery& query) const;
   Expected<std::optional<CatalogueVoice>, CatalogueError> voiceById(std::int64_t id) const;
+  /// True when a scan recorded the file at an absolute path, or any file under that folder.
+  Expected<bool, CatalogueError> holds(const std::string& path) const;
 
   /// Walks the roots and records every voice, in one transaction: files whose size,
   /// modification time and inode are unchanged are not read again, changed files are read

@@ -12,6 +12,7 @@
 #include "catalogue/near_copies.h"
 #include "catalogue/scan_reading.h"
 #include "text/shown_path.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -60,7 +61,8 @@ Expected<std::vector<std::string>, CatalogueError> absoluteRoots(std::vector<std
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     struct stat info {};
     if (error || ::stat(path.c_str(), &info) != 0) {
-      return CatalogueError{shownPath(root) + ": " + (error ? error.message() : std::strerror(errno))};
+      return CatalogueError{shownPath(root) + ": " +
+                            (error ? error.message() : std::strerror(errno))};
     }
     roots.push_back(std::move(path));
   }
@@ -165,12 +167,36 @@ bool catalogued(const scan::ReadFile& file) {
   return file.image || !file.problem.empty() || !file.sources.empty();
 }
 
+// Why a file read was passed over: its contents are none of the keyboard's, whatever its name.
+std::string passedOverReason(std::string_view path, bool inImage) {
+  const std::string name = upperCase(path.substr(path.rfind('/') + 1));
+  for (const char* extension : {".A1V", ".A1S", ".A1A"}) {
+    if (name.ends_with(extension)) return "named like a voice, song or all file, but holds none";
+  }
+  return inImage ? "not a voice, song or all file"
+                 : "neither a voice, song or all file nor a disk image";
+}
+
+void notePassedOver(const scan::MetFile& met, const scan::ReadFile& file, ScanSummary& summary) {
+  if (file.read && !catalogued(file)) {
+    summary.passedOver.push_back({met.path, "", passedOverReason(met.path, false)});
+  }
+  for (const std::string& inImage : file.passedOverInImage) {
+    summary.passedOver.push_back({met.path, inImage, passedOverReason(inImage, true)});
+  }
+}
+
+bool inPathOrder(const UnreadablePlace& a, const UnreadablePlace& b) {
+  return std::tie(a.file, a.inImage) < std::tie(b.file, b.inImage);
+}
+
 // The files the catalogue holds under the roots.
 std::unordered_map<std::string, Known> knownFiles(const Database& db,
                                                   const std::vector<std::string>& roots) {
   Statement query = db.prepare(
       "SELECT f.id, f.path, f.size, f.mtime_ns, f.inode, "
-      "f.image OR f.problem IS NOT NULL OR EXISTS (SELECT 1 FROM sources s WHERE s.file_id = f.id), "
+      "f.image OR f.problem IS NOT NULL OR EXISTS (SELECT 1 FROM sources s WHERE s.file_id = "
+      "f.id), "
       "f.problem IS NOT NULL AND NOT f.image AND NOT EXISTS "
       "(SELECT 1 FROM sources s WHERE s.file_id = f.id) "
       "FROM files f WHERE f.path = ?1 OR (f.path >= ?2 AND f.path < ?3)");
@@ -193,17 +219,20 @@ std::unordered_map<std::string, Known> knownFiles(const Database& db,
 void countUnder(const Database& db, const std::vector<std::string>& roots, ScanSummary& summary) {
   constexpr const char* kUnder = " (f.path = ?1 OR (f.path >= ?2 AND f.path < ?3))";
   Statement files = db.prepare(std::string("SELECT count(*) FROM sources s JOIN files f ON f.id = "
-                                           "s.file_id WHERE s.problem IS NULL AND") + kUnder);
+                                           "s.file_id WHERE s.problem IS NULL AND") +
+                               kUnder);
   Statement images =
       db.prepare(std::string("SELECT count(*) FROM files f WHERE f.image AND") + kUnder);
-  Statement voices = db.prepare(
-      std::string("SELECT count(*) FROM voices v JOIN sources s ON s.id = v.source_id "
-                  "JOIN files f ON f.id = s.file_id WHERE") + kUnder);
+  Statement voices =
+      db.prepare(std::string("SELECT count(*) FROM voices v JOIN sources s ON s.id = v.source_id "
+                             "JOIN files f ON f.id = s.file_id WHERE") +
+                 kUnder);
   Statement problems = db.prepare(
       std::string("SELECT f.path, '', f.problem FROM files f WHERE f.problem IS NOT NULL AND") +
       kUnder +
       " UNION ALL SELECT f.path, s.in_image, s.problem FROM sources s JOIN files f ON f.id = "
-      "s.file_id WHERE s.problem IS NOT NULL AND" + kUnder);
+      "s.file_id WHERE s.problem IS NOT NULL AND" +
+      kUnder);
   for (const std::string& root : roots) {
     const Range range = rangeOf(root);
     const auto count = [&](Statement& s) {
@@ -272,7 +301,8 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       if (k.catalogued) ++summary.gone;
     }
     for (const scan::MetFile* met : toRead) {
-      if (const auto it = known.find(met->path); it != known.end()) forgotten.push_back(it->second.id);
+      if (const auto it = known.find(met->path); it != known.end())
+        forgotten.push_back(it->second.id);
     }
     recorder.forget(forgotten);
 
@@ -291,6 +321,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       const bool counts = catalogued(file) || (wasKnown && it->second.catalogued);
       if (counts && statChanged[i]) ++(wasKnown ? summary.changed : summary.added);
       if (file.read) ++summary.filesRead;
+      notePassedOver(met, file, summary);
       recorder.record(met, file);
       bytesDone += met.size;
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
@@ -302,10 +333,8 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     countUnder(db_, *roots, summary);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
                               walk.unreadable.end());
-    std::sort(summary.unreadable.begin(), summary.unreadable.end(),
-              [](const UnreadablePlace& a, const UnreadablePlace& b) {
-                return std::tie(a.file, a.inImage) < std::tie(b.file, b.inImage);
-              });
+    std::sort(summary.unreadable.begin(), summary.unreadable.end(), inPathOrder);
+    std::sort(summary.passedOver.begin(), summary.passedOver.end(), inPathOrder);
     transaction.commit();
     return summary;
   } catch (const sqlite::SqliteError& e) {

@@ -121,13 +121,18 @@ class ImageSources : public ImageVisitor {
       sources.push_back({std::string(path), std::string(describe(bytes.error())), {}});
       return;
     }
-    if (auto source = sourceOf(std::string(path), *bytes)) sources.push_back(std::move(*source));
+    if (auto source = sourceOf(std::string(path), *bytes)) {
+      sources.push_back(std::move(*source));
+    } else {
+      passedOver.emplace_back(path);
+    }
   }
   void folder(std::string_view, const DirEntry&) override {}
   void unreadable(std::string_view path, ReadFault fault) override {
     sources.push_back({std::string(path), std::string(describe(fault)), {}});
   }
   std::vector<Source> sources;
+  std::vector<std::string> passedOver;
 
  private:
   const FatImage& image_;
@@ -143,6 +148,7 @@ void readImage(ReadFile& file, std::vector<std::uint8_t> bytes) {
   ImageSources sources(*image);
   image->walk(sources);
   file.sources = std::move(sources.sources);
+  file.passedOverInImage = std::move(sources.passedOver);
 }
 
 ReadFile readOrThrow(const std::string& path) {

@@ -38,6 +38,7 @@ struct ReadFile {
   bool image = false;
   std::string problem;  ///< why the file itself could not be read; empty when it could
   std::vector<Source> sources;
+  std::vector<std::string> passedOverInImage;  ///< the image's files of no kind of the keyboard's
   bool read = false;  ///< opened and read (a file of no interest is passed after its first bytes)
 };
 

@@ -24,7 +24,7 @@ void build(const ToolContext& context, const BuildOptions& options) {
   const std::string shownOut = shownFile({out.file, out.inImage});
   std::vector<std::string> texts = options.picks;
   if (!options.from.empty()) {
-    const std::vector<std::string> listed = picksFromList(options.from);
+    const std::vector<std::string> listed = picksFromList(context, options.from);
     texts.insert(texts.end(), listed.begin(), listed.end());
   }
   if (texts.empty()) failPick(shownOut + ": no voices picked (PICK... or --from LISTFILE)");

@@ -1,11 +1,18 @@
 #include "cli/find_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/catalogue_rows.h"
 #include "cli/mark_options.h"
+#include "cli/name_pattern.h"
+#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -15,12 +22,61 @@ struct FindOptions {
   std::string category;
   std::string in;
   RowForm form = RowForm::Table;
+  // How the hits are chosen, ordered and cut short.
+  bool regex = false;
+  bool caseSensitive = false;
+  std::string sort = "file";
+  std::size_t limit = 0;  // 0 for all of them
   MarkFilterOptions marks;
 };
 
+// The orders of --sort; each keeps the place order (file, set, position) among equals.
+using VoiceOrder = std::function<bool(const CatalogueVoice&, const CatalogueVoice&)>;
+const std::vector<std::pair<std::string, VoiceOrder>>& sortOrders() {
+  static const std::vector<std::pair<std::string, VoiceOrder>> orders = {
+      {"name",
+       [](const CatalogueVoice& a, const CatalogueVoice& b) {
+         return upperCase(a.nameText) < upperCase(b.nameText);
+       }},
+      {"category",
+       [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.category < b.category; }},
+      {"file", [](const CatalogueVoice&, const CatalogueVoice&) { return false; }},
+      {"id", [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.id < b.id; }},
+  };
+  return orders;
+}
+
+std::string sortNames() {
+  std::string names;
+  for (const auto& order : sortOrders()) names += (names.empty() ? "" : ", ") + order.first;
+  return names;
+}
+
+// The voices whose names the text meets as the options ask: a substring in any case (the
+// catalogue's own test), a substring as typed, or a regular expression.
+Expected<std::vector<CatalogueVoice>, std::string> chosenVoices(std::vector<CatalogueVoice> voices,
+                                                                const FindOptions& options) {
+  if (!options.regex && !options.caseSensitive) return voices;
+  std::function<bool(const std::string&)> meets = [&options](const std::string& name) {
+    return name.find(options.text) != std::string::npos;
+  };
+  std::optional<NamePattern> pattern;
+  if (options.regex) {
+    auto compiled =
+        NamePattern::compile(options.text, options.caseSensitive ? NamePattern::Case::Matched
+                                                                 : NamePattern::Case::Ignored);
+    if (!compiled) return "--regex '" + options.text + "': " + compiled.error();
+    pattern.emplace(std::move(*compiled));
+    meets = [&pattern](const std::string& name) { return pattern->matches(name); };
+  }
+  std::erase_if(voices, [&meets](const CatalogueVoice& voice) { return !meets(voice.nameText); });
+  return voices;
+}
+
 int runFind(const ToolContext& context, const FindOptions& options) {
+  // A pattern is matched here, against every voice the other options leave.
   std::optional<FindQuery> query =
-      narrowedQuery(context, options.text, options.category, options.in);
+      narrowedQuery(context, options.regex ? "" : options.text, options.category, options.in);
   if (!query) return kToolFailed;
   // Marks: the filter, and the columns of every row.
   std::optional<MarkFilter> marks = markFilter(context, options.marks);
@@ -28,9 +84,26 @@ int runFind(const ToolContext& context, const FindOptions& options) {
   query->marks = *std::move(marks);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  const auto voices = catalogue->find(*query);
-  if (!voices) return toolFailure(context, voices.error().line);
-  if (voices->empty()) return kToolFoundNothing;
+  auto found = catalogue->find(*query);
+  if (!found) return toolFailure(context, found.error().line);
+  auto voices = chosenVoices(*std::move(found), options);
+  if (!voices) return toolFailure(context, "find: " + voices.error());
+  if (voices->empty()) {
+    if (!query->inPath.empty()) {
+      const auto held = catalogue->holds(query->inPath);
+      if (!held) return toolFailure(context, held.error().line);
+      if (!*held) {
+        toolFailure(
+            context,
+            "find: " + pathFailure(options.in, "not in the catalogue (zemtool scan records it)"));
+      }
+    }
+    return kToolFoundNothing;
+  }
+  const auto order = std::find_if(sortOrders().begin(), sortOrders().end(),
+                                  [&options](const auto& o) { return o.first == options.sort; });
+  std::stable_sort(voices->begin(), voices->end(), order->second);
+  if (options.limit > 0 && voices->size() > options.limit) voices->resize(options.limit);
   std::vector<VoiceRow> rows;
   rows.reserve(voices->size());
   for (const CatalogueVoice& voice : *voices) rows.push_back(catalogueRow(voice));
@@ -44,10 +117,30 @@ int runFind(const ToolContext& context, const FindOptions& options) {
 ToolCommand addFindCommand(CLI::App& program, const ToolContext& context) {
   auto options = std::make_shared<FindOptions>();
   CLI::App* find = program.add_subcommand("find", "the voices whose name holds TEXT, in any case");
-  find->add_option("TEXT", options->text, "a piece of the name (\"\" for every voice)")->required();
+  find->add_option("TEXT", options->text, "a piece of the name (\"\" for all), or a pattern")
+      ->required();
   addNarrowingOptions(*find, options->category, options->in);
   addMarkFilterOptions(*find, options->marks);
   addRowFormOptions(*find, options->form);
+  // How the hits are chosen, ordered and cut short.
+  find->add_flag("--regex", options->regex, "TEXT is a regular expression (PCRE2)");
+  find->add_flag("--case-sensitive", options->caseSensitive, "upper and lower case differ");
+  find->add_option("--sort", options->sort, "the order: " + sortNames() + " (file)")
+      ->type_name("KEY")
+      ->check([](const std::string& key) {
+        const bool known = std::any_of(sortOrders().begin(), sortOrders().end(),
+                                       [&key](const auto& o) { return o.first == key; });
+        return known ? std::string() : "'" + key + "' is none of " + sortNames();
+      });
+  find->add_option("--limit", options->limit, "at most N voices, the first in the order")
+      ->type_name("N")
+      ->check([](const std::string& count) {
+        const bool number =
+            !count.empty() && count.size() < 10 &&
+            std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+            count.find_first_not_of('0') != std::string::npos;
+        return number ? std::string() : "'" + count + "' is not a count of 1 or more";
+      });
   return {find, [&context, options] { return runFind(context, *options); }};
 }
 

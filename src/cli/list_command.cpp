@@ -9,6 +9,7 @@
 #include "cli/path_places.h"
 #include "cli/voice_rows.h"
 #include "library/bank_list.h"
+#include "library/voice_file_format.h"
 #include "text/cp437.h"
 
 namespace zem {
@@ -52,10 +53,21 @@ void appendRows(std::vector<VoiceRow>& rows, const VoicePlace& place, const Sour
   }
 }
 
+// The file the command line names, or standard input for "-".
+Expected<FileVoices, CatalogueError> namedFile(const ToolContext& context,
+                                               const VoicePlace& place) {
+  if (place.file != kStandardInput) return readFileVoices(place);
+  auto bytes =
+      readStandardInput(context, kLargestFileSize, "larger than any file of the keyboard's");
+  if (!bytes) return CatalogueError{bytes.error()};
+  return fileVoicesOf(*std::move(bytes), "standard input");
+}
+
 int runList(const ToolContext& context, const ListOptions& options) {
-  const PathPlace where = placeOfPath(options.file);
+  const PathPlace where =
+      options.file == kStandardInput ? PathPlace{options.file, ""} : placeOfPath(options.file);
   const VoicePlace place{where.file, where.inImage};
-  const auto file = readFileVoices(place);
+  const auto file = namedFile(context, place);
   if (!file) return toolFailure(context, file.error().line);
   std::vector<VoiceRow> rows;
   for (const SourceSet& set : file->sources.sets) {
@@ -81,7 +93,8 @@ ToolCommand addListCommand(CLI::App& program, const ToolContext& context) {
       "inside a disk image is given as IMAGE/path/inside, such as\n"
       "disks/DSKA0001.IMG/SUB/LEAD.A1V.");
   auto options = std::make_shared<ListOptions>();
-  command->add_option("FILE", options->file, "the voice, song or all file")->required();
+  command->add_option("FILE", options->file, "the voice, song or all file (- for stdin)")
+      ->required();
   addRowFormOptions(*command, options->form);
   return {command, [&context, options] { return runList(context, *options); }};
 }

@@ -15,11 +15,12 @@ struct PathPlace {
 /// it leads anywhere).
 bool pathExists(std::string_view path);
 
-/// The place of a command-line path, its bytes taken as they are (no lookup without regard to
-/// case, no re-encoding): the path itself when an entry of the file system has it (a disk image
-/// named alone is the image file), otherwise the first part of it that is a disk image holds
-/// the rest: "disks/A.IMG/SUB/LEAD.A1V" is SUB/LEAD.A1V inside disks/A.IMG. Otherwise the path
-/// itself, which names nothing yet.
+/// The place of a command-line path: the path itself when an entry of the file system has it
+/// (a disk image named alone is the image file); otherwise, when the first part of it that is
+/// a disk image holds the rest, that image and the rest ("disks/A.IMG/SUB/LEAD.A1V" is
+/// SUB/LEAD.A1V inside disks/A.IMG), both taken as they are. Failing that, the path is looked
+/// up as the librarian looks up a typed name, each part without regard to case
+/// ("disks/a.img/sub/lead.a1v"). Otherwise the path itself, which names nothing yet.
 PathPlace placeOfPath(std::string_view path);
 
 }  // namespace zem

@@ -13,7 +13,7 @@ constexpr int kUsageError = 2;
 
 const ProgramUsage kLibrarianUsage{
     "zembrava",
-    "Usage: zembrava [--help | --version]\n"
+    "Usage: zembrava [--no-intro | --help | --version]\n"
     "Zemi-Brava, the voice librarian for the W5/W7 keyboard: gathers voices from\n"
     "voice, song and all files into up to 20 banks, renames, sorts, copies and\n"
     "de-duplicates them, prints a bank list and writes banks back as voice files the\n"
@@ -30,10 +30,14 @@ const ProgramUsage kLibrarianUsage{
     "abandons the command and leaves as E does (asking first while a bank is\n"
     "unsaved).\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  --no-intro  start at the main screen, without the welcome and title screens\n"
+    "              (the questions about the configuration and an unsaved session\n"
+    "              are still asked)\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
     "\n"
-    "The manual: man zembrava\n"};
+    "The manual: man zembrava\n",
+    true};
 
 const ProgramUsage kSetupUsage{
     "zemsetup",
@@ -46,36 +50,40 @@ const ProgramUsage kSetupUsage{
     "At an answer, Tab completes a file name; Esc or Ctrl-C leaves without writing\n"
     "anything.\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
     "\n"
     "The manual: man zemsetup\n"};
 
 CommandLine readCommandLine(const ProgramUsage& program,
                             std::span<const std::string_view> arguments) {
   const std::string name(program.name);
-  const auto unknown = std::find_if(arguments.begin(), arguments.end(), [](std::string_view a) {
-    return a != "--help" && a != "--version";
+  const auto isHelp = [](std::string_view a) { return a == "--help" || a == "-h"; };
+  const auto isStart = [&program](std::string_view a) {
+    return program.takesNoIntro && a == "--no-intro";
+  };
+  const auto unknown = std::find_if(arguments.begin(), arguments.end(), [&](std::string_view a) {
+    return !isHelp(a) && a != "--version" && !isStart(a);
   });
   if (unknown != arguments.end()) {
-    return {false, kUsageError, "",
+    return {false, false, kUsageError, "",
             name + ": unknown argument '" + std::string(*unknown) + "' (try --help)\n"};
   }
-  if (arguments.empty()) return {};
-  if (std::find(arguments.begin(), arguments.end(), "--help") != arguments.end()) {
-    return {false, 0, std::string(program.help), ""};
+  if (std::any_of(arguments.begin(), arguments.end(), isHelp)) {
+    return {false, false, 0, std::string(program.help), ""};
   }
-  return {false, 0, name + " " + ZEMBRAVA_VERSION + "\n", ""};
+  if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+    return {false, false, 0, name + " " + ZEMBRAVA_VERSION + "\n", ""};
+  }
+  return {true, !arguments.empty(), 0, "", ""};
 }
 
-std::optional<int> answerCommandLine(const ProgramUsage& program, int argc,
-                                     const char* const* argv) {
+CommandLine answerCommandLine(const ProgramUsage& program, int argc, const char* const* argv) {
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-  const CommandLine line = readCommandLine(program, arguments);
-  if (line.start) return std::nullopt;
+  CommandLine line = readCommandLine(program, arguments);
   std::fputs(line.output.c_str(), stdout);
   std::fputs(line.errors.c_str(), stderr);
-  return line.exitStatus;
+  return line;
 }
 
 }  // namespace zem

@@ -61,6 +61,26 @@ void writeCsv(std::ostream& out, std::span<const RowColumn> columns, std::size_t
   }
 }
 
+// A row as a JSON object, its keys in the order of the columns.
+nlohmann::ordered_json jsonObject(std::span<const RowColumn> columns, std::size_t row) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const RowColumn& column : columns) {
+    if (column.json) {
+      object[std::string(column.key)] = nlohmann::ordered_json::parse(column.json(row));
+      continue;
+    }
+    const std::string text = column.text(row);
+    nlohmann::ordered_json& value = object[std::string(column.key)];
+    if (text.empty() && column.nullWhenEmpty) continue;  // stays null
+    if (column.numeric && !text.empty()) {
+      value = std::stoll(text);
+    } else {
+      value = text;
+    }
+  }
+  return object;
+}
+
 // An array of objects, laid out as nlohmann's dump(2) lays out the whole array, written object
 // by object. JSON text holds no line end of its own, so each of the object's lines is indented.
 void writeJson(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount) {
@@ -70,28 +90,18 @@ void writeJson(std::ostream& out, std::span<const RowColumn> columns, std::size_
   }
   out << "[\n";
   for (std::size_t row = 0; row < rowCount; ++row) {
-    // Keys in the order of the columns.
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const RowColumn& column : columns) {
-      if (column.json) {
-        object[std::string(column.key)] = nlohmann::ordered_json::parse(column.json(row));
-        continue;
-      }
-      const std::string text = column.text(row);
-      if (text.empty() && column.omitEmpty) continue;
-      if (column.numeric && !text.empty()) {
-        object[std::string(column.key)] = std::stoll(text);
-      } else {
-        object[std::string(column.key)] = text;
-      }
-    }
-    std::string text = object.dump(2);
+    std::string text = jsonObject(columns, row).dump(2);
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
       text.insert(at + 1, "  ");
     }
     out << "  " << text << (row + 1 < rowCount ? ",\n" : "\n");
   }
   out << "]\n";
+}
+
+// One object a line, nothing else.
+void writeJsonLines(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount) {
+  for (std::size_t row = 0; row < rowCount; ++row) out << jsonObject(columns, row).dump() << '\n';
 }
 
 }  // namespace
@@ -118,6 +128,9 @@ void writeRows(std::ostream& out, std::span<const RowColumn> columns, std::size_
     case RowForm::Json:
       writeJson(out, columns, rowCount);
       break;
+    case RowForm::JsonLines:
+      writeJsonLines(out, columns, rowCount);
+      break;
   }
 }
 
@@ -126,7 +139,10 @@ void addRowFormOptions(CLI::App& command, RowForm& form) {
       "--csv", [&form] { form = RowForm::Csv; }, "write CSV (RFC 4180) with a header record");
   CLI::Option* json = command.add_flag_callback(
       "--json", [&form] { form = RowForm::Json; }, "write a JSON array of objects");
-  csv->excludes(json);
+  CLI::Option* jsonLines = command.add_flag_callback(
+      "--jsonl", [&form] { form = RowForm::JsonLines; }, "write JSON objects, one a line");
+  csv->excludes(json)->excludes(jsonLines);
+  json->excludes(jsonLines);
 }
 
 }  // namespace zem

@@ -13,9 +13,10 @@ namespace zem {
 
 /// The forms rows are written in.
 enum class RowForm {
-  Table,  ///< aligned columns under a heading line
-  Csv,    ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
-  Json,   ///< an array of objects, one per row
+  Table,      ///< aligned columns under a heading line
+  Csv,        ///< RFC 4180: a header record, fields quoted where they must be, CR LF line ends
+  Json,       ///< an array of objects, one per row
+  JsonLines,  ///< the same objects, one a line (JSON Lines)
 };
 
 /// A column of rows: its heading in the table, its key in the CSV header and the JSON objects,
@@ -26,12 +27,13 @@ struct RowColumn {
   std::function<std::string(std::size_t row)> text;
   /// Right-aligned in the table, a number in JSON.
   bool numeric = false;
-  /// A JSON object leaves the key out where the text is empty.
-  bool omitEmpty = false;
+  /// A JSON object gives null where the text is empty (a value the row lacks); every object has
+  /// every key.
+  bool nullWhenEmpty = false;
   /// The table's column is as wide as its longest text up to this; a longer text stands whole
   /// and moves only the columns after it in its own row.
   std::size_t widest = std::numeric_limits<std::size_t>::max();
-  /// The JSON form's value as JSON text where it is more than a string or a number (true,
+  /// The JSON forms' value as JSON text where it is more than a string or a number (true,
   /// ["pad","warm"]); none for the others.
   std::function<std::string(std::size_t row)> json = nullptr;
 };
@@ -45,7 +47,7 @@ std::string csvField(std::string_view text);
 void writeRows(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount,
                RowForm form);
 
-/// Adds --csv and --json (either, not both) to a subcommand, setting the form it chose.
+/// Adds --csv, --json and --jsonl (one at most) to a subcommand, setting the form it chose.
 void addRowFormOptions(CLI::App& command, RowForm& form);
 
 }  // namespace zem

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <signal.h>
+
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <ostream>
@@ -23,10 +26,10 @@ struct ScanFigures {
 std::string progressLine(const ScanFigures& figures, std::size_t width);
 
 /// The progress bar on a terminal: redrawn in place at most ten times a second, and cleared
-/// away once the scan is done.
+/// away once the scan is done, or when a signal (Ctrl-C) ends the program during it.
 class TerminalProgress : public ScanProgress {
  public:
-  TerminalProgress(std::ostream& terminal, std::size_t width) : terminal_(terminal), width_(width) {}
+  TerminalProgress(std::ostream& terminal, std::size_t width);
   ~TerminalProgress() override;
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
@@ -42,6 +45,7 @@ class TerminalProgress : public ScanProgress {
   Clock::time_point start_ = Clock::now();
   Clock::time_point drawn_{};
   bool shown_ = false;
+  std::array<struct sigaction, 4> before_{};
 };
 
 /// True when the stream is standard error and that is a terminal; its width then, else 0.

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "text/expected.h"
 
 namespace zem {
 
@@ -14,6 +19,8 @@ namespace zem {
 inline constexpr int kToolDone = 0;
 inline constexpr int kToolFoundNothing = 1;
 inline constexpr int kToolFailed = 2;
+/// scan: done, but some files could not be read.
+inline constexpr int kToolSomeUnread = 1;
 
 /// What every subcommand of zemtool works with: its output, its error stream and the options
 /// the program takes before or after the subcommand's name.
@@ -22,7 +29,18 @@ struct ToolContext {
   std::ostream& err;
   /// --db as given; empty when it was not.
   std::string db;
+  /// Standard input, read where a file is named "-".
+  std::istream& in;
 };
+
+/// The name that stands for standard input in place of a file.
+inline constexpr std::string_view kStandardInput = "-";
+
+/// All of standard input, up to `most` bytes; the line "standard input: reason" when it
+/// cannot be read or holds more (`tooLarge` is the reason then).
+Expected<std::vector<std::uint8_t>, std::string> readStandardInput(const ToolContext& context,
+                                                                   std::size_t most,
+                                                                   std::string_view tooLarge);
 
 /// A subcommand added to the program: its CLI11 app, and what runs when the command line
 /// chose it (after the whole line is read, so the context is complete). Returns the status.

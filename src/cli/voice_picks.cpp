@@ -70,15 +70,28 @@ Pick readPick(std::string_view text) {
   return pick;
 }
 
-// The picks of a list file: one a line, blank lines skipped, a CR before the line end ignored.
-std::vector<std::string> picksFromList(const std::string& path) {
-  const FileBytes file = readWholeFile(path, kLargestPickList);
-  if (file.status == FileBytes::Status::TooLarge) {
-    failPick(pathFailure(path, "too large for a list of picks"));
+namespace {
+
+// The bytes of a list of picks: the file, or standard input for "-".
+std::vector<std::uint8_t> pickListBytes(const ToolContext& context, const std::string& path) {
+  constexpr std::string_view kTooLarge = "too large for a list of picks";
+  if (path == kStandardInput) {
+    auto bytes = readStandardInput(context, kLargestPickList, kTooLarge);
+    if (!bytes) failPick(bytes.error());
+    return *std::move(bytes);
   }
+  FileBytes file = readWholeFile(path, kLargestPickList);
+  if (file.status == FileBytes::Status::TooLarge) failPick(pathFailure(path, kTooLarge));
   if (file.status != FileBytes::Status::Read) failPick(pathFailure(path, file.error.message()));
+  return std::move(file.bytes);
+}
+
+}  // namespace
+
+std::vector<std::string> picksFromList(const ToolContext& context, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = pickListBytes(context, path);
   std::vector<std::string> picks;
-  const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();

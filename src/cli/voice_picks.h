@@ -40,8 +40,9 @@ struct Pick {
 /// that a file whose name has a colon in it can be picked. Stops on anything else.
 Pick readPick(std::string_view text);
 
-/// The picks of a list file: one a line, blank lines skipped, a CR before the line end ignored.
-std::vector<std::string> picksFromList(const std::string& path);
+/// The picks of a list file, or of standard input for "-": one a line, blank lines skipped, a
+/// CR before the line end ignored.
+std::vector<std::string> picksFromList(const ToolContext& context, const std::string& path);
 
 /// The files picks name, each read once however many picks it gives.
 class ReadFiles {

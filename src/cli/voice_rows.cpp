@@ -57,8 +57,8 @@ void addMarkColumns(std::span<const VoiceRow> rows, RowForm form, std::vector<Ro
 
 // The columns the rows need in a form, in the order they stand: the table shows the place as
 // one path, the CSV and JSON forms give the file and the path inside the image fields of their
-// own. JSON objects have only the keys they have a value for (no "set" outside all files, no
-// "image_path" outside images).
+// own. A JSON object gives null for a value the row lacks (no set outside song and all files,
+// no image path outside images). A new column is one entry here, and every form has it.
 std::vector<RowColumn> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
   const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
   const auto of = [rows](auto text) {

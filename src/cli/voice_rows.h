@@ -36,11 +36,12 @@ std::string nameText(const VoiceRow& row);
 /// image after a '/', each shown as shownPath shows it.
 std::string placeText(const VoiceRow& row);
 
-/// Writes the rows in a form. The table and CSV forms have an id column when any row has an id,
-/// a group column when any row has a group, a difference column when any row has one and the
-/// marks' columns (Fav, Tags, Rating) when any row has marks; the JSON form gives each object
-/// only the keys it has a value for (no "set" outside all files, no "image_path" outside
-/// images, no "rating" for a sound without one), "fav" as true or false and "tags" as an array.
+/// Writes the rows in a form. Every form has an id column when any row has an id, a group
+/// column when any row has a group, a difference column when any row has one and the marks'
+/// columns (Fav, Tags, Rating) when any row has marks; the JSON forms give each object every
+/// column's key, null where the row has no value (no set outside song and all files, no image
+/// path outside images, no rating for a sound without one), "fav" as true or false and "tags"
+/// as an array.
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
 
 }  // namespace zem

@@ -16,6 +16,7 @@
 #include "cli/marks_commands.h"
 #include "cli/scan_command.h"
 #include "cli/similar_command.h"
+#include "cli/tool_arguments.h"
 #include "cli/tool_command.h"
 
 namespace zem {
@@ -53,19 +54,17 @@ constexpr std::array kCommands{
     &addFillCommand,   // fill OUT [TEXT] [--tag TAG] ...
 };
 
-// A CLI11 message as one line.
-std::string oneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 }  // namespace
 
-int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
-  ToolContext context{out, err, {}};
+int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err,
+               std::istream& in) {
+  ToolContext context{out, err, {}, in};
   CLI::App program(std::string(kDescription), "zemtool");
-  // The program's options are taken after a subcommand's name too.
+  // Before the subcommands, which take it over.
+  program.formatter(std::make_shared<ToolHelpFormatter>());
+  program.set_help_flag("-h,--help", "show this text and exit");
+  // The program's options are taken after a subcommand's name too, and arguments that no one
+  // takes are told of below, in zemtool's words.
   program.fallthrough();
   program.set_version_flag("--version", "zemtool " ZEMBRAVA_VERSION);
   program.add_option("--db", context.db, "the catalogue's file, in place of the default one")
@@ -74,6 +73,7 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   std::vector<ToolCommand> commands;
   commands.reserve(kCommands.size());
   for (const AddToolCommand add : kCommands) commands.push_back(add(program, context));
+  keepUnexpectedArguments(program);
 
   // CLI11 reads the arguments from the back.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -89,11 +89,18 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
     out << version.what() << '\n';
     return kToolDone;
   } catch (const CLI::ParseError& error) {
-    return toolFailure(context, oneLine(error.what()) + " (try zemtool --help)");
+    // An argument no one took says more than what was missing because of it.
+    if (const std::vector<std::string> extras = program.remaining(true); !extras.empty()) {
+      return toolFailure(context, unexpectedArgumentLine(chosenCommand(program), extras.front()));
+    }
+    return toolFailure(context, parseErrorLine(chosenCommand(program), error));
   }
-  const auto chosen = std::find_if(commands.begin(), commands.end(),
-                                   [](const ToolCommand& c) { return c.command->parsed(); });
-  if (chosen == commands.end()) {
+  if (const std::vector<std::string> extras = program.remaining(true); !extras.empty()) {
+    return toolFailure(context, unexpectedArgumentLine(chosenCommand(program), extras.front()));
+  }
+  const auto command = std::find_if(commands.begin(), commands.end(),
+                                    [](const ToolCommand& c) { return c.command->parsed(); });
+  if (command == commands.end()) {
     std::string names;
     for (const ToolCommand& c : commands)
       names += (names.empty() ? "" : ", ") + c.command->get_name();
@@ -101,7 +108,7 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   }
   int status = kToolFailed;
   try {
-    status = chosen->run();
+    status = command->run();
   } catch (const std::exception& error) {
     // Memory running out, mostly: one line, like every other failure.
     return toolFailure(context, error.what());

@@ -35,14 +35,14 @@ void runGuarded(Librarian& librarian, Console& console, Command command) {
   }
 }
 
-int runLibrarian(Terminal& terminal) {
+int runLibrarian(Terminal& terminal, Intro intro) {
   RealClock clock;
   SpawnRunner runner;
   LpPrinter printer(runner);
   Console console(terminal, clock, printer, std::max(terminal.rows(), 43));
   try {
     SessionJournal journal;
-    auto librarian = startUp(console, journal);
+    auto librarian = startUp(console, journal, {}, intro);
     mainLoop(*librarian, console, journal);
   } catch (const Interrupted&) {
     // Ctrl-C during start-up or at the farewell ends the program.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/command.h"
+#include "shell/start_up.h"
 
 namespace zem {
 
@@ -10,7 +11,7 @@ class Terminal;
 struct Librarian;
 
 /// The whole librarian on a terminal, from start-up to the farewell; the exit status.
-int runLibrarian(Terminal& terminal);
+int runLibrarian(Terminal& terminal, Intro intro = Intro::Shown);
 
 /// Runs a command (one menu pass); a failure that can happen at run time (memory, a file, the
 /// printer) is shown as "Operation aborted!", and Ctrl-C asks to leave. Anything else is a fault

@@ -80,14 +80,16 @@ std::optional<std::string> readSettings(Settings& settings, Console& console,
 }
 
 std::unique_ptr<Librarian> startUp(Console& console, SessionJournal& journal,
-                                   const BankStore::Allocate& allocate) {
+                                   const BankStore::Allocate& allocate, Intro intro) {
   auto librarian = std::make_unique<Librarian>(BankStore::createStore(allocate));
   removeStaleTemporaryFiles(".");
   if (auto note = readSettings(librarian->settings, console)) librarian->statusNote = *note;
   if (loadDefaultVoiceFile(*librarian, console)) librarian->store.fillBlankBanks();
   journal.start(*librarian, console);
-  showWelcomeScreen(console);
-  showTitleScreen(console);
+  if (intro == Intro::Shown) {
+    showWelcomeScreen(console);
+    showTitleScreen(console);
+  }
   console.clearScreen();
   console.switchTo43Rows();
   return librarian;

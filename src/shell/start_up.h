@@ -22,10 +22,15 @@ struct Librarian;
 std::optional<std::string> readSettings(Settings& settings, Console& console,
                                         const FileLayer& files = FileLayer::system());
 
+/// Whether start-up shows the welcome and title screens (zembrava --no-intro skips them).
+enum class Intro { Shown, Skipped };
+
 /// Start-up: the store, the temporary files that runs ended by force left behind swept away,
 /// the settings, the default voice file in bank 0, the blank banks, the session journal (with
-/// the question about one left behind), the title screens and the switch to 43 rows.
+/// the question about one left behind), the title screens unless skipped and the switch to 43
+/// rows.
 std::unique_ptr<Librarian> startUp(Console& console, SessionJournal& journal,
-                                   const BankStore::Allocate& allocate = {});
+                                   const BankStore::Allocate& allocate = {},
+                                   Intro intro = Intro::Shown);
 
 }  // namespace zem

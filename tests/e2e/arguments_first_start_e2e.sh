@@ -26,11 +26,13 @@ send Enter
 clear_pane
 
 for program in zembrava zemsetup; do
-  run_in_shell "\$ZEM/$program --help 2>/dev/null"
-  expect_exit 0
-  expect_row 2 "^Usage: $program \[--help \| --version\]\$"
-  capture | grep -q "^The manual: man $program\$" || fail "no manual line"
-  clear_pane
+  for help in --help -h; do
+    run_in_shell "\$ZEM/$program $help 2>/dev/null"
+    expect_exit 0
+    expect_row 2 "^Usage: $program \[(--no-intro \| )?--help \| --version\]\$"
+    capture | grep -q "^The manual: man $program\$" || fail "no manual line"
+    clear_pane
+  done
   run_in_shell "\$ZEM/$program --version 2>/dev/null"
   expect_exit 0
   expect_row 2 "^$program [0-9]+\.[0-9]+\$"

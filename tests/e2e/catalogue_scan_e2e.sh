@@ -7,7 +7,7 @@ e2e_init "$1"
 zemtool=$E2E_BUILD/zemtool
 
 "$E2E_BUILD/make_demo_files" demo >/dev/null || fail "make_demo_files failed"
-summary='^3 files, 0 images, 640 voices: 3 new, 0 changed, 0 gone, 0 unreadable$'
+summary='^5 files, 1 images, 896 voices: 4 new, 0 changed, 0 gone, 0 unreadable$'
 
 "$zemtool" --db piped.sqlite scan demo >out.txt 2>err.txt || fail "scan failed: $(cat err.txt)"
 [[ ! -s err.txt ]] || fail "scan wrote to a standard error that is no terminal: $(cat -v err.txt)"
@@ -19,8 +19,8 @@ run_in_shell "\$ZEM/zemtool --db shown.sqlite scan demo"
 wait_for_text '^exit status 0$'
 capture | grep -Eq "$summary" || fail "no summary on the pane"
 # The bar, drawn from the start of the line and cleared there before the summary came.
-grep -aq $'\r\\[[#.]*\\] [0-9]*/3 files' pane.log || fail "no progress bar in the terminal's bytes"
-grep -aq $'\r\e\\[K3 files, 0 images' pane.log || fail "the bar was not cleared before the summary"
+grep -aq $'\r\\[[#.]*\\] [0-9]*/[0-9]* files' pane.log || fail "no progress bar in the terminal's bytes"
+grep -aq $'\r\e\\[K5 files, 1 images' pane.log || fail "the bar was not cleared before the summary"
 
 "$zemtool" --db shown.sqlite find piano --category pf >found.txt || fail "find failed"
 [[ $(head -1 found.txt) =~ ^\ *Id\ +Name\ +Cat\ +File\ +Set\ +Voice\ +Fav\ +Tags\ +Rating$ ]] || fail "find: $(head -1 found.txt)"

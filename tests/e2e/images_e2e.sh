@@ -6,6 +6,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 need_image_tools mkfs.fat mcopy
 make_demo_folder
+# An image of mkfs.fat's in place of the demo maker's.
+rm DSKA0000.IMG
 mkfs.fat -C --invariant DSKA0000.IMG 1440 >/dev/null || fail "mkfs.fat failed"
 mcopy -i DSKA0000.IMG ZEMBRAVA.A1V ::LEAD.A1V || fail "mcopy failed"
 

@@ -31,13 +31,13 @@ fail() {
   exit 1
 }
 
-# For tests that make or check disk images: the tools named must be there (make deps installs
+# For tests that make or check disk images: the tools named must be there (make deps-test installs
 # dosfstools and mtools), and mtools reads an empty settings file of the test's own.
 need_image_tools() {
   export PATH="$PATH:/usr/sbin:/sbin"
   local tool
   for tool in "$@"; do
-    command -v "$tool" >/dev/null || fail "$tool is needed (make deps installs dosfstools and mtools)"
+    command -v "$tool" >/dev/null || fail "$tool is needed (make deps-test installs dosfstools and mtools)"
   done
   export MTOOLSRC=$E2E_WORK/mtoolsrc
   : >"$MTOOLSRC"

@@ -33,6 +33,9 @@ version=$(field Version)
 [[ $version =~ ^[0-9][0-9.]*-[0-9]+$ ]] || fail "Version '$version' has no Debian revision"
 [[ $(field Section) == sound && $(field Priority) == optional ]] ||
   fail "Section '$(field Section)', Priority '$(field Priority)'"
+# mtools and dosfstools come with the package, as apt installs recommended packages.
+[[ $(field Recommends) == "mtools, dosfstools" ]] || fail "Recommends: '$(field Recommends)'"
+[[ $(field Suggests) == cups-client ]] || fail "Suggests: '$(field Suggests)'"
 [[ $(field Architecture) == "$(dpkg --print-architecture)" ]] ||
   fail "Architecture '$(field Architecture)'"
 # No maintainer scripts: the control archive holds the fields and the checksums alone.
@@ -128,18 +131,37 @@ for name in /usr/share/zembrava/demo $(ls demo); do
   grep -qF "$name" <<<"$manual" || fail "zembrava(1) does not name $name"
 done
 
+# zemtool's completions, where bash-completion and Debian's zsh look for a package's.
+for completion in bash-completion/completions/zemtool zsh/vendor-completions/_zemtool; do
+  [[ -f content/usr/share/$completion ]] || fail "no /usr/share/$completion"
+done
+
+# The documents, in the package's own folder.
+for document in README.md catalogue.md disk_images.md; do
+  [[ -f $doc/$document ]] || fail "no /usr/share/doc/zembrava/$document"
+done
+
 # `make install`'s step, to another prefix under DESTDIR: the same files as the package but its
-# notes for lintian, under DESTDIR/PREFIX alone, the programs stripped.
+# Debian changelog and notes for lintian, under DESTDIR/PREFIX alone, the programs stripped.
 DESTDIR=$E2E_WORK/staged cmake --install "$E2E_BUILD" --prefix /opt/zembrava --strip \
   >install.log 2>&1 || fail "cmake --install: $(cat install.log)"
 installed=$(cd staged && find . ! -type d | sort)
-expected=$(cd content && find . ! -type d ! -path './usr/share/lintian/*' |
-  sed 's|^\./usr/|./opt/zembrava/|' | sort)
+expected=$(cd content && find . ! -type d ! -path './usr/share/lintian/*' ! -name changelog.Debian.gz |
+  sed 's|^\./usr/|./opt/zembrava/|; s|/zsh/vendor-completions/|/zsh/site-functions/|' | sort)
 [[ $installed == "$expected" ]] ||
   fail "installed files differ from the package's: $(diff <(echo "$expected") <(echo "$installed"))"
 for program in "${programs[@]}"; do
   ! readelf -SW "staged/opt/zembrava/bin/$program" | grep -Eq ' \.(symtab|debug_[a-z]+) ' ||
     fail "installed $program is not stripped"
+done
+
+# `make uninstall` takes all of it away again, with the folders of ours it made.
+make -s -C "$source_dir" uninstall BUILD="$E2E_BUILD" DESTDIR="$E2E_WORK/staged" \
+  PREFIX=/opt/zembrava >uninstall.log 2>&1 || fail "make uninstall: $(cat uninstall.log)"
+left=$(cd staged && find . ! -type d)
+[[ -z $left ]] || fail "left after make uninstall: $left"
+for folder in share/zembrava share/doc/zembrava share/zsh/site-functions/_zemtool; do
+  [[ ! -e staged/opt/zembrava/$folder ]] || fail "make uninstall left $folder"
 done
 
 # Lintian finds no error and no warning.

@@ -13,8 +13,8 @@ find_tool() {
 cupsd=$(find_tool cupsd)
 lpadmin=$(find_tool lpadmin)
 if [[ -z $cupsd || -z $lpadmin || -z $(find_tool lp) ]]; then
-  # As root `make deps` installs CUPS, so its absence there is a fault of the set-up.
-  ((EUID != 0)) || fail "CUPS is not installed (cupsd, lpadmin, lp): run make deps"
+  # As root `make deps-test` installs CUPS, so its absence there is a fault of the set-up.
+  ((EUID != 0)) || fail "CUPS is not installed (cupsd, lpadmin, lp): run make deps-test"
   echo "SKIP: CUPS is not installed (cupsd, lpadmin, lp) and installing it needs root"
   exit 0
 fi

@@ -6,7 +6,7 @@
 # its own, and all start at once: the title screens take seconds that no key can shorten.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
-command -v strace >/dev/null || fail "strace is needed (make deps installs it)"
+command -v strace >/dev/null || fail "strace is needed (make deps-test installs it)"
 
 KILLS=20
 "$E2E_BUILD/make_demo_files" . >/dev/null || fail "no demo files"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built zemtool as a script runs it: --version, list of the demo files, a build that gives
 # the demo voice file back byte for byte and is not repeated over it without --force, bad
-# arguments, an output that cannot be written; then --help in a real terminal, which it
-# leaves on its normal screen.
+# arguments in its own words, standard input, names in another case, scan's status; an output
+# that cannot be written; then --help in a real terminal, which it leaves on its normal screen.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1"
 zemtool=$E2E_BUILD/zemtool
@@ -44,6 +44,38 @@ for arguments in "--frobnicate" "list" "build new.A1V demo/ZEMBRAVA.A1V:0" "list
     fail "'$arguments': status $status, out '$(cat out.txt)', err '$(cat err.txt)'"
 done
 [[ ! -e new.A1V ]] || fail "a bad pick wrote a file"
+
+# The lines of a wrong command line, word for word.
+expect_error() {
+  local status=0
+  "$zemtool" "${@:2}" >out.txt 2>err.txt || status=$?
+  [[ $status == 2 && ! -s out.txt && $(cat err.txt) == "$1" ]] ||
+    fail "'${*:2}': status $status, err '$(cat err.txt)', not '$1'"
+}
+expect_error "zemtool: find: unexpected argument 'frob' (try zemtool find --help)" find piano frob
+expect_error "zemtool: unknown command 'dpus' (did you mean 'dups'?)" dpus
+expect_error "zemtool: find: unknown option '--jsn' (did you mean '--json'?)" find piano --jsn
+expect_error "zemtool: find: TEXT is missing (try zemtool find --help)" find
+
+# Standard input as "-": the voices of a file piped in, one JSON object a line, null where a
+# voice has no value; the name of a file in another case, as the librarian takes it.
+"$zemtool" list - --jsonl <demo/DEMO.A1S >piped.jsonl || fail "list - failed"
+[[ $(wc -l <piped.jsonl) == 128 && $(head -1 piped.jsonl) ==   '{"name":"Init S1","category":"--","file":"-","image_path":null,"set":null,"position":1}' ]] ||
+  fail "list - --jsonl: $(head -1 piped.jsonl)"
+"$zemtool" list demo/dska0000.img/lead.a1v >lead.txt || fail "list of a name in another case"
+[[ $(head -1 lead.txt) == "File: demo/DSKA0000.IMG/lead.a1v" ]] || fail "list: $(head -1 lead.txt)"
+
+# scan's status: 1 while a file cannot be read, and --verbose says which and why.
+mkdir coll
+cp demo/ZEMBRAVA.A1V coll/
+head -c 3000 demo/ZEMBRAVA.A1V >coll/CUT.A1V
+status=0
+"$zemtool" --db c.sqlite scan coll --verbose >scan.txt || status=$?
+[[ $status == 1 && $(head -1 scan.txt) == "$E2E_WORK/coll/CUT.A1V: cut short in its voices: 3000 of 34944 bytes" ]] ||
+  fail "scan of an unreadable file: status $status, $(cat scan.txt)"
+rm coll/CUT.A1V
+"$zemtool" --db c.sqlite scan coll --quiet >scan.txt || fail "scan of readable files: status $?"
+[[ ! -s scan.txt ]] || fail "scan --quiet printed $(cat scan.txt)"
 
 # An output that cannot be written is an error too, not a silent success.
 status=0

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kPackages =
     "the image tests need mkfs.fat and mtools: install the Debian packages dosfstools and "
-    "mtools (make deps does)";
+    "mtools (make deps-test does)";
 // mkfs.fat lives in sbin, which a user's PATH often lacks.
 constexpr std::string_view kSbinFolders = ":/usr/sbin:/sbin";
 constexpr std::string_view kImageDrive = "::/";

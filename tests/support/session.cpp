@@ -31,7 +31,7 @@ bool Session::run(const BankStore::Allocate& allocate) {
 
 bool Session::start(const BankStore::Allocate& allocate) {
   try {
-    librarian = startUp(console, journal, allocate);
+    librarian = startUp(console, journal, allocate, intro);
     return true;
   } catch (const ScriptEnded&) {
     return false;

@@ -8,6 +8,7 @@
 #include "console/failure.h"
 #include "library/librarian.h"
 #include "shell/session_journal.h"
+#include "shell/start_up.h"
 #include "testing/fake_platform.h"
 #include "testing/fake_printer.h"
 
@@ -47,6 +48,8 @@ class Session {
   /// Row r, all 80 columns.
   std::string row(int r) const { return screen().text(r, 1, Screen::kColumns); }
 
+  /// Whether start() shows the title screens (zembrava --no-intro skips them).
+  Intro intro = Intro::Shown;
   FakeClock clock;
   ScriptedTerminal keys;
   FakePrinter printer{clock};
@@ -95,6 +98,8 @@ class CommandHarness {
   const Screen& screen() const { return console.screen(); }
   std::string row(int r) const { return screen().text(r, 1, Screen::kColumns); }
 
+  /// Whether start() shows the title screens (zembrava --no-intro skips them).
+  Intro intro = Intro::Shown;
   FakeClock clock;
   ScriptedTerminal keys;
   FakePrinter printer{clock};
