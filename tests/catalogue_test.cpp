@@ -169,8 +169,10 @@ TEST_F(CatalogueTest, FindShowsPlacesAsOneLineEach) {
   EXPECT_NE(odd.out.find("651,Newline,Or," + root + "/new\\nline.a1v,,,11,false,,\r\n"),
             std::string::npos);
   const ToolRun all = tool({"find", "piano", "--csv"});
-  EXPECT_EQ(all.out, "id,name,category,file,image_path,set,position,fav,tags,rating\r\n"
-                     "391,Piano Soft,Pf," + root + "/all/every.all,,2,7,false,,\r\n");
+  EXPECT_EQ(all.out,
+            "id,name,category,file,image_path,set,position,fav,tags,rating\r\n"
+            "391,Piano Soft,Pf," +
+                root + "/all/every.all,,2,7,false,,\r\n");
 }
 
 TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
@@ -193,9 +195,14 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
   const std::string root = collection.root.native();
   EXPECT_EQ(tool({"dups", "--csv"}).out,
             "group,id,name,category,file,image_path,set,position,fav,tags,rating\r\n"
-            "1,5,Grand Pno,Pf," + root + "/a/b/tune.a1s,,,5,false,,\r\n"
-            "1,130,Grand Pno,Pf," + root + "/a/strings.a1v,,,2,false,,\r\n"
-            "1,640,Grand Pno,Pf," + root + "/disks/floppy.img,SUB/LEAD.A1V,,128,false,,\r\n");
+            "1,5,Grand Pno,Pf," +
+                root +
+                "/a/b/tune.a1s,,,5,false,,\r\n"
+                "1,130,Grand Pno,Pf," +
+                root +
+                "/a/strings.a1v,,,2,false,,\r\n"
+                "1,640,Grand Pno,Pf," +
+                root + "/disks/floppy.img,SUB/LEAD.A1V,,128,false,,\r\n");
 
   // Once the copies are gone there are no duplicates: status 1, nothing written.
   std::filesystem::remove(collection.root / "a/b/tune.a1s");

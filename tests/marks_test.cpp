@@ -416,23 +416,18 @@ TEST_F(MarksTest, ADamagedOrForeignExportIsOneLineAndImportsNothing) {
     std::string text;
     std::string reason;
   } cases[] = {
-      {head,
-       "not JSON, so no export of marks"},
+      {head, "not JSON, so no export of marks"},
       {R"({"voices": []})", R"(no export of marks (no "format": "zembrava-marks"))"},
       {R"({"format": "zembrava-marks", "version": 2, "sounds": []})", "marks of another version"},
       {R"({"format": "zembrava-marks", "version": 1, "sounds": {}})",
        "the file has a wrong sounds"},
-      {head +
-           R"(, {"sound_hash": "xyz"}]})",
-       "sound 2: sound_hash is not 16 hex digits"},
-      {head +
-           R"(, {"sound_hash": "00000000000000ab", "rating": 9}]})",
+      {head + R"(, {"sound_hash": "xyz"}]})", "sound 2: sound_hash is not 16 hex digits"},
+      {head + R"(, {"sound_hash": "00000000000000ab", "rating": 9}]})",
        "sound 2: rating is not 0 to 5"},
-      {head +
-           R"(, {"sound_hash": "00000000000000ab", "tags": ["no good"]}]})",
+      {head + R"(, {"sound_hash": "00000000000000ab", "tags": ["no good"]}]})",
        "sound 2: a tag is 1 to 32 letters, digits, '-' and '_'"},
-      {head +
-           R"(, {"sound_hash": "00000000000000ab", "note": ")" + std::string(256, 'n') + R"("}]})",
+      {head + R"(, {"sound_hash": "00000000000000ab", "note": ")" + std::string(256, 'n') +
+           R"("}]})",
        "sound 2: a note is at most 255 characters"},
   };
   scan();

@@ -133,7 +133,8 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
     std::string error;
   } cases[] = {
       {{},
-       "no subcommand given (scan, find, dups, similar, list, build, img, tag, fav, rate, note, tags, "
+       "no subcommand given (scan, find, dups, similar, list, build, img, tag, fav, rate, note, "
+       "tags, "
        "marks, fill; try zemtool --help)"},
       {{"--db", "x.sqlite"},
        "no subcommand given (scan, find, dups, similar, list, build, img, tag, fav, rate, note, "

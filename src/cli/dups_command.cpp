@@ -24,8 +24,7 @@ struct DupsOptions {
 };
 
 // The groups of near-copies, each member with its difference from its group's leader.
-int runNearDups(const ToolContext& context, const DupsOptions& options,
-                const MarkFilter& filter) {
+int runNearDups(const ToolContext& context, const DupsOptions& options, const MarkFilter& filter) {
   const std::optional<FindQuery> narrowing =
       narrowedQuery(context, {}, options.category, options.in);
   if (!narrowing) return kToolFailed;

@@ -34,8 +34,7 @@ void addMarkColumns(std::span<const VoiceRow> rows, RowForm form, std::vector<Ro
     return rows[row].marks && rows[row].marks->favourite;
   };
   const bool table = form == RowForm::Table;
-  columns.push_back({"Fav", "fav",
-                     [favourite, table](std::size_t row) {
+  columns.push_back({"Fav", "fav", [favourite, table](std::size_t row) {
                        if (table) return std::string(favourite(row) ? "*" : "");
                        return std::string(favourite(row) ? "true" : "false");
                      }});
@@ -94,7 +93,8 @@ std::vector<RowColumn> columnsFor(std::span<const VoiceRow> rows, RowForm form) 
                      true, true});
   columns.push_back({"Voice", "position",
                      of([](const VoiceRow& r) { return std::to_string(r.position); }), true});
-  if (any([](const VoiceRow& r) { return r.marks.has_value(); })) addMarkColumns(rows, form, columns);
+  if (any([](const VoiceRow& r) { return r.marks.has_value(); }))
+    addMarkColumns(rows, form, columns);
   return columns;
 }
 

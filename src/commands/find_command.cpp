@@ -63,8 +63,8 @@ std::string hitRow(std::size_t number, const CatalogueVoice& hit, const SoundMar
   const std::size_t fileWidth = difference ? kFileWidth - kDifferenceWidth : kFileWidth;
   std::string row = rightAligned(std::to_string(number), 4) + "  " +
                     std::string(hit.name.begin(), hit.name.end()) +
-                    (marks.favourite ? "* " : "  ") +
-                    categoryCode(hit.category) + "  " + fileColumn(place, fileWidth) + " " +
+                    (marks.favourite ? "* " : "  ") + categoryCode(hit.category) + "  " +
+                    fileColumn(place, fileWidth) + " " +
                     rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
                     rightAligned(std::to_string(place.position), 5);
   if (difference) row += rightAligned(std::to_string(*difference), kDifferenceWidth);
