@@ -246,6 +246,10 @@ TEST_F(MarksTest, MarksFollowTheSoundAndFilterFindAndDups) {
   EXPECT_EQ(listed({"find", "", "--tag", "none"}), Voices{});
   EXPECT_EQ(listed({"dups", "--sound", "--fav"}), (Voices{"STR.A1V:2", "STR.A1V:4"}));
   EXPECT_EQ(listed({"dups", "--sound", "--rating", "5"}), Voices{});
+  // Near-copies: the groups with a member of the marks asked for (Bass is 3 bytes from Alto).
+  EXPECT_EQ(listed({"dups", "--near", "3", "--fav"}),
+            (Voices{"STR.A1V:1", "STR.A1V:2", "STR.A1V:4"}));
+  EXPECT_EQ(listed({"dups", "--near", "3", "--tag", "none"}), Voices{});
 
   // The marks in each form.
   const auto json = nlohmann::json::parse(tool({"find", "alto", "--json"}).out);

@@ -33,24 +33,31 @@ int runNearDups(const ToolContext& context, const DupsOptions& options, const Ma
   const auto found = catalogue->nearCopies(*options.near, *narrowing);
   if (!found) return toolFailure(context, found.error().line);
   // Marks: the groups with a member whose sound has the marks asked for.
+  std::vector<CatalogueVoice> voices;
+  for (const std::vector<NearVoice>& members : found->groups) {
+    for (const NearVoice& member : members) voices.push_back(member.voice);
+  }
+  std::vector<VoiceRow> all;
+  all.reserve(voices.size());
+  for (const CatalogueVoice& voice : voices) all.push_back(catalogueRow(voice));
+  if (!addMarks(context, *catalogue, voices, all)) return kToolFailed;
   std::vector<VoiceRow> rows;
   int group = 0;
+  std::size_t first = 0;
   for (const std::vector<NearVoice>& members : found->groups) {
-    std::vector<CatalogueVoice> voices;
-    for (const NearVoice& member : members) voices.push_back(member.voice);
-    std::vector<VoiceRow> groupRows;
-    for (const NearVoice& member : members) {
-      groupRows.push_back(catalogueRow(member.voice));
-      groupRows.back().group = group + 1;
-      groupRows.back().difference = member.difference;
-    }
-    if (!addMarks(context, *catalogue, voices, groupRows)) return kToolFailed;
-    if (std::none_of(groupRows.begin(), groupRows.end(),
+    const auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(members.size());
+    first += members.size();
+    if (std::none_of(begin, end,
                      [&filter](const VoiceRow& row) { return matches(*row.marks, filter); })) {
       continue;
     }
     ++group;
-    rows.insert(rows.end(), groupRows.begin(), groupRows.end());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      rows.push_back(*(begin + static_cast<std::ptrdiff_t>(m)));
+      rows.back().group = group;
+      rows.back().difference = members[m].difference;
+    }
   }
   if (rows.empty()) return kToolFoundNothing;
   writeVoiceRows(context.out, rows, options.form);
