@@ -40,7 +40,7 @@ class NearCopiesTest : public ::testing::Test {
     }
     Catalogue writing = open(Catalogue::Access::ReadWrite);
     ASSERT_TRUE(writing.scan({{root.native()}, nullptr, 0}));
-    const auto all = open(Catalogue::Access::ReadOnly).find({"", std::nullopt, {}});
+    const auto all = open(Catalogue::Access::ReadOnly).find({"", std::nullopt, {}, {}});
     ASSERT_TRUE(all);
     everyVoice = *all;
     std::sort(everyVoice.begin(), everyVoice.end(),

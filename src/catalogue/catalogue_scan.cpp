@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_schema.h"
 #include "catalogue/folder_walk.h"
 #include "catalogue/near_copies.h"
 #include "catalogue/scan_reading.h"
@@ -305,6 +306,11 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     }
     recorder.forget(forgotten);
 
+    // A scan that adds about as many voices as the catalogue holds (a voice file's bytes are
+    // 288 a voice) makes the index of the voices by sound anew once they are in.
+    const auto held = static_cast<std::uint64_t>(db_.number("SELECT count(*) FROM voices"));
+    const bool manyVoices = bytes / 288 > held / 2;
+    if (manyVoices) catalogue_schema::dropSoundIndex(db_);
     if (request.progress != nullptr) request.progress->planned(reads.size(), bytes);
     std::uint64_t done = 0;
     std::uint64_t bytesDone = 0;
@@ -321,6 +327,8 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
     });
 
+    // Before the end's look for the sounds no voice has any more, which reads the index.
+    if (manyVoices) catalogue_schema::makeSoundIndex(db_);
     recorder.finish();
     countUnder(db_, *roots, summary);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),

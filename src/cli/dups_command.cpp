@@ -1,6 +1,7 @@
 #include "cli/dups_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "catalogue/near_copies.h"
 #include "cli/catalogue_rows.h"
+#include "cli/mark_options.h"
 
 namespace zem {
 namespace {
@@ -18,10 +20,11 @@ struct DupsOptions {
   std::string category;
   std::string in;
   RowForm form = RowForm::Table;
+  MarkFilterOptions marks;
 };
 
 // The groups of near-copies, each member with its difference from its group's leader.
-int runNearDups(const ToolContext& context, const DupsOptions& options) {
+int runNearDups(const ToolContext& context, const DupsOptions& options, const MarkFilter& filter) {
   const std::optional<FindQuery> narrowing =
       narrowedQuery(context, {}, options.category, options.in);
   if (!narrowing) return kToolFailed;
@@ -29,33 +32,64 @@ int runNearDups(const ToolContext& context, const DupsOptions& options) {
   if (!catalogue) return kToolFailed;
   const auto found = catalogue->nearCopies(*options.near, *narrowing);
   if (!found) return toolFailure(context, found.error().line);
-  if (found->groups.empty()) return kToolFoundNothing;
+  // Marks: the groups with a member whose sound has the marks asked for.
+  std::vector<CatalogueVoice> voices;
+  for (const std::vector<NearVoice>& members : found->groups) {
+    for (const NearVoice& member : members) voices.push_back(member.voice);
+  }
+  std::vector<VoiceRow> all;
+  all.reserve(voices.size());
+  for (const CatalogueVoice& voice : voices) all.push_back(catalogueRow(voice));
+  if (!addMarks(context, *catalogue, voices, all)) return kToolFailed;
   std::vector<VoiceRow> rows;
-  for (std::size_t g = 0; g < found->groups.size(); ++g) {
-    for (const NearVoice& member : found->groups[g]) {
-      rows.push_back(catalogueRow(member.voice));
-      rows.back().group = static_cast<int>(g) + 1;
-      rows.back().difference = member.difference;
+  int group = 0;
+  std::size_t first = 0;
+  for (const std::vector<NearVoice>& members : found->groups) {
+    const auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(members.size());
+    first += members.size();
+    if (std::none_of(begin, end,
+                     [&filter](const VoiceRow& row) { return matches(*row.marks, filter); })) {
+      continue;
+    }
+    ++group;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      rows.push_back(*(begin + static_cast<std::ptrdiff_t>(m)));
+      rows.back().group = group;
+      rows.back().difference = members[m].difference;
     }
   }
+  if (rows.empty()) return kToolFoundNothing;
   writeVoiceRows(context.out, rows, options.form);
   return kToolDone;
 }
 
 int runDups(const ToolContext& context, const DupsOptions& options) {
-  if (options.near) return runNearDups(context, options);
+  const std::optional<MarkFilter> filter = markFilter(context, options.marks);
+  if (!filter) return kToolFailed;
+  if (options.near) return runNearDups(context, options, *filter);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
   const auto groups = catalogue->duplicates(options.sound ? Sameness::Sound : Sameness::Voice);
   if (!groups) return toolFailure(context, groups.error().line);
-  if (groups->empty()) return kToolFoundNothing;
+  // Marks: the voices of a group are of one sound, so the group's marks are its first voice's.
+  std::vector<std::uint64_t> sounds;
+  sounds.reserve(groups->size());
+  for (const DuplicateGroup& found : *groups) sounds.push_back(found.voices.front().soundHash);
+  const auto marks = catalogue->marksOf(sounds);
+  if (!marks) return toolFailure(context, marks.error().line);
   std::vector<VoiceRow> rows;
+  int group = 0;
   for (std::size_t g = 0; g < groups->size(); ++g) {
+    if (!matches((*marks)[g], *filter)) continue;
+    ++group;
     for (const CatalogueVoice& voice : (*groups)[g].voices) {
       rows.push_back(catalogueRow(voice));
-      rows.back().group = static_cast<int>(g) + 1;
+      rows.back().group = group;
+      rows.back().marks = (*marks)[g];
     }
   }
+  if (rows.empty()) return kToolFoundNothing;
   writeVoiceRows(context.out, rows, options.form);
   return kToolDone;
 }
@@ -78,6 +112,7 @@ ToolCommand addDupsCommand(CLI::App& program, const ToolContext& context) {
       ->check(CLI::Range(1, near_copies::kMostDifference))
       ->excludes(sound);
   addNarrowingOptions(*dups, options->category, options->in);
+  addMarkFilterOptions(*dups, options->marks);
   addRowFormOptions(*dups, options->form);
   return {dups, [&context, options] { return runDups(context, *options); }};
 }

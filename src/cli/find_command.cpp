@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/catalogue_rows.h"
+#include "cli/mark_options.h"
 #include "cli/name_pattern.h"
 #include "text/text_forms.h"
 
@@ -26,6 +27,7 @@ struct FindOptions {
   bool caseSensitive = false;
   std::string sort = "file";
   std::size_t limit = 0;  // 0 for all of them
+  MarkFilterOptions marks;
 };
 
 // The orders of --sort; each keeps the place order (file, set, position) among equals.
@@ -76,6 +78,10 @@ int runFind(const ToolContext& context, const FindOptions& options) {
   std::optional<FindQuery> query =
       narrowedQuery(context, options.regex ? "" : options.text, options.category, options.in);
   if (!query) return kToolFailed;
+  // Marks: the filter, and the columns of every row.
+  std::optional<MarkFilter> marks = markFilter(context, options.marks);
+  if (!marks) return kToolFailed;
+  query->marks = *std::move(marks);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
   auto found = catalogue->find(*query);
@@ -101,6 +107,7 @@ int runFind(const ToolContext& context, const FindOptions& options) {
   std::vector<VoiceRow> rows;
   rows.reserve(voices->size());
   for (const CatalogueVoice& voice : *voices) rows.push_back(catalogueRow(voice));
+  if (!addMarks(context, *catalogue, *voices, rows)) return kToolFailed;
   writeVoiceRows(context.out, rows, options.form);
   return kToolDone;
 }
@@ -113,6 +120,7 @@ ToolCommand addFindCommand(CLI::App& program, const ToolContext& context) {
   find->add_option("TEXT", options->text, "a piece of the name (\"\" for all), or a pattern")
       ->required();
   addNarrowingOptions(*find, options->category, options->in);
+  addMarkFilterOptions(*find, options->marks);
   addRowFormOptions(*find, options->form);
   // How the hits are chosen, ordered and cut short.
   find->add_flag("--regex", options->regex, "TEXT is a regular expression (PCRE2)");

@@ -1,6 +1,7 @@
 #include "cli/voice_rows.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "text/cp437.h"
@@ -16,6 +17,41 @@ constexpr std::size_t kWidestPlace = 100;
 template <typename Number>
 std::string optionalNumber(const std::optional<Number>& number) {
   return number ? std::to_string(*number) : "";
+}
+
+// The sound's tags, between blanks.
+std::string tagsText(const VoiceRow& row) {
+  std::string text;
+  if (!row.marks) return text;
+  for (const std::string& tag : row.marks->tags) text += (text.empty() ? "" : " ") + tag;
+  return text;
+}
+
+// The marks' columns: a star for a favourite in the table ("true" or "false" in CSV, a boolean
+// in JSON), the tags (an array in JSON) and the rating.
+void addMarkColumns(std::span<const VoiceRow> rows, RowForm form, std::vector<RowColumn>& columns) {
+  const auto favourite = [rows](std::size_t row) {
+    return rows[row].marks && rows[row].marks->favourite;
+  };
+  const bool table = form == RowForm::Table;
+  columns.push_back({"Fav", "fav", [favourite, table](std::size_t row) {
+                       if (table) return std::string(favourite(row) ? "*" : "");
+                       return std::string(favourite(row) ? "true" : "false");
+                     }});
+  columns.back().json = [favourite](std::size_t row) {
+    return std::string(favourite(row) ? "true" : "false");
+  };
+  columns.push_back({"Tags", "tags", [rows](std::size_t row) { return tagsText(rows[row]); }});
+  columns.back().json = [rows](std::size_t row) {
+    return nlohmann::json(rows[row].marks ? rows[row].marks->tags : std::vector<std::string>())
+        .dump();
+  };
+  columns.push_back({"Rating", "rating",
+                     [rows](std::size_t row) {
+                       return rows[row].marks ? optionalNumber(rows[row].marks->rating)
+                                              : std::string();
+                     },
+                     true, true});
 }
 
 // The columns the rows need in a form, in the order they stand: the table shows the place as
@@ -57,6 +93,8 @@ std::vector<RowColumn> columnsFor(std::span<const VoiceRow> rows, RowForm form) 
                      true, true});
   columns.push_back({"Voice", "position",
                      of([](const VoiceRow& r) { return std::to_string(r.position); }), true});
+  if (any([](const VoiceRow& r) { return r.marks.has_value(); }))
+    addMarkColumns(rows, form, columns);
   return columns;
 }
 

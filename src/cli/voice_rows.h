@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue_marks.h"
 #include "cli/row_writer.h"
 #include "library/voice_record.h"
 
@@ -24,6 +25,7 @@ struct VoiceRow {
   std::string inImage;                           ///< the path inside a disk image; "" for none
   int set = 0;                                   ///< the voice set of an all file; 0 for none
   int position = 1;                              ///< 1 to 128
+  std::optional<SoundMarks> marks;               ///< the sound's marks, when they are shown
 };
 
 /// The row's name as UTF-8, each byte as the glyph code page 437 shows for it (so a zero byte
@@ -35,9 +37,11 @@ std::string nameText(const VoiceRow& row);
 std::string placeText(const VoiceRow& row);
 
 /// Writes the rows in a form. Every form has an id column when any row has an id, a group
-/// column when any row has a group and a difference column when any row has one; the JSON
-/// forms give each object every column's key, null where the row has no value (no set outside
-/// song and all files, no image path outside images).
+/// column when any row has a group, a difference column when any row has one and the marks'
+/// columns (Fav, Tags, Rating) when any row has marks; the JSON forms give each object every
+/// column's key, null where the row has no value (no set outside song and all files, no image
+/// path outside images, no rating for a sound without one), "fav" as true or false and "tags"
+/// as an array.
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
 
 }  // namespace zem
