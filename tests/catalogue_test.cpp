@@ -158,18 +158,21 @@ TEST_F(CatalogueTest, FindShowsPlacesAsOneLineEach) {
   const auto file = [&](const std::string& place) {
     return place + std::string(image.size() - place.size(), ' ');
   };
-  EXPECT_EQ(tool({"find", "pno"}).out, " Id  Name       Cat  " + file("File") + "  Set  Voice\n" +
-                                           "  5  Grand Pno  Pf   " + file(root + "/a/b/tune.a1s") +
-                                           "           5\n" + "130  Grand Pno  Pf   " +
-                                           file(root + "/a/strings.a1v") + "           2\n" +
-                                           "640  Grand Pno  Pf   " + image + "         128\n");
+  EXPECT_EQ(tool({"find", "pno"}).out,
+            " Id  Name       Cat  " + file("File") + "  Set  Voice  Fav  Tags  Rating\n" +
+                "  5  Grand Pno  Pf   " + file(root + "/a/b/tune.a1s") + "           5\n" +
+                "130  Grand Pno  Pf   " + file(root + "/a/strings.a1v") + "           2\n" +
+                "640  Grand Pno  Pf   " + image + "         128\n");
   const ToolRun odd = tool({"find", "e", "--csv", "--in", root + "/new\nline.a1v"});
   EXPECT_EQ(odd.out.substr(0, odd.out.find("\r\n")),
-            "id,name,category,file,image_path,set,position");
-  EXPECT_NE(odd.out.find("651,Newline,Or," + root + "/new\\nline.a1v,,,11\r\n"), std::string::npos);
+            "id,name,category,file,image_path,set,position,fav,tags,rating");
+  EXPECT_NE(odd.out.find("651,Newline,Or," + root + "/new\\nline.a1v,,,11,false,,\r\n"),
+            std::string::npos);
   const ToolRun all = tool({"find", "piano", "--csv"});
-  EXPECT_EQ(all.out, "id,name,category,file,image_path,set,position\r\n391,Piano Soft,Pf," + root +
-                         "/all/every.all,,2,7\r\n");
+  EXPECT_EQ(all.out,
+            "id,name,category,file,image_path,set,position,fav,tags,rating\r\n"
+            "391,Piano Soft,Pf," +
+                root + "/all/every.all,,2,7,false,,\r\n");
 }
 
 TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
@@ -191,15 +194,15 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
             (Groups{{1, {kTuneGrand, kStringsGrand, kPianoSoft, kFloppyGrand}}}));
   const std::string root = collection.root.native();
   EXPECT_EQ(tool({"dups", "--csv"}).out,
-            "group,id,name,category,file,image_path,set,position\r\n"
+            "group,id,name,category,file,image_path,set,position,fav,tags,rating\r\n"
             "1,5,Grand Pno,Pf," +
                 root +
-                "/a/b/tune.a1s,,,5\r\n"
+                "/a/b/tune.a1s,,,5,false,,\r\n"
                 "1,130,Grand Pno,Pf," +
                 root +
-                "/a/strings.a1v,,,2\r\n"
+                "/a/strings.a1v,,,2,false,,\r\n"
                 "1,640,Grand Pno,Pf," +
-                root + "/disks/floppy.img,SUB/LEAD.A1V,,128\r\n");
+                root + "/disks/floppy.img,SUB/LEAD.A1V,,128,false,,\r\n");
 
   // Once the copies are gone there are no duplicates: status 1, nothing written.
   std::filesystem::remove(collection.root / "a/b/tune.a1s");
@@ -256,7 +259,7 @@ TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
   ASSERT_EQ(scan().status, kSomeUnread);
   std::vector<CatalogueVoice> voices;
   const auto found = catalogue(Catalogue::Access::ReadOnly)
-                         .find({"", std::nullopt, {}},
+                         .find({"", std::nullopt, {}, {}},
                                [&](const CatalogueVoice& voice) { voices.push_back(voice); });
   ASSERT_TRUE(found);
   ASSERT_EQ(*found, 896U);

@@ -137,8 +137,9 @@ TEST_F(EscInTheLoopTest, EscInTheMiddleOfACopyReturnsToTheMenuWithNothingChanged
   EXPECT_TRUE(test::stateOf(*session.librarian) == before);
   EXPECT_EQ(session.screen().text(1, 2, 15), "Banks Avail: 20") << "the main screen again";
   EXPECT_EQ(session.row(42).substr(0, 47), "                         Enter Your Selection? ");
-  EXPECT_EQ(session.row(43),
-            test::rowWith(1, "U Undo  R Redo  F Find  FS Similar  TS TN Thin  ? More commands"));
+  EXPECT_EQ(
+      session.row(43),
+      test::rowWith(1, "U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  ? More commands"));
 }
 
 TEST_F(EscInTheLoopTest, EscAtTheMenuDropsWhatWasTypedAndAsksAgain) {

@@ -163,7 +163,7 @@ TEST(FailureReasonsInTheLoop, TheReasonGoesAtTheNextMainScreen) {
   EXPECT_NE(session.keys.shownWith(43, "NOSUCH.A1V: No such file or directory"), nullptr);
   EXPECT_EQ(session.row(42).substr(0, 47), "                         Enter Your Selection? ");
   EXPECT_EQ(session.row(43),
-            rowWith(1, "U Undo  R Redo  F Find  FS Similar  TS TN Thin  ? More commands"));
+            rowWith(1, "U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  ? More commands"));
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/voice_hashes.h"
+#include "commands/find_filters.h"
+#include "commands/mark_command.h"
 #include "shell/menu_entry.h"
 #include "support/librarian_state.h"
 #include "support/scoped_variable.h"
@@ -116,6 +120,19 @@ class FindTest : public ::testing::Test {
 
   static std::vector<std::uint8_t> bytesOf(const fs::path& path) {
     return readWholeFile(path, std::size_t{1} << 20).bytes;
+  }
+
+  // The marks the catalogue holds for a voice's sound.
+  SoundMarks marksOf(const VoiceRecord& voice) const {
+    auto catalogue = Catalogue::open(cataloguePath, Catalogue::Access::ReadOnly);
+    const std::uint64_t hash = soundHash(voice);
+    return catalogue->marksOf(std::span(&hash, 1))->front();
+  }
+
+  Outcome mark(test::CommandHarness& h, const std::vector<std::string>& lines) {
+    h.librarian.currentBank = kBank;
+    for (const std::string& line : lines) h.keys.typeLine(line);
+    return h.run(markCommand);
   }
 
   static VoiceRecord voiceInFile(const fs::path& path, int n) {
@@ -465,7 +482,188 @@ TEST_F(FindInTheLoopTest, EscAndRefusalsMakeNoStep) {
   EXPECT_FALSE(session.loop());
   EXPECT_EQ(session.librarian->history.undoSteps(), 0u);
   EXPECT_EQ(session.row(43),
-            rowWith(1, "U Undo  R Redo  F Find  FS Similar  TS TN Thin  ? More commands"));
+            rowWith(1, "U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  ? More commands"));
+}
+
+TEST(FindFilters, WordsOfTheTypedText) {
+  const struct {
+    std::string typed;
+    std::optional<FindQuery> query;
+  } cases[] = {
+      {"pad fav:", FindQuery{"pad", std::nullopt, {}, {{}, true, std::nullopt}}},
+      {"TAG:Pad  lead  x", FindQuery{"lead x", std::nullopt, {}, {{"pad"}, false, std::nullopt}}},
+      {"cat:pf tag:a tag:b", FindQuery{"", 1, {}, {{"a", "b"}, false, std::nullopt}}},
+      {" two  blanks ", FindQuery{" two  blanks ", std::nullopt, {}, {}}},  // as typed
+      {"fav:x", FindQuery{"fav:x", std::nullopt, {}, {}}},
+      {"tag:bad!", std::nullopt},
+      {"tag:", std::nullopt},
+      {"cat:Zz", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::optional<FindQuery> query = typedFindQuery(c.typed);
+    ASSERT_EQ(query.has_value(), c.query.has_value());
+    if (!query) continue;
+    EXPECT_EQ(query->text, c.query->text);
+    EXPECT_EQ(query->category, c.query->category);
+    EXPECT_EQ(query->marks.tags, c.query->marks.tags);
+    EXPECT_EQ(query->marks.favourite, c.query->marks.favourite);
+  }
+}
+
+TEST_F(FindTest, FiltersInTheTextAndAStarBesideAFavourite) {
+  scan();
+  {
+    auto catalogue = Catalogue::open(cataloguePath, Catalogue::Access::Marks);
+    const VoiceRecord lead = voiceInFile(leads, 3);
+    const MarkedVoice voice{soundHash(lead), "Lead One", "LEADS.A1V:3"};
+    MarkChange change;
+    change.favourite = true;
+    change.addTags = {"solo"};
+    ASSERT_TRUE(catalogue->mark(std::span(&voice, 1), change));
+  }
+  test::CommandHarness all;
+  EXPECT_EQ(find(all, {"lead"}), Outcome::Waiting);
+  EXPECT_EQ(all.row(5).substr(0, 20), "   3  Lead One  * " + categoryOf(3));
+  EXPECT_EQ(all.row(6).substr(0, 20), "   4  Brass LEAD  " + categoryOf(40));
+  for (const char* typed : {"lead fav:", "tag:SOLO", "fav: tag:solo ONE"}) {
+    SCOPED_TRACE(typed);
+    test::CommandHarness h;
+    EXPECT_EQ(find(h, {typed}), Outcome::Waiting);
+    EXPECT_EQ(h.row(1),
+              rowWith(1, " Voices with \"" + std::string(typed) + "\" in their names: 1"));
+    EXPECT_EQ(h.row(3),
+              hitRow(1, "Lead One", categoryOf(3), leads.string(), "", 3).replace(16, 1, "*"));
+  }
+  test::CommandHarness refused;
+  EXPECT_EQ(find(refused, {"lead tag:no!"}), Outcome::Waiting);
+  EXPECT_EQ(refused.row(41), centred("That doesn't look quite right to me...Try that again."));
+}
+
+TEST(MarkAnswers, WhatEachAnswerChanges) {
+  const auto tags = [](std::vector<std::string> add, std::vector<std::string> remove) {
+    MarkChange change;
+    change.addTags = std::move(add);
+    change.removeTags = std::move(remove);
+    return change;
+  };
+  const auto favourite = [](bool on) {
+    MarkChange change;
+    change.favourite = on;
+    return change;
+  };
+  const auto rating = [](int n) {
+    MarkChange change;
+    change.rating = n;
+    return change;
+  };
+  const auto note = [](std::string text) {
+    MarkChange change;
+    change.note = std::move(text);
+    return change;
+  };
+  const struct {
+    std::string answer;
+    std::optional<MarkChange> change;
+  } cases[] = {
+      {"Y", favourite(true)},
+      {"n", favourite(false)},
+      {"t Pad -warm", tags({"pad"}, {"warm"})},
+      {"TAG  a b", tags({"a", "b"}, {})},
+      {"R 5", rating(5)},
+      {"rating 0", rating(0)},
+      {"NOTE soft  attack", note("soft  attack")},
+      {"note", note("")},
+      {"Note \x82t\x82", note("\xC3\xA9t\xC3\xA9")},  // code page 437 to UTF-8
+      {"", std::nullopt},
+      {"yes", std::nullopt},
+      {"N soft", std::nullopt},
+      {"T", std::nullopt},
+      {"T bad!", std::nullopt},
+      {"R 6", std::nullopt},
+      {"R", std::nullopt},
+      {"R 4.5", std::nullopt},
+      {"F", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const std::optional<MarkChange> change = markChangeOf(c.answer);
+    ASSERT_EQ(change.has_value(), c.change.has_value());
+    if (!change) continue;
+    EXPECT_EQ(change->addTags, c.change->addTags);
+    EXPECT_EQ(change->removeTags, c.change->removeTags);
+    EXPECT_EQ(change->favourite, c.change->favourite);
+    EXPECT_EQ(change->rating, c.change->rating);
+    EXPECT_EQ(change->note, c.change->note);
+  }
+}
+
+TEST_F(FindTest, MarkWritesTheMarksOfTheVoicesSoundAndLeavesTheBankAlone) {
+  scan();
+  const auto harness = [] {
+    auto h = std::make_unique<test::CommandHarness>();
+    setVoiceName(h->librarian.store.voice(kBank, 5), "Warm Pad");
+    h->librarian.store.setFileName(kBank, "PADS.A1V");
+    return h;
+  };
+  const auto hp = harness();
+  test::CommandHarness& h = *hp;
+  const BankVoices before = h.librarian.store.voices(kBank);
+  const VoiceRecord voice = h.librarian.store.voice(kBank, 5);
+  EXPECT_EQ(mark(h, {"5", "T pad warm"}), Outcome::Waiting);
+  // The title scrolled away: the two questions and the marks as they now are.
+  EXPECT_EQ(h.row(38),
+            rowWith(centreColumn("Voice To Mark (1 - 128)?"), "Voice To Mark (1 - 128)? 5"));
+  EXPECT_EQ(h.row(39), rowWith(centreColumn("Favourite (Y/N), Tag, Rating or Note?"),
+                               "Favourite (Y/N), Tag, Rating or Note? T pad warm"));
+  const std::string name = "Warm Pad";
+  EXPECT_EQ(h.row(41), centred(name + ": tags pad warm"));
+  for (const auto& answers : std::vector<std::vector<std::string>>{
+           {"5", "y"}, {"5.4", "R 3"}, {"5", "NOTE round and warm"}, {"5", "t -warm"}}) {
+    EXPECT_EQ(mark(*harness(), answers), Outcome::Waiting) << answers[1];
+  }
+  const SoundMarks marks = marksOf(voice);
+  EXPECT_TRUE(marks.favourite);
+  EXPECT_EQ(marks.rating, 3);
+  EXPECT_EQ(marks.tags, std::vector<std::string>{"pad"});
+  EXPECT_EQ(marks.note, "round and warm");
+  EXPECT_EQ(marks.noteName, name);
+  EXPECT_EQ(marks.notePlace, "PADS.A1V:5 (bank 3 voice 5)");
+  EXPECT_EQ(h.librarian.store.voices(kBank), before);
+  EXPECT_TRUE(h.librarian.store.savedFlag(kBank));
+}
+
+TEST_F(FindTest, MarkRefusesWrongAnswersAndNeedsACatalogue) {
+  {
+    test::CommandHarness h;
+    EXPECT_EQ(mark(h, {}), Outcome::Waiting);
+    EXPECT_EQ(h.row(39), centred("No Catalogue Found!"));
+    EXPECT_FALSE(fs::exists(data)) << "marking makes no catalogue";
+  }
+  scan();
+  for (const auto& answers : std::vector<std::vector<std::string>>{{"129"}, {"0"}, {"5", "X"}}) {
+    test::CommandHarness h;
+    EXPECT_EQ(mark(h, answers), Outcome::Waiting);
+    EXPECT_EQ(h.row(41), centred("That doesn't look quite right to me...Try that again."))
+        << answers.back();
+  }
+  const VoiceRecord voice = test::CommandHarness().librarian.store.voice(kBank, 5);
+  EXPECT_TRUE(marksOf(voice).empty());
+}
+
+TEST_F(FindTest, MarkWaitsAtMostTheBusyTimeForAScanThenSaysSo) {
+  scan();
+  sqlite3* scanning = nullptr;
+  ASSERT_EQ(sqlite3_open(cataloguePath.c_str(), &scanning), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(scanning, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  test::CommandHarness h;
+  EXPECT_EQ(mark(h, {"5", "y"}), Outcome::Waiting);
+  sqlite3_exec(scanning, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(scanning);
+  EXPECT_EQ(h.row(42), centred("Press Any Key to Continue..."));
+  EXPECT_EQ(h.row(41), centred("Unable to Write the Catalogue!"));
+  EXPECT_NE(h.row(43).find("in use by another program"), std::string::npos) << h.row(43);
+  EXPECT_TRUE(marksOf(h.librarian.store.voice(kBank, 5)).empty());
 }
 
 }  // namespace

@@ -103,7 +103,8 @@ TEST_F(MainScreenTest, ColoursRoundHalfToEven) {
 }
 
 TEST_F(MainScreenTest, StatusRowShowsANoteOnceThenTheHint) {
-  const std::string hint = "U Undo  R Redo  F Find  FS Similar  TS TN Thin  ? More commands";
+  const std::string hint =
+      "U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  ? More commands";
   drawStatusRow(h.librarian, h.console);
   EXPECT_EQ(h.row(43), hint + std::string(80 - hint.size(), ' '));
   EXPECT_EQ(screen().fg(43, 1), 8);

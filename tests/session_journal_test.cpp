@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kOriginalName = "Guitar D1 ";  // voice 5 of the default voice file
-constexpr const char* kHint = "U Undo  R Redo  F Find  FS Similar  TS TN Thin  ? More commands";
+constexpr const char* kHint =
+    "U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  ? More commands";
 
 Bytes bytesOf(const fs::path& path) {
   return readWholeFile(path, journal::kMostBytes).bytes;

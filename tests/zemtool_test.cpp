@@ -132,9 +132,13 @@ TEST_F(ZemtoolTest, BadArgumentsAndPicksAreOneLineWithStatusTwo) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{}, "no subcommand given (scan, find, dups, similar, list, build, img; try zemtool --help)"},
+      {{},
+       "no subcommand given (scan, find, dups, similar, list, build, img, tag, fav, rate, note, "
+       "tags, "
+       "marks, fill; try zemtool --help)"},
       {{"--db", "x.sqlite"},
-       "no subcommand given (scan, find, dups, similar, list, build, img; try zemtool --help)"},
+       "no subcommand given (scan, find, dups, similar, list, build, img, tag, fav, rate, note, "
+       "tags, marks, fill; try zemtool --help)"},
       {{"frobnicate"}, "unknown command 'frobnicate' (try zemtool --help)"},
       {{"dpus"}, "unknown command 'dpus' (did you mean 'dups'?)"},
       {{"lst", "LEAD.A1V"}, "unknown command 'lst' (did you mean 'list'?)"},

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "catalogue/catalogue_schema.h"
+#include "catalogue/mark_filter_sql.h"
 #include "system/file_errors.h"
 #include "text/shown_path.h"
 
@@ -165,20 +166,22 @@ CatalogueError Catalogue::failure(const SqliteError& error) const {
 Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path& db,
                                                     Access access) {
   const std::string where = shownPath(db.native()) + ": ";
-  const bool writing = access == Access::ReadWrite;
+  const bool writing = access != Access::ReadOnly;
+  // Only a scan makes a catalogue or rebuilds one of another version.
+  const bool making = access == Access::ReadWrite;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(db, error);
-  if (!writing && status.type() == std::filesystem::file_type::not_found) {
+  if (!making && status.type() == std::filesystem::file_type::not_found) {
     return CatalogueError{where + "no catalogue here yet; make one with zemtool scan", true};
   }
   // A folder on the way that may not be looked into, say.
-  if (!writing && !std::filesystem::exists(status)) return CatalogueError{where + error.message()};
+  if (!making && !std::filesystem::exists(status)) return CatalogueError{where + error.message()};
   // SQLite would wait for ever at the open of a pipe put in the catalogue's place.
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return CatalogueError{where + notRegularFileError().message()};
   }
   // The file is made in a folder that must be there: a mistyped --db folder is named.
-  if (writing && db.has_parent_path()) {
+  if (making && db.has_parent_path()) {
     const std::filesystem::file_status folder = std::filesystem::status(db.parent_path(), error);
     if (!std::filesystem::is_directory(folder)) {
       // The system's reason: missing, a file, or a folder on the way that may not be searched.
@@ -188,9 +191,10 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
   }
   if (writing) letSideFilesBeWritten(db);
   try {
-    Catalogue catalogue(
-        db, sqlite::Database(db, writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread
-                                         : SQLITE_OPEN_READONLY | kOneThread));
+    const int flags = making    ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      : writing ? SQLITE_OPEN_READWRITE
+                                : SQLITE_OPEN_READONLY;
+    Catalogue catalogue(db, sqlite::Database(db, flags | kOneThread));
     sqlite::Database& d = catalogue.db_;
     sqlite3_busy_timeout(d.handle(), kBusyMilliseconds);
     d.exec("PRAGMA foreign_keys = ON");
@@ -198,14 +202,14 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
     if (state == schema::State::Stranger) {
       return CatalogueError{where + "not a catalogue of zemtool's; name another with --db"};
     }
-    if (!writing && state == schema::State::Empty) {
+    if (!making && state == schema::State::Empty) {
       return CatalogueError{where + "the catalogue is empty; make it with zemtool scan"};
     }
-    if (!writing && state == schema::State::OtherVersion) {
+    if (!making && state == schema::State::OtherVersion) {
       return CatalogueError{where + "the catalogue is of another version; run zemtool scan"};
     }
     if (!writing) d.exec(kReaderCachePages);
-    if (writing) {
+    if (making) {
       const bool anew = state != schema::State::Current;
       // Pages that rescans free are given back to the file system (giveBackFreePages); the
       // mode is chosen before the first table, or else by a VACUUM of the emptied file.
@@ -274,6 +278,7 @@ Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) 
   // paths from "F/" to just before "F0" ('0' follows '/').
   const bool everywhere = folder.empty() || folder == "/";
   if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
+  where += markFilterSql(query.marks);
   return {where, [query, front = std::string(front), indexed, liked, endBlanks, everywhere,
                   folder](Statement& s) {
             if (indexed) s.bindText(1, phrase(front));
@@ -283,6 +288,7 @@ Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) 
             if (!everywhere) {
               s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
             }
+            bindMarkFilter(s, query.marks);
           }};
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ class Catalogue {
     ReadOnly,   ///< fails cleanly on a missing file and on one of another version
     ReadWrite,  ///< makes the file when missing, in a folder that must exist; rebuilds another
                 ///< version
+    Marks,      ///< writes marks; fails as ReadOnly does on a missing file and another version
   };
   static Expected<Catalogue, CatalogueError> open(const std::filesystem::path& db, Access access);
 
@@ -133,12 +135,30 @@ class Catalogue {
 
   const std::filesystem::path& path() const { return path_; }
 
+  // Marks (catalogue_marks.cpp): a scan never deletes them, a rebuild keeps them.
+  /// Changes the marks of the voices' sounds, in one transaction.
+  Expected<bool, CatalogueError> mark(std::span<const MarkedVoice> voices,
+                                      const MarkChange& change);
+  /// The marks of each sound, in the order asked; a sound without marks has the default ones.
+  Expected<std::vector<SoundMarks>, CatalogueError> marksOf(
+      std::span<const std::uint64_t> soundHashes) const;
+  /// Every marked sound, or those that no voice of the catalogue has (orphans), by name.
+  Expected<std::vector<MarkedSound>, CatalogueError> allMarks(bool orphansOnly) const;
+  /// Removes the marks of the orphans; gives how many sounds lost their marks.
+  Expected<std::uint64_t, CatalogueError> forgetOrphans();
+  /// Every tag in use, in order, with its counts.
+  Expected<std::vector<TagCount>, CatalogueError> tagCounts() const;
+  /// Merges marks read from an export, in one transaction.
+  Expected<ImportSummary, CatalogueError> importMarks(std::span<const SoundMarks> imported);
+
   /// The version of the schema this program makes; another is rebuilt by a scan.
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);
   CatalogueError failure(const sqlite::SqliteError& error) const;
+  SoundMarks storedMarks(std::uint64_t soundHash) const;
+  void storeMarks(const SoundMarks& marks);
   // The conditions of a find's category and folder (and of its text, when asked), after WHERE.
   struct VoiceFilter {
     std::string where;

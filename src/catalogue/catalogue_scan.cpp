@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_schema.h"
 #include "catalogue/folder_walk.h"
 #include "catalogue/near_copies.h"
 #include "catalogue/scan_reading.h"
@@ -404,6 +405,15 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       gone.push_back(k.id);
       if (k.catalogued) ++summary.gone;
     }
+    // A scan into an empty catalogue makes the index of the voices by sound once the voices
+    // are in (row by row it costs more); any other keeps it, or makes it first should a stopped
+    // first scan have left it unmade: each batch's look for the sounds no voice has any more
+    // reads it.
+    if (db_.number("SELECT EXISTS (SELECT 1 FROM voices)") == 0) {
+      catalogue_schema::dropSoundIndex(db_);
+    } else {
+      catalogue_schema::makeSoundIndex(db_);
+    }
     recorder.forget(gone);
     transaction->commit();
     std::int64_t version = dataVersion(db_);
@@ -439,6 +449,8 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     });
 
     begin();
+    // Made before the last batch, whose look for the sounds no voice has any more reads it.
+    catalogue_schema::makeSoundIndex(db_);
     recorder.writeBatch();
     countUnder(db_, *roots, summary);
     transaction->commit();

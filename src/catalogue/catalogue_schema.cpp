@@ -56,6 +56,41 @@ CREATE VIRTUAL TABLE voice_names USING fts5(
   name_text, content='voices', content_rowid='id', tokenize='trigram', columnsize=0);
 )";
 
+// Marks: what the user knows of a sound (its favourite mark, rating, note and tags), keyed by
+// the sound's hash, so that they follow every copy of it whatever its name. They are the one
+// thing here that no file holds: a scan never deletes them, a rebuild of the catalogue keeps
+// them, and a sound whose last voice is gone keeps its marks. Each row keeps the name and place
+// of the voice last marked, and the note the name and place of the voice it was written on.
+// A sound has a row in marks as long as any mark is set; its tags go with it.
+constexpr const char* kMarksTables = R"(
+CREATE TABLE IF NOT EXISTS marks(
+  sound_hash INTEGER PRIMARY KEY,
+  favourite INTEGER NOT NULL DEFAULT 0,
+  rating INTEGER,
+  note TEXT,
+  note_name TEXT,
+  note_place TEXT,
+  name TEXT NOT NULL DEFAULT '',
+  place TEXT NOT NULL DEFAULT ''
+);
+CREATE TABLE IF NOT EXISTS mark_tags(
+  sound_hash INTEGER NOT NULL REFERENCES marks(sound_hash) ON DELETE CASCADE,
+  tag TEXT NOT NULL,
+  PRIMARY KEY(sound_hash, tag)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS mark_tags_by_tag ON mark_tags(tag, sound_hash);
+)";
+
+// The voices of a sound, made with the near-copy tables below: the marks reach the voices of
+// their sounds through it too (find --tag, the orphans, the counts of tags).
+constexpr const char* kSoundIndex =
+    "CREATE INDEX IF NOT EXISTS voices_by_sound ON voices(sound_hash)";
+
+// The tables a rebuild keeps.
+bool kept(const std::string& table) {
+  return table == "marks" || table == "mark_tags";
+}
+
 // The near-copy index (near_copies.h): every distinct sound once, with its hash and its bytes,
 // numbered in the order met so that the rows are appended; the hash of each of its bands; the
 // voices of a sound. The trigger notes the sounds of
@@ -113,13 +148,27 @@ void create(sqlite::Database& db, int version) {
     stillThere.bindText(1, table);
     const bool there = stillThere.step() && stillThere.integer(0) > 0;
     stillThere.reset();
-    if (there) db.exec("DROP TABLE \"" + table + "\"");
+    if (there && !kept(table)) db.exec("DROP TABLE \"" + table + "\"");
   }
   db.exec(kTables);
+  db.exec(kMarksTables);
   db.exec(kNearCopyTables);
 
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+void dropSoundIndex(sqlite::Database& db) {
+  db.exec("DROP INDEX IF EXISTS voices_by_sound");
+}
+
+void makeSoundIndex(sqlite::Database& db) {
+  // The sort that makes the index holds as many pages as the cache may: a small cache for it
+  // keeps a scan's peak of memory where it was without the index.
+  const std::int64_t cache = db.number("PRAGMA cache_size");
+  db.exec("PRAGMA cache_size = -4096");
+  db.exec(kSoundIndex);
+  db.exec("PRAGMA cache_size = " + std::to_string(cache));
 }
 
 }  // namespace zem::catalogue_schema

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/catalogue_marks.h"
+
 namespace zem {
 
 /// Where one voice lives.
@@ -29,11 +31,13 @@ struct CatalogueVoice {
 };
 
 /// What find looks for: names containing the text without regard to case (an empty text is in
-/// every name), optionally of one category and only in files under a folder.
+/// every name), optionally of one category, only in files under a folder, and only voices whose
+/// sound has the marks asked for.
 struct FindQuery {
   std::string text;
   std::optional<int> category;
   std::string inPath;  ///< empty for everywhere; else an absolute path (a folder or a file)
+  MarkFilter marks;
 };
 
 /// Why the catalogue could not do something, in one line: "PATH: reason".

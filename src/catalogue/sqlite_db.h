@@ -49,6 +49,7 @@ class Statement {
   std::int64_t integer(int column) const;
   std::string_view blob(int column) const;
   std::string_view text(int column) const;
+  bool isNull(int column) const;
 
  private:
   sqlite3* db_ = nullptr;

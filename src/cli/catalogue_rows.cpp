@@ -8,20 +8,6 @@
 namespace zem {
 namespace {
 
-// The category byte of a two-letter code, upper and lower case alike.
-std::optional<int> categoryOfCode(std::string_view code) {
-  const auto lower = [](std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-  };
-  for (int category = 0; category < kCategoryCount; ++category) {
-    if (lower(categoryCode(category)) == lower(code)) return category;
-  }
-  return std::nullopt;
-}
-
 std::string everyCode() {
   std::string codes;
   for (int category = 0; category < kCategoryCount; ++category) {
@@ -67,7 +53,7 @@ std::optional<Catalogue> openToolCatalogue(const ToolContext& context, Catalogue
 
 std::optional<FindQuery> narrowedQuery(const ToolContext& context, std::string text,
                                        const std::string& category, const std::string& in) {
-  FindQuery query{std::move(text), std::nullopt, {}};
+  FindQuery query{std::move(text), std::nullopt, {}, {}};
   if (!category.empty()) {
     query.category = categoryOfCode(category);
     if (!query.category) {

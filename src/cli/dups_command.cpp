@@ -1,6 +1,7 @@
 #include "cli/dups_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "catalogue/near_copies.h"
 #include "cli/catalogue_rows.h"
+#include "cli/mark_options.h"
 
 namespace zem {
 namespace {
@@ -18,10 +20,11 @@ struct DupsOptions {
   std::string category;
   std::string in;
   RowForm form = RowForm::Table;
+  MarkFilterOptions marks;
 };
 
 // The groups of near-copies, each member with its difference from its group's leader.
-int runNearDups(const ToolContext& context, const DupsOptions& options) {
+int runNearDups(const ToolContext& context, const DupsOptions& options, const MarkFilter& filter) {
   const std::optional<FindQuery> narrowing =
       narrowedQuery(context, {}, options.category, options.in);
   if (!narrowing) return kToolFailed;
@@ -29,37 +32,90 @@ int runNearDups(const ToolContext& context, const DupsOptions& options) {
   if (!catalogue) return kToolFailed;
   const auto found = catalogue->nearCopies(*options.near, *narrowing);
   if (!found) return toolFailure(context, found.error().line);
-  if (found->groups.empty()) return kToolFoundNothing;
+  // Marks: the groups with a member whose sound has the marks asked for.
+  std::vector<CatalogueVoice> voices;
+  for (const std::vector<NearVoice>& members : found->groups) {
+    for (const NearVoice& member : members) voices.push_back(member.voice);
+  }
+  std::vector<VoiceRow> all;
+  all.reserve(voices.size());
+  for (const CatalogueVoice& voice : voices) all.push_back(catalogueRow(voice));
+  if (!addMarks(context, *catalogue, voices, all)) return kToolFailed;
   std::vector<VoiceRow> rows;
-  for (std::size_t g = 0; g < found->groups.size(); ++g) {
-    for (const NearVoice& member : found->groups[g]) {
-      rows.push_back(catalogueRow(member.voice));
-      rows.back().group = static_cast<int>(g) + 1;
-      rows.back().difference = member.difference;
+  int group = 0;
+  std::size_t first = 0;
+  for (const std::vector<NearVoice>& members : found->groups) {
+    const auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(members.size());
+    first += members.size();
+    if (std::none_of(begin, end,
+                     [&filter](const VoiceRow& row) { return matches(*row.marks, filter); })) {
+      continue;
+    }
+    ++group;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      rows.push_back(*(begin + static_cast<std::ptrdiff_t>(m)));
+      rows.back().group = group;
+      rows.back().difference = members[m].difference;
     }
   }
+  if (rows.empty()) return kToolFoundNothing;
   writeVoiceRows(context.out, rows, options.form);
   return kToolDone;
 }
 
 int runDups(const ToolContext& context, const DupsOptions& options) {
-  if (options.near) return runNearDups(context, options);
+  const std::optional<MarkFilter> filter = markFilter(context, options.marks);
+  if (!filter) return kToolFailed;
+  if (options.near) return runNearDups(context, options, *filter);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
   const Sameness sameness = options.sound ? Sameness::Sound : Sameness::Voice;
-  // Each row is written as the query gives it.
+  // Each group is written as the query gives it, a few hundred at a time: the voices of a group
+  // are of one sound, so the group's marks are its first voice's, looked up for the groups at
+  // hand at once, which the filter then keeps or passes over (the groups kept numbered anew).
+  constexpr std::size_t kGroupsAtOnce = 512;
   std::optional<CatalogueError> failed;
-  const RowStream rows{true, true, false, [&](const RowTaker& take) {
+  bool marksFailed = false;
+  const RowStream rows{true, true, false, true, [&](const RowTaker& take) {
+                         std::vector<std::vector<VoiceRow>> waiting;
+                         std::vector<std::uint64_t> sounds;
+                         int kept = 0;
+                         const auto pass = [&] {
+                           const auto marks = catalogue->marksOf(sounds);
+                           if (!marks) {
+                             if (!marksFailed) toolFailure(context, marks.error().line);
+                             marksFailed = true;
+                           }
+                           for (std::size_t g = 0; marks && g < waiting.size(); ++g) {
+                             if (!matches((*marks)[g], *filter)) continue;
+                             ++kept;
+                             for (VoiceRow& row : waiting[g]) {
+                               row.group = kept;
+                               row.marks = (*marks)[g];
+                               take(row);
+                             }
+                           }
+                           waiting.clear();
+                           sounds.clear();
+                         };
+                         std::uint64_t last = 0;
                          const auto groups = catalogue->duplicates(
                              sameness, [&](std::uint64_t group, const CatalogueVoice& voice) {
-                               VoiceRow row = catalogueRow(voice);
-                               row.group = static_cast<int>(group);
-                               take(row);
+                               if (group != last) {
+                                 if (waiting.size() == kGroupsAtOnce) pass();
+                                 waiting.emplace_back();
+                                 sounds.push_back(voice.soundHash);
+                                 last = group;
+                               }
+                               waiting.back().push_back(catalogueRow(voice));
                              });
                          if (!groups) failed = groups.error();
+                         if (!waiting.empty()) pass();
                        }};
   const std::uint64_t written = writeVoiceRows(context.out, rows, options.form);
   if (failed) return toolFailure(context, failed->line);
+  if (marksFailed) return kToolFailed;
   return written == 0 ? kToolFoundNothing : kToolDone;
 }
 
@@ -81,6 +137,7 @@ ToolCommand addDupsCommand(CLI::App& program, const ToolContext& context) {
       ->check(CLI::Range(1, near_copies::kMostDifference))
       ->excludes(sound);
   addNarrowingOptions(*dups, options->category, options->in);
+  addMarkFilterOptions(*dups, options->marks);
   addRowFormOptions(*dups, options->form);
   return {dups, [&context, options] { return runDups(context, *options); }};
 }

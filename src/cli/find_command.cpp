@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/catalogue_rows.h"
+#include "cli/mark_options.h"
 #include "cli/name_pattern.h"
 #include "text/text_forms.h"
 
@@ -26,6 +27,7 @@ struct FindOptions {
   bool caseSensitive = false;
   std::string sort = "file";
   std::size_t limit = 0;  // 0 for all of them
+  MarkFilterOptions marks;
 };
 
 // The orders of --sort; each keeps the place order (file, set, position) among equals.
@@ -74,6 +76,10 @@ int runFind(const ToolContext& context, const FindOptions& options) {
   std::optional<FindQuery> query =
       narrowedQuery(context, options.regex ? "" : options.text, options.category, options.in);
   if (!query) return kToolFailed;
+  // Marks: the filter, and the columns of every row.
+  std::optional<MarkFilter> marks = markFilter(context, options.marks);
+  if (!marks) return kToolFailed;
+  query->marks = *std::move(marks);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
   const auto meets = nameTest(options);
@@ -88,26 +94,46 @@ int runFind(const ToolContext& context, const FindOptions& options) {
     });
     if (!found) failed = found.error();
   };
-  // Each row is written as it comes; another order than the place order needs every voice
-  // chosen before the first, so those are sorted in memory.
-  const RowStream rows{true, false, false, [&](const RowTaker& take) {
-                         std::size_t given = 0;
-                         const auto give = [&](const CatalogueVoice& voice) {
-                           if (options.limit > 0 && given >= options.limit) return;
-                           ++given;
-                           take(catalogueRow(voice));
-                         };
-                         if (options.sort == "file") {
-                           eachChosen(give);
-                           return;
-                         }
-                         std::vector<CatalogueVoice> voices;
-                         eachChosen([&](const CatalogueVoice& voice) { voices.push_back(voice); });
-                         std::stable_sort(voices.begin(), voices.end(), order->second);
-                         for (const CatalogueVoice& voice : voices) give(voice);
-                       }};
+  // Each row is written as it comes, its marks looked up with those of the rows before it, a
+  // few hundred at a time; another order than the place order needs every voice chosen before
+  // the first, so those are sorted in memory.
+  constexpr std::size_t kMarksAtOnce = 512;
+  bool marksFailed = false;
+  const RowStream rows{
+      true, false, false, true, [&](const RowTaker& take) {
+        std::vector<CatalogueVoice> waiting;
+        std::vector<VoiceRow> waitingRows;
+        const auto pass = [&] {
+          if (!marksFailed && !addMarks(context, *catalogue, waiting, waitingRows)) {
+            marksFailed = true;
+          }
+          if (!marksFailed) {
+            for (const VoiceRow& row : waitingRows) take(row);
+          }
+          waiting.clear();
+          waitingRows.clear();
+        };
+        std::size_t given = 0;
+        const auto give = [&](const CatalogueVoice& voice) {
+          if (options.limit > 0 && given >= options.limit) return;
+          ++given;
+          waiting.push_back(voice);
+          waitingRows.push_back(catalogueRow(voice));
+          if (waiting.size() == kMarksAtOnce) pass();
+        };
+        if (options.sort == "file") {
+          eachChosen(give);
+        } else {
+          std::vector<CatalogueVoice> voices;
+          eachChosen([&](const CatalogueVoice& voice) { voices.push_back(voice); });
+          std::stable_sort(voices.begin(), voices.end(), order->second);
+          for (const CatalogueVoice& voice : voices) give(voice);
+        }
+        pass();
+      }};
   const std::uint64_t written = writeVoiceRows(context.out, rows, options.form);
   if (failed) return toolFailure(context, failed->line);
+  if (marksFailed) return kToolFailed;
   if (written > 0) return kToolDone;
   if (!query->inPath.empty()) {
     const auto held = catalogue->holds(query->inPath);
@@ -129,6 +155,7 @@ ToolCommand addFindCommand(CLI::App& program, const ToolContext& context) {
   find->add_option("TEXT", options->text, "a piece of the name (\"\" for all), or a pattern")
       ->required();
   addNarrowingOptions(*find, options->category, options->in);
+  addMarkFilterOptions(*find, options->marks);
   addRowFormOptions(*find, options->form);
   // How the hits are chosen, ordered and cut short.
   find->add_flag("--regex", options->regex, "TEXT is a regular expression (PCRE2)");

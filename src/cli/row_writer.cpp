@@ -122,6 +122,10 @@ std::uint64_t writeCsv(std::ostream& out, std::span<const RowColumn> columns, co
 nlohmann::ordered_json jsonObject(std::span<const RowColumn> columns, std::size_t row) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   for (const RowColumn& column : columns) {
+    if (column.json) {
+      object[std::string(column.key)] = nlohmann::ordered_json::parse(column.json(row));
+      continue;
+    }
     const std::string text = column.text(row);
     nlohmann::ordered_json& value = object[std::string(column.key)];
     if (text.empty() && column.nullWhenEmpty) continue;  // stays null

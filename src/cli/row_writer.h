@@ -34,6 +34,9 @@ struct RowColumn {
   /// The table's column is as wide as its longest text up to this; a longer text stands whole
   /// and moves only the columns after it in its own row.
   std::size_t widest = std::numeric_limits<std::size_t>::max();
+  /// The JSON forms' value as JSON text where it is more than a string or a number (true,
+  /// ["pad","warm"]); none for the others.
+  std::function<std::string(std::size_t row)> json = nullptr;
 };
 
 /// One CSV field: as it is, or in double quotes (doubled inside) when it holds a comma, a

@@ -33,8 +33,9 @@ int runSimilar(const ToolContext& context, const SimilarOptions& options) {
   const Pick pick = readPick(options.pick);
   ReadFiles files;
   CatalogueVoices pickedFrom(context);
-  VoicePlace place;
-  const VoiceRecord record = pickedVoice(pick, files, pickedFrom, place);
+  const PickedVoice picked = pickedVoice(pick, files, pickedFrom);
+  const VoiceRecord& record = picked.record;
+  const VoicePlace& place = picked.place;
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
   auto near = catalogue->similar(near_copies::soundOf(record), options.maxDifference);

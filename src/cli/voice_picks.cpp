@@ -5,11 +5,21 @@
 
 #include "catalogue/voice_hashes.h"
 #include "cli/catalogue_rows.h"
-#include "cli/path_places.h"
+#include "images/image_writer.h"
+#include "library/librarian.h"
+#include "library/load_apply.h"
+#include "library/voice_file_bytes.h"
+#include "storage/disk_images.h"
+#include "storage/typed_places.h"
+#include "system/file_bytes.h"
+#include "system/safe_write.h"
+#include "system/spawn_runner.h"
 #include "text/shown_path.h"
 
 namespace zem {
 namespace {
+// No list of picks is anywhere near this long.
+constexpr std::size_t kLargestPickList = 1 << 20;
 
 // A number of plain decimal digits, nothing else.
 template <typename Number>
@@ -27,26 +37,15 @@ std::optional<Number> digits(std::string_view text) {
   failPick("pick '" + shownPath(text) + "': not FILE:VOICE, FILE:SET:VOICE or #ID");
 }
 
-VoiceRecord recordAt(const FileVoices& file, const VoicePlace& place) {
-  return voiceOf(file, setAt(file, place), place.position);
-}
-
-// Where a typed pick's voice lives, its set told apart by the file's kind.
-VoicePlace placeOfPick(const Pick& pick, ReadFiles& files) {
-  const PathPlace where = placeOfPath(pick.file);
-  VoicePlace place{where.file, where.inImage, pick.set.value_or(0), pick.voice};
-  const bool allFile = files.read(place).sources.kind == FileKind::All;
-  if (allFile && !pick.set) failPick(shownFile(place) + ": an all file: pick as FILE:SET:VOICE");
-  if (!allFile && pick.set) failPick(shownFile(place) + ": not an all file: pick as FILE:VOICE");
-  return place;
-}
-
 }  // namespace
 
-void failPick(std::string line) {
+[[noreturn]] void failPick(std::string line) {
   throw PickFailure{std::move(line)};
 }
 
+// FILE[:SET]:VOICE or #ID. The last field is the voice; the one before it is the set when it
+// is a number, unless the whole of what stands before the voice names an existing file, so
+// that a file whose name has a colon in it can be picked.
 Pick readPick(std::string_view text) {
   Pick pick{std::string(text), {}, {}, {}, 0};
   if (text.starts_with('#')) {
@@ -71,6 +70,39 @@ Pick readPick(std::string_view text) {
   return pick;
 }
 
+namespace {
+
+// The bytes of a list of picks: the file, or standard input for "-".
+std::vector<std::uint8_t> pickListBytes(const ToolContext& context, const std::string& path) {
+  constexpr std::string_view kTooLarge = "too large for a list of picks";
+  if (path == kStandardInput) {
+    auto bytes = readStandardInput(context, kLargestPickList, kTooLarge);
+    if (!bytes) failPick(bytes.error());
+    return *std::move(bytes);
+  }
+  FileBytes file = readWholeFile(path, kLargestPickList);
+  if (file.status == FileBytes::Status::TooLarge) failPick(pathFailure(path, kTooLarge));
+  if (file.status != FileBytes::Status::Read) failPick(pathFailure(path, file.error.message()));
+  return std::move(file.bytes);
+}
+
+}  // namespace
+
+std::vector<std::string> picksFromList(const ToolContext& context, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = pickListBytes(context, path);
+  std::vector<std::string> picks;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) picks.emplace_back(line);
+    start = end + 1;
+  }
+  return picks;
+}
+
 const FileVoices& ReadFiles::read(const VoicePlace& place) {
   const auto key = std::make_pair(place.file, place.inImage);
   if (const auto found = files_.find(key); found != files_.end()) return found->second;
@@ -88,34 +120,112 @@ const SourceSet& setAt(const FileVoices& file, const VoicePlace& place) {
   return *found;
 }
 
-CatalogueVoice CatalogueVoices::voiceOf(std::int64_t id) {
+namespace {
+
+VoiceRecord recordAt(const FileVoices& file, const VoicePlace& place) {
+  return voiceOf(file, setAt(file, place), place.position);
+}
+
+// Where a typed pick's voice lives, its set told apart by the file's kind.
+VoicePlace placeOfPick(const Pick& pick, ReadFiles& files) {
+  const PathPlace where = placeOfPath(pick.file);
+  VoicePlace place{where.file, where.inImage, pick.set.value_or(0), pick.voice};
+  const bool allFile = files.read(place).sources.kind == FileKind::All;
+  if (allFile && !pick.set) failPick(shownFile(place) + ": an all file: pick as FILE:SET:VOICE");
+  if (!allFile && pick.set) failPick(shownFile(place) + ": not an all file: pick as FILE:VOICE");
+  return place;
+}
+
+}  // namespace
+
+Catalogue& CatalogueVoices::catalogue() {
+  if (opened_ != nullptr) return *opened_;
   if (!catalogue_) {
     catalogue_ = openToolCatalogue(context_, Catalogue::Access::ReadOnly);
     // The line is out already.
     if (!catalogue_) throw PickFailure{};
   }
-  auto voice = catalogue_->voiceById(id);
+  return *catalogue_;
+}
+
+CatalogueVoice CatalogueVoices::voiceOf(std::int64_t id) {
+  Catalogue& opened = catalogue();
+  auto voice = opened.voiceById(id);
   if (!voice) failPick(voice.error().line);
-  if (!*voice) {
-    failPick(pathFailure(catalogue_->path().native(), "no voice #" + std::to_string(id)));
-  }
+  if (!*voice) failPick(pathFailure(opened.path().native(), "no voice #" + std::to_string(id)));
   return **std::move(voice);
 }
 
-VoiceRecord pickedVoice(const Pick& pick, ReadFiles& files, CatalogueVoices& catalogue,
-                        VoicePlace& place) {
-  if (!pick.id) {
-    place = placeOfPick(pick, files);
-    return recordAt(files.read(place), place);
-  }
-  const CatalogueVoice voice = catalogue.voiceOf(*pick.id);
-  place = voice.place;
-  const VoiceRecord record = recordAt(files.read(place), place);
+VoiceRecord catalogueRecord(const CatalogueVoice& voice, ReadFiles& files) {
+  const VoiceRecord record = recordAt(files.read(voice.place), voice.place);
   if (voiceHash(record) != voice.voiceHash) {
-    failPick(shownFile(place) +
+    failPick(shownFile(voice.place) +
              ": changed since it was scanned (zemtool scan brings the catalogue up to date)");
   }
   return record;
+}
+
+PickedVoice pickedVoice(const Pick& pick, ReadFiles& files, CatalogueVoices& catalogue) {
+  if (!pick.id) {
+    const VoicePlace place = placeOfPick(pick, files);
+    return {recordAt(files.read(place), place), place};
+  }
+  const CatalogueVoice voice = catalogue.voiceOf(*pick.id);
+  return {catalogueRecord(voice, files), voice.place};
+}
+
+std::string pickText(const VoicePlace& place) {
+  return shownFile(place) + (place.set > 0 ? ":" + std::to_string(place.set) : "") + ":" +
+         std::to_string(place.position);
+}
+
+namespace {
+
+// A librarian holding the kits file in bank 0, as the librarian holds its default file: its
+// header, drum kits and elements go into the file written.
+Librarian librarianWith(const FileVoices& file, const VoicePlace& place) {
+  Librarian librarian(BankStore::createStore());
+  if (file.sources.kind == FileKind::Voice) {
+    applyVoiceFile(librarian, 0, parseVoiceFile(file.bytes), place.file);
+  } else {
+    const SourceSet& set = setAt(file, place);
+    applyVoiceSet(librarian, 0, parseVoiceSet(file.bytes, set.records - voice_set::kRecords.offset),
+                  place.file);
+  }
+  return librarian;
+}
+
+std::error_code writeOut(const PathPlace& out, std::span<const std::uint8_t> bytes) {
+  if (out.inImage.empty()) return replaceFile(out.file, bytes, FileLayer::system());
+  SpawnRunner runner;
+  return writeIntoImage(imageTarget(out.file, out.inImage), bytes, runner);
+}
+
+}  // namespace
+
+bool outExists(const PathPlace& out) {
+  if (out.inImage.empty()) return pathExists(out.file);
+  const auto image = openDiskImage(out.file);
+  return image && image->find(out.inImage);
+}
+
+void writeBank(const PathPlace& out, const BankToWrite& bank, ReadFiles& files) {
+  VoicePlace kits = bank.kits;
+  if (kits.set == 0) kits.set = files.read(kits).sources.sets.front().number;
+  Librarian librarian = librarianWith(files.read(kits), kits);
+  // The voices after the last pick are those of a blank bank: the first voice of the kits
+  // file's bank, blanked.
+  VoiceRecord blank = librarian.store.voice(0, 1);
+  blankVoice(blank);
+  BankVoices voices;
+  voices.fill(blank);
+  std::copy(bank.voices.begin(), bank.voices.end(), voices.begin());
+  librarian.store.setVoices(0, voices);
+  const std::vector<std::uint8_t> bytes =
+      voiceFileBytes(librarian, 0, librarian.kept.elementsLoaded);
+  if (const std::error_code error = writeOut(out, bytes)) {
+    failPick(shownFile({out.file, out.inImage}) + ": " + error.message());
+  }
 }
 
 }  // namespace zem

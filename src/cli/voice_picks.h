@@ -3,24 +3,27 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "cli/file_voices.h"
+#include "cli/path_places.h"
 #include "cli/tool_command.h"
 #include "library/voice_record.h"
 
-// Voices picked on the command line: FILE:VOICE, FILE:SET:VOICE (an all file's set) or #ID
-// (a catalogue voice), each read from its file.
+// Voices picked on the command line (FILE:VOICE, FILE:SET:VOICE, #ID), read from their files,
+// and the voice file written from them: what build, fill and the mark commands share.
 namespace zem {
 
-/// Why a command on picked voices stops: one line, or none when it has been told already.
+/// Why a command stops: one line (empty when it is on the error stream already); nothing has
+/// been written.
 struct PickFailure {
   std::string line;
 };
-
 [[noreturn]] void failPick(std::string line);
 
 /// A pick as typed: a voice of a file, or a catalogue voice by its id.
@@ -34,35 +37,69 @@ struct Pick {
 
 /// FILE[:SET]:VOICE or #ID. The last field is the voice; the one before it is the set when it
 /// is a number, unless the whole of what stands before the voice names an existing file, so
-/// that a file whose name has a colon in it can be picked.
+/// that a file whose name has a colon in it can be picked. Stops on anything else.
 Pick readPick(std::string_view text);
+
+/// The picks of a list file, or of standard input for "-": one a line, blank lines skipped, a
+/// CR before the line end ignored.
+std::vector<std::string> picksFromList(const ToolContext& context, const std::string& path);
 
 /// The files picks name, each read once however many picks it gives.
 class ReadFiles {
  public:
+  /// Stops when the file cannot be read.
   const FileVoices& read(const VoicePlace& place);
 
  private:
   std::map<std::pair<std::string, std::string>, FileVoices> files_;
 };
 
-/// The set of a file a place names.
+/// The set of a file a place names; stops when there is none.
 const SourceSet& setAt(const FileVoices& file, const VoicePlace& place);
 
-/// The catalogue, opened at the first pick by id.
+/// The catalogue, opened at its first use (or the one given).
 class CatalogueVoices {
  public:
-  explicit CatalogueVoices(const ToolContext& context) : context_(context) {}
+  CatalogueVoices(const ToolContext& context, Catalogue* opened = nullptr)
+      : context_(context), opened_(opened) {}
+  Catalogue& catalogue();
+  /// The voice with the id; stops when there is none.
   CatalogueVoice voiceOf(std::int64_t id);
 
  private:
   const ToolContext& context_;
+  Catalogue* opened_;
   std::optional<Catalogue> catalogue_;
 };
 
-/// The voice a pick names, read from its file, and where it lives; a catalogue voice whose
-/// file changed since the scan is refused.
-VoiceRecord pickedVoice(const Pick& pick, ReadFiles& files, CatalogueVoices& catalogue,
-                        VoicePlace& place);
+/// A voice as its file holds it now, and where it lives.
+struct PickedVoice {
+  VoiceRecord record;
+  VoicePlace place;
+};
+
+/// The voice a pick names, read from its file; a catalogue voice whose file changed since the
+/// scan stops the command.
+PickedVoice pickedVoice(const Pick& pick, ReadFiles& files, CatalogueVoices& catalogue);
+
+/// A catalogue voice as its file holds it now; stops when the file changed since the scan.
+VoiceRecord catalogueRecord(const CatalogueVoice& voice, ReadFiles& files);
+
+/// "FILE:VOICE" or "FILE:SET:VOICE", the file shown as one line (shownFile).
+std::string pickText(const VoicePlace& place);
+
+/// What a voice file is written from: the voices in order, up to 128 (blank voices after the
+/// last), and the file whose header, drum kits and elements it takes.
+struct BankToWrite {
+  std::span<const VoiceRecord> voices;
+  VoicePlace kits;
+};
+
+/// Whether the file to be written is there already.
+bool outExists(const PathPlace& out);
+
+/// Writes the voice file as Write File writes a bank, safely, also into a disk image; stops
+/// with "OUT: reason" when it cannot.
+void writeBank(const PathPlace& out, const BankToWrite& bank, ReadFiles& files);
 
 }  // namespace zem

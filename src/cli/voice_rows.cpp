@@ -1,6 +1,7 @@
 #include "cli/voice_rows.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "text/cp437.h"
@@ -16,6 +17,42 @@ constexpr std::size_t kWidestPlace = 100;
 template <typename Number>
 std::string optionalNumber(const std::optional<Number>& number) {
   return number ? std::to_string(*number) : "";
+}
+
+// The sound's tags, between blanks.
+std::string tagsText(const VoiceRow& row) {
+  std::string text;
+  if (!row.marks) return text;
+  for (const std::string& tag : row.marks->tags) text += (text.empty() ? "" : " ") + tag;
+  return text;
+}
+
+// The marks' columns: a star for a favourite in the table ("true" or "false" in CSV, a boolean
+// in JSON), the tags (an array in JSON) and the rating.
+void addMarkColumns(const std::function<const VoiceRow&(std::size_t)>& rowAt, RowForm form,
+                    std::vector<RowColumn>& columns) {
+  const auto favourite = [rowAt](std::size_t row) {
+    return rowAt(row).marks && rowAt(row).marks->favourite;
+  };
+  const bool table = form == RowForm::Table;
+  columns.push_back({"Fav", "fav", [favourite, table](std::size_t row) {
+                       if (table) return std::string(favourite(row) ? "*" : "");
+                       return std::string(favourite(row) ? "true" : "false");
+                     }});
+  columns.back().json = [favourite](std::size_t row) {
+    return std::string(favourite(row) ? "true" : "false");
+  };
+  columns.push_back({"Tags", "tags", [rowAt](std::size_t row) { return tagsText(rowAt(row)); }});
+  columns.back().json = [rowAt](std::size_t row) {
+    const VoiceRow& at = rowAt(row);
+    return nlohmann::json(at.marks ? at.marks->tags : std::vector<std::string>()).dump();
+  };
+  columns.push_back({"Rating", "rating",
+                     [rowAt](std::size_t row) {
+                       const VoiceRow& at = rowAt(row);
+                       return at.marks ? optionalNumber(at.marks->rating) : std::string();
+                     },
+                     true, true});
 }
 
 // The columns the rows need in a form, in the order they stand: the table shows the place as
@@ -59,6 +96,7 @@ std::vector<RowColumn> columnsFor(const RowStream& has,
                      true, true});
   columns.push_back({"Voice", "position",
                      of([](const VoiceRow& r) { return std::to_string(r.position); }), true});
+  if (has.marks) addMarkColumns(rowAt, form, columns);
   return columns;
 }
 
@@ -81,6 +119,7 @@ void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm f
   const RowStream has{any([](const VoiceRow& r) { return r.id.has_value(); }),
                       any([](const VoiceRow& r) { return r.group.has_value(); }),
                       any([](const VoiceRow& r) { return r.difference.has_value(); }),
+                      any([](const VoiceRow& r) { return r.marks.has_value(); }),
                       {}};
   writeRows(out,
             columnsFor(

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue_marks.h"
 #include "cli/row_writer.h"
 #include "library/voice_record.h"
 
@@ -25,6 +26,7 @@ struct VoiceRow {
   std::string inImage;                           ///< the path inside a disk image; "" for none
   int set = 0;                                   ///< the voice set of an all file; 0 for none
   int position = 1;                              ///< 1 to 128
+  std::optional<SoundMarks> marks;               ///< the sound's marks, when they are shown
 };
 
 /// The row's name as UTF-8, each byte as the glyph code page 437 shows for it (so a zero byte
@@ -39,23 +41,27 @@ std::string placeText(const VoiceRow& row);
 using RowTaker = std::function<void(const VoiceRow&)>;
 
 /// Rows handed on one at a time, once, so that a long list never stands in memory whole; and
-/// whether they have ids, groups and differences.
+/// whether they have ids, groups, differences and marks.
 struct RowStream {
   bool ids = false;
   bool groups = false;
   bool differences = false;
+  bool marks = false;
   std::function<void(const RowTaker&)> each;
 };
 
 /// Writes the rows in a form as they come; nothing at all when there are none. The columns
-/// are those of the form below, the id, group and difference columns as the stream has them.
+/// are those of the form below, the id, group, difference and marks columns as the stream has
+/// them.
 /// Gives the number of rows.
 std::uint64_t writeVoiceRows(std::ostream& out, const RowStream& rows, RowForm form);
 
 /// Writes the rows in a form. Every form has an id column when any row has an id, a group
-/// column when any row has a group and a difference column when any row has one; the JSON
-/// forms give each object every column's key, null where the row has no value (no set outside
-/// song and all files, no image path outside images).
+/// column when any row has a group, a difference column when any row has one and the marks'
+/// columns (Fav, Tags, Rating) when any row has marks; the JSON forms give each object every
+/// column's key, null where the row has no value (no set outside song and all files, no image
+/// path outside images, no rating for a sound without one), "fav" as true or false and "tags"
+/// as an array.
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form);
 
 }  // namespace zem

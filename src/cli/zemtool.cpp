@@ -9,9 +9,11 @@
 
 #include "cli/build_command.h"
 #include "cli/dups_command.h"
+#include "cli/fill_command.h"
 #include "cli/find_command.h"
 #include "cli/img_command.h"
 #include "cli/list_command.h"
+#include "cli/marks_commands.h"
 #include "cli/scan_command.h"
 #include "cli/similar_command.h"
 #include "cli/tool_arguments.h"
@@ -42,6 +44,14 @@ constexpr std::array kCommands{
     &addListCommand,     // list FILE
     &addBuildCommand,    // build OUT PICK...
     &addImgCommand,      // img new|list|check|renumber|move|swap|pack
+    // Marks of sounds, and banks filled from them.
+    &addTagCommand,    // tag PICK... --add TAG...
+    &addFavCommand,    // fav PICK...
+    &addRateCommand,   // rate N PICK...
+    &addNoteCommand,   // note PICK TEXT
+    &addTagsCommand,   // tags
+    &addMarksCommand,  // marks [--orphans|--export FILE|...]
+    &addFillCommand,   // fill OUT [TEXT] [--tag TAG] ...
 };
 
 }  // namespace

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogue_place.h"
 #include "catalogue/near_copies.h"
 #include "catalogue/voice_hashes.h"
 #include "catalogue/voice_sources.h"
+#include "commands/catalogue_dialogue.h"
+#include "commands/find_filters.h"
 #include "commands/messages.h"
 #include "commands/typed_numbers.h"
 #include "console/console.h"
@@ -55,12 +56,15 @@ std::string fileColumn(const VoicePlace& place, std::size_t width) {
   return "..." + shown.substr(shown.size() - (width - 3));
 }
 
-std::string hitRow(std::size_t number, const CatalogueVoice& hit, std::optional<int> difference) {
+// A favourite has a star behind its name.
+std::string hitRow(std::size_t number, const CatalogueVoice& hit, const SoundMarks& marks,
+                   std::optional<int> difference) {
   const VoicePlace& place = hit.place;
   const std::size_t fileWidth = difference ? kFileWidth - kDifferenceWidth : kFileWidth;
   std::string row = rightAligned(std::to_string(number), 4) + "  " +
-                    std::string(hit.name.begin(), hit.name.end()) + "  " +
-                    categoryCode(hit.category) + "  " + fileColumn(place, fileWidth) + " " +
+                    std::string(hit.name.begin(), hit.name.end()) +
+                    (marks.favourite ? "* " : "  ") + categoryCode(hit.category) + "  " +
+                    fileColumn(place, fileWidth) + " " +
                     rightAligned(place.set == 0 ? "" : std::to_string(place.set), 3) + " " +
                     rightAligned(std::to_string(place.position), 5);
   if (difference) row += rightAligned(std::to_string(*difference), kDifferenceWidth);
@@ -70,7 +74,8 @@ std::string hitRow(std::size_t number, const CatalogueVoice& hit, std::optional<
 // Page after page of hits, under a heading, each with its difference when there are
 // differences; the last page stays while the questions are asked.
 void showHits(Console& console, const std::string& heading, std::size_t found,
-              const std::vector<CatalogueVoice>& hits, const std::vector<int>& differences) {
+              const std::vector<CatalogueVoice>& hits, const std::vector<SoundMarks>& marks,
+              const std::vector<int>& differences) {
   console.setWholeScreenWindow();
   for (std::size_t first = 0; first < hits.size(); first += kHitsPerPage) {
     if (first > 0) {
@@ -83,7 +88,7 @@ void showHits(Console& console, const std::string& heading, std::size_t found,
     console.writeLine(differences.empty() ? kTitles : kNearTitles);
     const std::size_t last = std::min(first + kHitsPerPage, hits.size());
     for (std::size_t k = first; k < last; ++k) {
-      console.writeLine(hitRow(k + 1, hits[k],
+      console.writeLine(hitRow(k + 1, hits[k], marks[k],
                                differences.empty() ? std::nullopt : std::optional(differences[k])));
     }
   }
@@ -92,51 +97,22 @@ void showHits(Console& console, const std::string& heading, std::size_t found,
   }
 }
 
-// The catalogue's "NAME: reason" for row 43, with the front of a long name giving way so that
-// the reason stays, and a reason that leaves no room for any of the name alone; the line begins
-// with one of the names given.
-std::string reasonRow(const CatalogueError& error, std::initializer_list<std::string> names) {
-  constexpr std::size_t kLeastOfTheName = 8;
-  for (const std::string& name : names) {
-    if (error.line.starts_with(name + ": ")) {
-      const std::string reason = utf8ToCp437(error.line.substr(name.size() + 2));
-      if (reason.size() + kLeastOfTheName + 2 > Screen::kColumns) {
-        return reason.substr(0, Screen::kColumns);
-      }
-      return fittedReason(utf8ToCp437(name), reason);
-    }
-  }
-  return utf8ToCp437(error.line);
-}
-
-// A damaged or locked catalogue, or one the user may not read: row 43 says why.
-void tellUnreadable(Console& console, const CatalogueError& error,
-                    const std::filesystem::path& place) {
-  console.writeLine();
-  console.showCentred("Unable to Read the Catalogue!");
-  console.writeStatusLine(reasonRow(error, {shownPath(place.native())}));
-  console.pressAnyKey();
-}
-
-// The catalogue, or nothing once the user has been told why there is none.
-std::optional<Catalogue> openCatalogue(Console& console) {
-  const std::optional<std::filesystem::path> place = defaultCataloguePlace();
-  auto catalogue = place ? Catalogue::open(*place, Catalogue::Access::ReadOnly)
-                         : Expected<Catalogue, CatalogueError>(CatalogueError{"", true});
-  if (!catalogue && catalogue.error().missing) {
-    showMessage(console, {"No Catalogue Found!",
-                          "To make one, type zemtool scan in the folder of your voice files."});
-    return std::nullopt;
-  }
-  if (!catalogue) {
-    tellUnreadable(console, catalogue.error(), *place);
-    return std::nullopt;
-  }
-  return std::move(*catalogue);
-}
-
 bool isHitNumber(float typed, std::size_t hits) {
   return typed >= 1 && typed <= static_cast<float>(hits);
+}
+
+// The marks of the hits' sounds, or nothing once the user has been told why there are none.
+std::optional<std::vector<SoundMarks>> hitMarks(Console& console, const Catalogue& catalogue,
+                                                const std::vector<CatalogueVoice>& hits) {
+  std::vector<std::uint64_t> sounds;
+  sounds.reserve(hits.size());
+  for (const CatalogueVoice& hit : hits) sounds.push_back(hit.soundHash);
+  auto marks = catalogue.marksOf(sounds);
+  if (!marks) {
+    tellCatalogueFailure(console, kUnreadableCatalogue, marks.error(), catalogue.path());
+    return std::nullopt;
+  }
+  return *std::move(marks);
 }
 
 // Asks which hit goes to which voice of the bank on show, and copies it as its file holds it
@@ -178,33 +154,39 @@ void copyHit(Librarian& librarian, Console& console, const std::vector<Catalogue
 void findCommand(Librarian& librarian, Console& console) {
   console.clearTextWindow();
   console.showCentred("Find Voice in Catalogue");
-  const std::optional<Catalogue> catalogue = openCatalogue(console);
+  const std::optional<Catalogue> catalogue = openCatalogue(console, Catalogue::Access::ReadOnly);
   if (!catalogue) return;
   console.writeLine();
   const std::string fragment = console.readText("          Part of the Name to Find", true);
   if (fragment.empty()) return;
+  const std::optional<FindQuery> query = typedFindQuery(fragment);
+  if (!query) {
+    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    return;
+  }
   // Only the hits that can be shown are fetched; the rest are counted.
   std::vector<CatalogueVoice> hits;
   const auto found = catalogue->find(
-      FindQuery{cp437ToUtf8(fragment), std::nullopt, {}},
-      [&hits](const CatalogueVoice& hit) { hits.push_back(hit); }, kMostHits);
+      *query, [&hits](const CatalogueVoice& hit) { hits.push_back(hit); }, kMostHits);
   if (!found) {
-    tellUnreadable(console, found.error(), catalogue->path());
+    tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue->path());
     return;
   }
   if (*found == 0) {
     showMessage(console, {"No Voice Found!"});
     return;
   }
+  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, *catalogue, hits);
+  if (!marks) return;
   showHits(console, " Voices with \"" + fragment + "\" in their names: " + std::to_string(*found),
-           *found, hits, {});
+           *found, hits, *marks, {});
   copyHit(librarian, console, hits);
 }
 
 void findSimilarCommand(Librarian& librarian, Console& console) {
   console.clearTextWindow();
   console.showCentred("Find Similar Voices in Catalogue");
-  const std::optional<Catalogue> catalogue = openCatalogue(console);
+  const std::optional<Catalogue> catalogue = openCatalogue(console, Catalogue::Access::ReadOnly);
   if (!catalogue) return;
   console.writeLine();
   const float voice =
@@ -218,7 +200,7 @@ void findSimilarCommand(Librarian& librarian, Console& console) {
   const VoiceRecord& asked = librarian.store.voice(librarian.currentBank, selectedNumber(voice));
   const auto found = catalogue->similar(near_copies::soundOf(asked), *limit);
   if (!found) {
-    tellUnreadable(console, found.error(), catalogue->path());
+    tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue->path());
     return;
   }
   if (found->empty()) {
@@ -231,10 +213,12 @@ void findSimilarCommand(Librarian& librarian, Console& console) {
     hits.push_back((*found)[k].voice);
     differences.push_back((*found)[k].difference);
   }
+  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, *catalogue, hits);
+  if (!marks) return;
   showHits(console,
            " Voices differing from voice " + std::to_string(selectedNumber(voice)) +
                " in at most " + std::to_string(*limit) + " bytes: " + std::to_string(found->size()),
-           found->size(), hits, differences);
+           found->size(), hits, *marks, differences);
   copyHit(librarian, console, hits);
 }
 

@@ -35,6 +35,19 @@ std::string categoryCode(int category) {
   return kCategoryTable[static_cast<std::size_t>(category)];
 }
 
+std::optional<int> categoryOfCode(std::string_view code) {
+  const auto lower = [](std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+  };
+  for (int category = 0; category < kCategoryCount; ++category) {
+    if (lower(categoryCode(category)) == lower(code)) return category;
+  }
+  return std::nullopt;
+}
+
 void blankVoice(VoiceRecord& record) {
   setVoiceName(record, "----------");
   setVoiceCategory(record, 0);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ int voiceCategory(const VoiceRecord& record);
 void setVoiceCategory(VoiceRecord& record, int category);
 /// The two-letter code of a category byte; "??" for a byte above 20.
 std::string categoryCode(int category);
+/// The category byte of a two-letter code, upper and lower case alike.
+std::optional<int> categoryOfCode(std::string_view code);
 /// Name "----------" and category 0; the parameters stay.
 void blankVoice(VoiceRecord& record);
 void copyVoice(const VoiceRecord& source, VoiceRecord& target);

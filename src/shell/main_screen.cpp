@@ -15,7 +15,7 @@ constexpr int kGridRows = 32;
 constexpr int kGridColumns = 4;
 constexpr int kFirstGridRow = 4;
 constexpr std::string_view kHint =
-    "U Undo  R Redo  F Find  FS Similar  TS TN Thin  ? More commands";
+    "U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  ? More commands";
 
 Colour colour(double setting) {
   return colourNumbered(roundHalfEven(setting));

@@ -71,7 +71,7 @@ expect_row 5 'Default Voice File Not found'
 send Escape
 wait_for_text 'WELCOME'
 pass_to_main_screen
-expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  \? More commands *$'
+expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  \? More commands *$'
 send E Enter
 wait_for_row 38 'Thank you for Using Zemi-Brava'
 send q

@@ -23,7 +23,7 @@ grep -aq $'\r\\[[#.]*\\] [0-9]*/[0-9]* files' pane.log || fail "no progress bar 
 grep -aq $'\r\e\\[K5 files, 1 images' pane.log || fail "the bar was not cleared before the summary"
 
 "$zemtool" --db shown.sqlite find piano --category pf >found.txt || fail "find failed"
-[[ $(head -1 found.txt) =~ ^\ *Id\ +Name\ +Cat\ +File\ +Set\ +Voice$ ]] || fail "find: $(head -1 found.txt)"
+[[ $(head -1 found.txt) =~ ^\ *Id\ +Name\ +Cat\ +File\ +Set\ +Voice\ +Fav\ +Tags\ +Rating$ ]] || fail "find: $(head -1 found.txt)"
 grep -q 'Piano A1  Pf   .*/demo/DEMO.A1A' found.txt || fail "find: $(cat found.txt)"
 status=0
 "$zemtool" --db shown.sqlite find zzzz >found.txt || status=$?

@@ -28,9 +28,10 @@ expect_offered() {
 mkdir -p coll/sub
 touch coll/LEAD.A1V coll/lead2.a1v
 cd coll
-expect_offered 'zemtool ' 'build dups find img list scan similar'
+expect_offered 'zemtool ' 'build dups fav fill find img list marks note rate scan similar tag tags'
 expect_offered 'zemtool s' 'scan similar'
-expect_offered 'zemtool f' 'find'
+expect_offered 'zemtool f' 'fav fill find'
+expect_offered 'zemtool fill OUT.A1V --order ' 'category id name rating'
 expect_offered 'zemtool --db x.sqlite d' 'dups'
 expect_offered 'zemtool find piano --j' '--json --jsonl'
 expect_offered 'zemtool find piano --category P' 'Pc Pd Pf Pi'
@@ -46,7 +47,7 @@ expect_offered 'zemtool img pack --dr' '--dry-run'
 cd ..
 
 # Each subcommand's options from its help, all offered after "--".
-for command in scan find dups similar list build 'img new' 'img list' 'img check' 'img renumber' \
+for command in scan find dups similar list build tag fav rate note tags marks fill 'img new' 'img list' 'img check' 'img renumber' \
   'img move' 'img swap' 'img pack'; do
   offers=$(offered "zemtool $command --")
   # shellcheck disable=SC2086 # "img new" is two words

@@ -8,7 +8,7 @@ e2e_init "$1"
 make_demo_folder
 mkdir Banks
 start_librarian
-expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  \? More commands *$'
+expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  \? More commands *$'
 
 # Esc at the last question of a range copy into the blank bank 3.
 select_command CR
@@ -38,7 +38,7 @@ send -l S
 send Enter
 press_past '^ {25}File Loaded to Bank  1 !$'
 wait_for_row 2 'Bank: 1   File: DEMO\.A1S'
-expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  \? More commands *$'
+expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  \? More commands *$'
 
 # One candidate, a folder: completed with its "/".
 select_command W
@@ -60,7 +60,7 @@ wait_for_text '^ {7}Error writing Destination File - Disk Full or Invalid path/f
 wait_for_row 43 '^/no/such/dir/X\.A1V: No such file or directory *$'
 press_past 'Press Any Key to Continue'
 wait_for_row 42 'Enter Your Selection'
-expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  \? More commands *$'
+expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  \? More commands *$'
 
 # Both banks loaded or written match their files, so "E" does not ask.
 select_command E

@@ -31,7 +31,7 @@ HOME=$E2E_WORK env -u XDG_DATA_HOME "$E2E_BUILD/zemtool" scan coll >scan.out 2>&
 [[ -f .local/share/zembrava/catalogue.sqlite ]] || fail "no catalogue in the data folder"
 
 start_librarian
-expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  \? More commands *$'
+expect_row 43 '^U Undo  R Redo  F Find  FS Similar  TS TN Thin  MK Mark  \? More commands *$'
 original=$(pane_row 13)
 
 select_command F

@@ -5,6 +5,8 @@
 // search (similar, dups --near) over planted near-copies, Thin Near on a bank, the scan's peak
 // memory and the catalogue's size per voice; with --baseline-zemtool, the first scan and the
 // catalogue's size of another zemtool (one without the near-copy index) beside them.
+// Then a tenth of the sounds marked (100,000 in a million): find --tag, fill of 128 with
+// --distinct 8 and the size of the marks' tables.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,6 +27,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/folder_walk.h"
 #include "catalogue/scan_reading.h"
+#include "catalogue/voice_hashes.h"
 #include "commands/thin_command.h"
 #include "console/console.h"
 #include "library/librarian.h"
@@ -486,13 +489,13 @@ int run(const Options& options) {
   std::size_t rareHits = 0;
   std::size_t commonHits = 0;
   const double findRare = medianSeconds(options.findRuns, [&] {
-    rareHits = *catalogue.find({rare, std::nullopt, {}}, [](const zem::CatalogueVoice&) {});
+    rareHits = *catalogue.find({rare, std::nullopt, {}, {}}, [](const zem::CatalogueVoice&) {});
   });
   const double findCommon = medianSeconds(std::max(1, options.findRuns / 20), [&] {
-    commonHits = *catalogue.find({common, std::nullopt, {}}, [](const zem::CatalogueVoice&) {});
+    commonHits = *catalogue.find({common, std::nullopt, {}, {}}, [](const zem::CatalogueVoice&) {});
   });
   const double findShort = medianSeconds(std::max(1, options.findRuns / 20), [&] {
-    (void)catalogue.find({"7q", std::nullopt, {}}, [](const zem::CatalogueVoice&) {});
+    (void)catalogue.find({"7q", std::nullopt, {}, {}}, [](const zem::CatalogueVoice&) {});
   });
   const double findCommand = medianChildSeconds(std::max(1, options.findRuns / 10),
                                                 {zemtool, "--db", db.native(), "find", rare});
@@ -514,7 +517,7 @@ int run(const Options& options) {
       zem::voiceName(collectionVoice(kPlantedFrom + kPlantedAt + kPlantedEvery));
   std::int64_t plantedId = 0;
   const auto plantedHits = catalogue.find(
-      {plantedName.substr(0, plantedName.find_last_not_of(' ') + 1), {}, {}},
+      {plantedName.substr(0, plantedName.find_last_not_of(' ') + 1), {}, {}, {}},
       [&](const zem::CatalogueVoice& voice) { plantedId = voice.id; }, 1);
   if (!plantedHits || *plantedHits == 0) throw std::runtime_error("no planted voice found");
   const double similarCommand = medianChildSeconds(
@@ -540,6 +543,63 @@ int run(const Options& options) {
   const long planted2 = plantedWithin(collection.voices, 2);
   const double thinNear = thinNearSeconds(std::max(options.runs, 21));
   const std::uintmax_t dbBytes = catalogueBytes(db);
+
+  // Marks: every tenth voice's sound (none of them a copy), tags t0 to t9 on a tenth of those
+  // each, "few" on one in a hundred, a favourite one in four, ratings 0 to 5.
+  double soundIndexBytes = 0;
+  std::vector<zem::MarkedVoice> marked;
+  for (long n = 0; n < collection.voices; n += 10) {
+    const zem::VoiceRecord voice = collectionVoice(n);
+    marked.push_back({zem::soundHash(voice), "", ""});
+  }
+  {
+    auto writable = zem::Catalogue::open(db, zem::Catalogue::Access::Marks);
+    if (!writable) throw std::runtime_error(writable.error().line);
+    for (std::size_t k = 0; k < marked.size(); ++k) {
+      zem::MarkChange change;
+      change.addTags = {"t" + std::to_string(k % 10)};
+      if (k % 100 == 0) change.addTags.emplace_back("few");
+      if (k % 4 == 0) change.favourite = true;
+      change.rating = static_cast<int>(k % 6);
+      if (!writable->mark(std::span(&marked[k], 1), change)) throw std::runtime_error("mark");
+    }
+  }
+  // The pages of the marks' tables and index, as SQLite's dbstat counts them.
+  double marksBytes = 0;
+  {
+    zem::sqlite::Database raw(db, SQLITE_OPEN_READONLY);
+    marksBytes = static_cast<double>(raw.number(
+        "SELECT sum(pgsize) FROM dbstat WHERE name IN ('marks', 'mark_tags', 'mark_tags_by_tag')"));
+    soundIndexBytes = static_cast<double>(
+        raw.number("SELECT sum(pgsize) FROM dbstat WHERE name = 'voices_by_sound'"));
+  }
+  auto reopened = zem::Catalogue::open(db, zem::Catalogue::Access::ReadOnly);
+  if (!reopened) throw std::runtime_error(reopened.error().line);
+  const zem::Catalogue& withMarks = *reopened;
+  const auto tagged = [](const char* tag) {
+    zem::FindQuery query{"", std::nullopt, {}, {}};
+    query.marks.tags = {tag};
+    return query;
+  };
+  std::size_t fewHits = 0;
+  std::size_t tagHits = 0;
+  const double findFew = medianSeconds(options.findRuns, [&] {
+    fewHits = *withMarks.find(tagged("few"), [](const zem::CatalogueVoice&) {});
+  });
+  const double findTag = medianSeconds(std::max(1, options.findRuns / 10), [&] {
+    tagHits = *withMarks.find(tagged("t3"), [](const zem::CatalogueVoice&) {});
+  });
+  const double findFewCommand =
+      medianChildSeconds(std::max(1, options.findRuns / 10),
+                         {zemtool, "--db", db.native(), "find", "", "--tag", "few"});
+  const std::string out = (options.folder / "FILLED.A1V").native();
+  const double fillCommand = medianChildSeconds(
+      options.runs,
+      {zemtool, "--db", db.native(), "fill", out, "--tag", "t3", "--distinct", "8", "--force"});
+  const double fillFavCommand =
+      medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "fill", out, "--fav",
+                                        "--order", "rating", "--distinct", "8", "--force"});
+
   const auto voices = static_cast<double>(collection.voices);
   std::printf(
       "\n%ld voices in %ld files on disk (%ld of them floppy images), %d runs each "
@@ -608,6 +668,20 @@ int run(const Options& options) {
            static_cast<double>(std::max<std::uint64_t>(1, near8.pairsWithin)),
        "", true},
       {"TN on a bank of 128 voices far apart", "ms", thinNear * 1000, "< 5 ms", thinNear < 0.005},
+      {"find --tag few (" + std::to_string(fewHits) + " hits), query", "ms", findFew * 1000,
+       "< 30 ms", findFew < 0.030},
+      {"find --tag few, whole zemtool command", "ms", findFewCommand * 1000, "", true},
+      {"find --tag t3 (" + std::to_string(tagHits) + " hits), query", "ms", findTag * 1000, "",
+       true},
+      {"fill 128 --tag t3 --distinct 8, whole zemtool command", "ms", fillCommand * 1000,
+       "< 200 ms", fillCommand < 0.200},
+      {"fill 128 --fav --order rating --distinct 8, whole command", "ms", fillFavCommand * 1000, "",
+       true},
+      {"marks' tables of " + std::to_string(marked.size()) + " sounds", "MB", marksBytes / 1e6, "",
+       true},
+      {"marks' tables", "bytes/sound", marksBytes / static_cast<double>(marked.size()), "", true},
+      {"index of the voices by sound (voices_by_sound)", "bytes/voice", soundIndexBytes / voices,
+       "", true},
   };
   std::vector<Row> baselineRows;  // filled once, then only read
   if (!baselineTimes.empty()) {

@@ -1,0 +1,142 @@
+#include "cli/marks_file.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "cli/tool_command.h"
+#include "system/file_bytes.h"
+
+namespace zem {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kFormat = "zembrava-marks";
+constexpr int kVersion = 1;
+// A hundred thousand marked sounds take about 30 MB.
+constexpr std::size_t kLargestFile = std::size_t{1} << 30;
+
+// Why an export is refused: the place in it and what is wrong there.
+struct Refusal {
+  std::string reason;
+};
+
+[[noreturn]] void refuse(std::string reason) {
+  throw Refusal{std::move(reason)};
+}
+
+const json& member(const json& object, const char* key, json::value_t type, const std::string& at) {
+  const auto found = object.find(key);
+  if (found == object.end() || found->type() != type) {
+    refuse(at + (found == object.end() ? " has no " : " has a wrong ") + key);
+  }
+  return *found;
+}
+
+// A string member that may be left out.
+std::string optionalText(const json& object, const char* key, const std::string& at) {
+  if (!object.contains(key)) return "";
+  return member(object, key, json::value_t::string, at).get<std::string>();
+}
+
+SoundMarks soundOf(const json& sound, const std::string& at) {
+  if (!sound.is_object()) refuse(at + " is not an object");
+  SoundMarks marks;
+  const std::string hash =
+      member(sound, "sound_hash", json::value_t::string, at).get<std::string>();
+  const auto [end, error] =
+      std::from_chars(hash.data(), hash.data() + hash.size(), marks.soundHash, 16);
+  if (hash.size() != 16 || error != std::errc() || end != hash.data() + hash.size()) {
+    refuse(at + ": sound_hash is not 16 hex digits");
+  }
+  if (sound.contains("favourite")) {
+    marks.favourite = member(sound, "favourite", json::value_t::boolean, at).get<bool>();
+  }
+  if (sound.contains("rating") && !sound["rating"].is_null()) {
+    const json& rating = sound["rating"];
+    if (!rating.is_number_integer() || rating.get<int>() < 0 ||
+        rating.get<int>() > kHighestRating) {
+      refuse(at + ": rating is not 0 to 5");
+    }
+    marks.rating = rating.get<int>();
+  }
+  if (sound.contains("tags")) {
+    for (const json& tag : member(sound, "tags", json::value_t::array, at)) {
+      const std::optional<std::string> word =
+          tag.is_string() ? tagWord(tag.get<std::string>()) : std::nullopt;
+      if (!word) refuse(at + ": a tag is 1 to 32 letters, digits, '-' and '_'");
+      if (std::find(marks.tags.begin(), marks.tags.end(), *word) == marks.tags.end()) {
+        marks.tags.push_back(*word);
+      }
+    }
+    std::sort(marks.tags.begin(), marks.tags.end());
+  }
+  marks.note = optionalText(sound, "note", at);
+  if (const std::string problem = noteProblem(marks.note); !problem.empty()) {
+    refuse(at + ": " + problem);
+  }
+  if (!marks.note.empty()) {
+    marks.noteName = optionalText(sound, "note_name", at);
+    marks.notePlace = optionalText(sound, "note_place", at);
+  }
+  marks.name = optionalText(sound, "name", at);
+  marks.place = optionalText(sound, "place", at);
+  return marks;
+}
+
+}  // namespace
+
+std::string marksFileText(const std::vector<MarkedSound>& sounds) {
+  nlohmann::ordered_json file = nlohmann::ordered_json::object();
+  file["format"] = kFormat;
+  file["version"] = kVersion;
+  file["sounds"] = nlohmann::ordered_json::array();
+  for (const MarkedSound& sound : sounds) {
+    const SoundMarks& marks = sound.marks;
+    char hash[17];
+    const auto written = std::to_chars(hash, hash + 16, marks.soundHash, 16);
+    std::string hex(hash, written.ptr);
+    hex.insert(0, 16 - hex.size(), '0');
+    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+    entry["sound_hash"] = hex;
+    entry["name"] = marks.name;
+    entry["place"] = marks.place;
+    entry["favourite"] = marks.favourite;
+    if (marks.rating) entry["rating"] = *marks.rating;
+    entry["tags"] = marks.tags;
+    if (!marks.note.empty()) {
+      entry["note"] = marks.note;
+      entry["note_name"] = marks.noteName;
+      entry["note_place"] = marks.notePlace;
+    }
+    file["sounds"].push_back(std::move(entry));
+  }
+  return file.dump(2) + "\n";
+}
+
+Expected<std::vector<SoundMarks>, std::string> readMarksFile(const std::string& path) {
+  const FileBytes file = readWholeFile(path, kLargestFile);
+  if (file.status == FileBytes::Status::TooLarge) return pathFailure(path, "too large for marks");
+  if (file.status != FileBytes::Status::Read) return pathFailure(path, file.error.message());
+  const json text = json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
+  if (text.is_discarded()) return pathFailure(path, "not JSON, so no export of marks");
+  try {
+    if (!text.is_object() || !text.contains("format") || text["format"] != kFormat) {
+      refuse(R"(no export of marks (no "format": "zembrava-marks"))");
+    }
+    if (member(text, "version", json::value_t::number_unsigned, "the file") != kVersion) {
+      refuse("marks of another version");
+    }
+    std::vector<SoundMarks> sounds;
+    const json& list = member(text, "sounds", json::value_t::array, "the file");
+    sounds.reserve(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      sounds.push_back(soundOf(list[k], "sound " + std::to_string(k + 1)));
+    }
+    return sounds;
+  } catch (const Refusal& refusal) {
+    return pathFailure(path, refusal.reason + "; nothing imported");
+  }
+}
+
+}  // namespace zem
