@@ -18,8 +18,9 @@ BUILD_PACKAGES   := cmake g++ make pkg-config libncurses-dev zlib1g-dev libsqlit
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file lintian
 # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
 FUZZ_PACKAGES    := $(BUILD_PACKAGES) clang libclang-rt-dev
-# The benchmarks: Google Benchmark, and SQLite's shell for the catalogue benchmark's anchor.
-BENCH_PACKAGES   := $(BUILD_PACKAGES) libbenchmark-dev sqlite3
+# The benchmarks: Google Benchmark, and SQLite's shell and GNU time for the catalogue
+# benchmark's anchors and peak memory.
+BENCH_PACKAGES   := $(BUILD_PACKAGES) libbenchmark-dev sqlite3 time
 # Every test: all of the above, GoogleTest, tmux for the end-to-end tests, clang-tidy, a real
 # spooler for the printing test, strace, and the disk image tools.
 TEST_PACKAGES    := $(sort $(PACKAGE_PACKAGES) $(FUZZ_PACKAGES) $(BENCH_PACKAGES) \

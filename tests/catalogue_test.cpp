@@ -257,10 +257,14 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
 
 TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
   ASSERT_EQ(scan().status, kSomeUnread);
-  const auto voices = catalogue(Catalogue::Access::ReadOnly).find({"", std::nullopt, {}, {}});
-  ASSERT_TRUE(voices);
-  ASSERT_EQ(voices->size(), 896U);
-  for (const CatalogueVoice& voice : *voices) {
+  std::vector<CatalogueVoice> voices;
+  const auto found = catalogue(Catalogue::Access::ReadOnly)
+                         .find({"", std::nullopt, {}, {}},
+                               [&](const CatalogueVoice& voice) { voices.push_back(voice); });
+  ASSERT_TRUE(found);
+  ASSERT_EQ(*found, 896U);
+  ASSERT_EQ(voices.size(), 896U);
+  for (const CatalogueVoice& voice : voices) {
     const auto record = fetchVoice(voice.place);
     ASSERT_TRUE(record) << record.error().line;
     ASSERT_EQ(voiceHash(*record), voice.voiceHash) << voice.id;
@@ -479,6 +483,49 @@ TEST_F(CatalogueTest, ACatalogueReadOnlyForAWhileIsScannedOnceItMayBeWrittenAgai
       EXPECT_NE(info.st_mode & 0200, 0U) << suffix << " left read-only";
     }
   }
+}
+
+// A collection rescanned again and again, a third of its files changed each time, keeps to
+// about the size of a catalogue made afresh of the same files: the pages freed are given back.
+TEST(CatalogueSizeTest, RepeatedRescansOfChangedFilesDoNotGrowTheCatalogue) {
+  constexpr int kFiles = 60;
+  test::ScopedWorkDir work;
+  const std::filesystem::path folder = work.path() / "coll";
+  std::filesystem::create_directories(folder);
+  const auto writeFiles = [&](int round) {
+    for (int f = round % 3; f < kFiles; f += 3) {
+      VoiceFileContents file = fixtures::makeVoiceFile("B", 1, false);
+      for (int v = 0; v < kVoicesPerBank; ++v) {
+        const auto n = static_cast<std::uint32_t>(((round * kFiles) + f) * kVoicesPerBank + v);
+        file.set.voices[static_cast<std::size_t>(v)] =
+            fixtures::makeVoice("R" + std::to_string(n), v % 21, n);
+      }
+      const std::filesystem::path path = folder / ("BANK" + std::to_string(f) + ".A1V");
+      ASSERT_FALSE(writeWholeFile(path, fixtures::voiceFileBytes(file)));
+      // A later time, so that a rescan sees the change whatever the clock's grain.
+      std::filesystem::last_write_time(
+          path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(round));
+    }
+  };
+  const auto scanInto = [&](const std::filesystem::path& db) {
+    auto catalogue = Catalogue::open(db, Catalogue::Access::ReadWrite);
+    ASSERT_TRUE(catalogue) << catalogue.error().line;
+    const auto summary = catalogue->scan({{folder.native()}, nullptr, 0});
+    ASSERT_TRUE(summary) << summary.error().line;
+    EXPECT_EQ(summary->voices, std::uint64_t{kFiles} * kVoicesPerBank);
+  };
+  for (int round = 0; round < 3; ++round) writeFiles(round);
+  const std::filesystem::path db = work.path() / "rescanned.sqlite";
+  scanInto(db);
+  for (int round = 3; round < 24; ++round) {
+    writeFiles(round);
+    scanInto(db);
+  }
+  const std::filesystem::path fresh = work.path() / "fresh.sqlite";
+  scanInto(fresh);
+  const auto rescanned = static_cast<double>(std::filesystem::file_size(db));
+  const auto made = static_cast<double>(std::filesystem::file_size(fresh));
+  EXPECT_LE(rescanned, made * 1.1) << rescanned << " bytes against " << made << " made afresh";
 }
 
 }  // namespace

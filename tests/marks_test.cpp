@@ -374,7 +374,7 @@ TEST_F(MarksTest, AnUpgradeAndEveryRebuildOfTheCatalogueKeepTheMarks) {
   }
   auto rebuilt = Catalogue::open(db, Catalogue::Access::ReadWrite);
   ASSERT_TRUE(rebuilt) << rebuilt.error().line;
-  EXPECT_EQ(rebuilt->find({"", std::nullopt, {}, {}})->size(), 0u);
+  EXPECT_EQ(*rebuilt->find({"", std::nullopt, {}, {}}, [](const CatalogueVoice&) {}), 0u);
   const std::uint64_t hash = soundHash(file.set.voices[0]);
   EXPECT_EQ(rebuilt->marksOf(std::span(&hash, 1))->front(), before);
   scan();

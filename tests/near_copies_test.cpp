@@ -40,9 +40,10 @@ class NearCopiesTest : public ::testing::Test {
     }
     Catalogue writing = open(Catalogue::Access::ReadWrite);
     ASSERT_TRUE(writing.scan({{root.native()}, nullptr, 0}));
-    const auto all = open(Catalogue::Access::ReadOnly).find({"", std::nullopt, {}, {}});
+    const auto all = open(Catalogue::Access::ReadOnly)
+                         .find({"", std::nullopt, {}, {}},
+                               [&](const CatalogueVoice& voice) { everyVoice.push_back(voice); });
     ASSERT_TRUE(all);
-    everyVoice = *all;
     std::sort(everyVoice.begin(), everyVoice.end(),
               [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.id < b.id; });
   }

@@ -30,6 +30,11 @@ constexpr int kBusyMilliseconds = 300;
 constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
 // Room for the pages a scan changes; the default spills a large scan to the log page by page.
 constexpr const char* kCachePages = "PRAGMA cache_size = -32768";
+// A reader keeps a small cache (the default is 2 MB): the system's page cache holds the file
+// anyway, and the librarian's Find stays within a few megabytes.
+constexpr const char* kReaderCachePages = "PRAGMA cache_size = -512";
+// PRAGMA auto_vacuum's number for INCREMENTAL.
+constexpr std::int64_t kIncrementalVacuum = 2;
 
 // Every voice query reads the voice's id, the columns that tell its place, then these, in this
 // order; the two hashes are the sixth and the seventh of them.
@@ -37,11 +42,27 @@ constexpr std::string_view kVoiceFields =
     "v.set_number, v.position, v.name, v.name_text, v.category, v.sound_hash, v.voice_hash";
 constexpr int kSoundHashField = 5;
 constexpr int kVoiceHashField = 6;
-const std::string kVoiceColumns =
-    "SELECT v.id, f.path, s.in_image, " + std::string(kVoiceFields) +
+constexpr std::string_view kVoiceTables =
     " FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
+const std::string kVoiceColumns =
+    "SELECT v.id, f.path, s.in_image, " + std::string(kVoiceFields) + std::string(kVoiceTables);
 constexpr int kVoiceColumnsFields = 3;  // where kVoiceFields start in kVoiceColumns
+constexpr int kVoiceColumnCount = kVoiceColumnsFields + 7;
 constexpr const char* kPlaceOrder = " ORDER BY f.path, s.in_image, v.set_number, v.position";
+
+// The voices of the groups of equal HASH, each with its group's first place (the column after
+// the voice's), in place order. A place is one number: the rank of the voice's source in path
+// order, its set and its position. The sources are ranked first, once each.
+constexpr const char* kDuplicates = R"(
+WITH ranked AS MATERIALIZED (
+  SELECT s.id AS source_id, row_number() OVER (ORDER BY f.path, s.in_image) << 32 AS rank
+  FROM sources s JOIN files f ON f.id = s.file_id),
+found AS MATERIALIZED (
+  SELECT v.id, r.rank + (v.set_number << 8) + v.position AS place,
+    min(r.rank + (v.set_number << 8) + v.position) OVER (PARTITION BY v.HASH) AS first
+  FROM voices v CROSS JOIN ranked r ON r.source_id = v.source_id
+  WHERE v.HASH IN (SELECT HASH FROM voices GROUP BY HASH HAVING count(*) > 1))
+)";
 
 // A voice from its row: the id, the place (its file and path in an image, which the caller
 // read from the columns that tell them), then kVoiceFields from the column given on.
@@ -58,6 +79,12 @@ CatalogueVoice voiceFromRow(const Statement& row, VoicePlace place, int fields) 
   voice.soundHash = std::bit_cast<std::uint64_t>(row.integer(fields + kSoundHashField));
   voice.voiceHash = std::bit_cast<std::uint64_t>(row.integer(fields + kVoiceHashField));
   return voice;
+}
+
+// A voice from a row of kVoiceColumns.
+CatalogueVoice voiceOfRow(const Statement& row) {
+  return voiceFromRow(row, {std::string(row.blob(1)), std::string(row.blob(2))},
+                      kVoiceColumnsFields);
 }
 
 // The characters of a UTF-8 text: the bytes that start one.
@@ -181,17 +208,23 @@ Expected<Catalogue, CatalogueError> Catalogue::open(const std::filesystem::path&
     if (!making && state == schema::State::OtherVersion) {
       return CatalogueError{where + "the catalogue is of another version; run zemtool scan"};
     }
+    if (!writing) d.exec(kReaderCachePages);
     if (making) {
+      const bool anew = state != schema::State::Current;
+      // Pages that rescans free are given back to the file system (giveBackFreePages); the
+      // mode is chosen before the first table, or else by a VACUUM of the emptied file.
+      if (anew) d.exec("PRAGMA auto_vacuum = INCREMENTAL");
       d.exec("PRAGMA journal_mode = WAL");
       d.exec("PRAGMA synchronous = NORMAL");
       d.exec(kCachePages);
-      if (state != schema::State::Current) {
+      if (anew) {
         // The catalogue is a cache, so one of another version is simply made anew.
         d.exec("PRAGMA foreign_keys = OFF");
         sqlite::Transaction transaction(d);
         schema::create(d, kSchemaVersion);
         transaction.commit();
         d.exec("PRAGMA foreign_keys = ON");
+        if (d.number("PRAGMA auto_vacuum") != kIncrementalVacuum) d.exec("VACUUM");
       }
     }
     return catalogue;
@@ -206,21 +239,19 @@ std::string Catalogue::voiceQuery(std::string_view where) {
 
 std::vector<CatalogueVoice> Catalogue::voicesFrom(Statement& statement) {
   std::vector<CatalogueVoice> voices;
-  while (statement.step()) {
-    voices.push_back(voiceFromRow(statement,
-                                  {std::string(statement.blob(1)), std::string(statement.blob(2))},
-                                  kVoiceColumnsFields));
-  }
+  while (statement.step()) voices.push_back(voiceOfRow(statement));
   statement.reset();
   return voices;
 }
 
-std::vector<CatalogueVoice> Catalogue::voicesWhere(const std::string& where,
-                                                   const std::function<void(Statement&)>& bind,
-                                                   const std::string& order) const {
+std::uint64_t Catalogue::eachVoice(const std::string& where,
+                                   const std::function<void(Statement&)>& bind,
+                                   const std::string& order, const VoiceTaker& take) const {
   Statement statement = db_.prepare(voiceQuery(where + order));
   bind(statement);
-  return voicesFrom(statement);
+  std::uint64_t count = 0;
+  for (; statement.step(); ++count) take(voiceOfRow(statement));
+  return count;
 }
 
 Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) {
@@ -261,11 +292,18 @@ Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) 
           }};
 }
 
-Expected<std::vector<CatalogueVoice>, CatalogueError> Catalogue::find(
-    const FindQuery& query) const {
+Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
+                                                        const VoiceTaker& take,
+                                                        std::uint64_t most) const {
   try {
     const VoiceFilter filter = filterOf(query, true);
-    return voicesWhere(filter.where, filter.bind, kPlaceOrder);
+    if (most == 0) return eachVoice(filter.where, filter.bind, kPlaceOrder, take);
+    // The first ones in place order need a sort of no more than those; the count none.
+    eachVoice(filter.where, filter.bind,
+              kPlaceOrder + std::string(" LIMIT ") + std::to_string(most), take);
+    Statement count = db_.prepare("SELECT count(*)" + std::string(kVoiceTables) + filter.where);
+    filter.bind(count);
+    return static_cast<std::uint64_t>(count.step() ? count.integer(0) : 0);
   } catch (const SqliteError& e) {
     return failure(e);
   }
@@ -288,82 +326,40 @@ Expected<bool, CatalogueError> Catalogue::holds(const std::string& path) const {
 Expected<std::optional<CatalogueVoice>, CatalogueError> Catalogue::voiceById(
     std::int64_t id) const {
   try {
-    std::vector<CatalogueVoice> voices = voicesWhere(
-        "WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "");
-    if (voices.empty()) return std::optional<CatalogueVoice>();
-    return std::optional<CatalogueVoice>(std::move(voices.front()));
+    std::optional<CatalogueVoice> voice;
+    eachVoice(
+        "WHERE v.id = ?1", [&](Statement& s) { s.bind(1, id); }, "",
+        [&](const CatalogueVoice& found) { voice = found; });
+    return voice;
   } catch (const SqliteError& e) {
     return failure(e);
   }
 }
 
-Expected<std::vector<DuplicateGroup>, CatalogueError> Catalogue::duplicates(
-    Sameness sameness) const {
-  // Two passes over the voices, in the table's order, cost less than an index of each hash
-  // that every scan would have to keep: the first finds the hashes met more than once, the
-  // second takes the voices that have one.
-  constexpr int kSecondPassFields = 2;  // after the id and the source
-  const int hashColumn =
-      kSecondPassFields + (sameness == Sameness::Sound ? kSoundHashField : kVoiceHashField);
-  // Each voice found with its source's rank in place order, by which the voices are sorted.
-  std::vector<std::pair<std::size_t, CatalogueVoice>> found;
+Expected<std::uint64_t, CatalogueError> Catalogue::duplicates(Sameness sameness,
+                                                              const GroupTaker& take) const {
+  std::string sql = kDuplicates;
+  const std::string hash = sameness == Sameness::Sound ? "sound_hash" : "voice_hash";
+  for (std::size_t at = sql.find("HASH"); at != std::string::npos; at = sql.find("HASH", at)) {
+    sql.replace(at, 4, hash);
+  }
+  sql += "SELECT v.id, f.path, s.in_image, " + std::string(kVoiceFields) +
+         ", g.first FROM found g JOIN voices v ON v.id = g.id JOIN sources s ON s.id = "
+         "v.source_id JOIN files f ON f.id = s.file_id ORDER BY g.first, g.place";
   try {
-    std::vector<std::uint64_t> hashes;
-    Statement all = db_.prepare(sameness == Sameness::Sound ? "SELECT sound_hash FROM voices"
-                                                            : "SELECT voice_hash FROM voices");
-    while (all.step()) hashes.push_back(std::bit_cast<std::uint64_t>(all.integer(0)));
-    std::sort(hashes.begin(), hashes.end());
-    std::vector<std::uint64_t> repeated;
-    for (std::size_t i = 1; i < hashes.size(); ++i) {
-      if (hashes[i] == hashes[i - 1] && (repeated.empty() || repeated.back() != hashes[i])) {
-        repeated.push_back(hashes[i]);
-      }
-    }
-    hashes = {};
-    if (repeated.empty()) return std::vector<DuplicateGroup>();
-
-    struct SourcePlace {
-      std::size_t rank;
-      std::string file;
-      std::string inImage;
-    };
-    std::unordered_map<std::int64_t, SourcePlace> sources;
-    Statement places = db_.prepare(
-        "SELECT s.id, f.path, s.in_image FROM sources s JOIN files f ON f.id = s.file_id "
-        "ORDER BY f.path, s.in_image");
-    while (places.step()) {
-      sources.emplace(places.integer(0), SourcePlace{sources.size(), std::string(places.blob(1)),
-                                                     std::string(places.blob(2))});
-    }
-    Statement rows =
-        db_.prepare("SELECT v.id, v.source_id, " + std::string(kVoiceFields) + " FROM voices v");
+    Statement rows = db_.prepare(sql);
+    std::uint64_t groups = 0;
+    std::int64_t first = 0;
     while (rows.step()) {
-      if (!std::binary_search(repeated.begin(), repeated.end(),
-                              std::bit_cast<std::uint64_t>(rows.integer(hashColumn)))) {
-        continue;
-      }
-      const SourcePlace& place = sources.at(rows.integer(1));
-      found.emplace_back(place.rank,
-                         voiceFromRow(rows, {place.file, place.inImage}, kSecondPassFields));
+      const std::int64_t groupFirst = rows.integer(kVoiceColumnCount);
+      if (groups == 0 || groupFirst != first) ++groups;
+      first = groupFirst;
+      take(groups, voiceOfRow(rows));
     }
+    return groups;
   } catch (const SqliteError& e) {
     return failure(e);
   }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.first, a.second.place.set, a.second.place.position) <
-           std::tie(b.first, b.second.place.set, b.second.place.position);
-  });
-  // In place order, each group's voices come in order too, and a group first met earlier
-  // starts earlier.
-  std::vector<DuplicateGroup> groups;
-  std::unordered_map<std::uint64_t, std::size_t> groupOf;
-  for (auto& [rank, voice] : found) {
-    const std::uint64_t hash = sameness == Sameness::Sound ? voice.soundHash : voice.voiceHash;
-    const auto [at, added] = groupOf.try_emplace(hash, groups.size());
-    if (added) groups.push_back({hash, {}});
-    groups[at->second].voices.push_back(std::move(voice));
-  }
-  return groups;
 }
 
 }  // namespace zem

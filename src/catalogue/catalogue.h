@@ -65,12 +65,6 @@ enum class Sameness {
   Sound,  ///< bytes 12 to 256 equal: the same sound under any name and category
 };
 
-/// Voices that are the same, each where it lives, in place order.
-struct DuplicateGroup {
-  std::uint64_t hash = 0;
-  std::vector<CatalogueVoice> voices;
-};
-
 /// A voice and how many of its sound bytes differ from another sound's.
 struct NearVoice {
   CatalogueVoice voice;
@@ -100,20 +94,32 @@ class Catalogue {
   };
   static Expected<Catalogue, CatalogueError> open(const std::filesystem::path& db, Access access);
 
-  /// Voices whose name contains the text without regard to case, in file, set, position order.
-  Expected<std::vector<CatalogueVoice>, CatalogueError> find(const FindQuery& query) const;
+  /// Takes the voices a query yields, one at a time: no query holds them all at once.
+  using VoiceTaker = std::function<void(const CatalogueVoice&)>;
+  /// Takes each voice of a group of equal ones with the group's number, counted from 1.
+  using GroupTaker = std::function<void(std::uint64_t group, const CatalogueVoice&)>;
+
+  /// Hands on the voices whose name contains the text without regard to case, in file, set,
+  /// position order; gives how many there were. With `most`, hands on only the first so many,
+  /// held no more than those at once, and still gives how many there are in all.
+  Expected<std::uint64_t, CatalogueError> find(const FindQuery& query, const VoiceTaker& take,
+                                               std::uint64_t most = 0) const;
   Expected<std::optional<CatalogueVoice>, CatalogueError> voiceById(std::int64_t id) const;
   /// True when a scan recorded the file at an absolute path, or any file under that folder.
   Expected<bool, CatalogueError> holds(const std::string& path) const;
 
-  /// Walks the roots and records every voice, in one transaction: files whose size,
-  /// modification time and inode are unchanged are not read again, changed files are read
-  /// and their voices replaced, files under the roots that are gone are forgotten. Never
-  /// writes into the scanned folders, and passes over the catalogue's own files.
+  /// Walks the roots and records every voice, committing in batches, each file whole in one,
+  /// so that a stopped scan keeps the batches it committed: files whose size, modification
+  /// time and inode are unchanged are not read again, changed files are read and their voices
+  /// replaced, files under the roots that are gone are forgotten. Never writes into the
+  /// scanned folders, and passes over the catalogue's own files.
   Expected<ScanSummary, CatalogueError> scan(const ScanRequest& request);
 
-  /// The groups of two or more voices that are the same, ordered by their first voice's place.
-  Expected<std::vector<DuplicateGroup>, CatalogueError> duplicates(Sameness sameness) const;
+  /// Hands on the voices of the groups of two or more that are the same, group by group:
+  /// the groups ordered by their first voice's place, each group's voices in place order.
+  /// Gives the number of groups.
+  Expected<std::uint64_t, CatalogueError> duplicates(Sameness sameness,
+                                                     const GroupTaker& take) const;
 
   /// The voices whose sound differs from this one in at most maxDifference bytes (1 to 32),
   /// nearest first, then by id.
@@ -146,7 +152,7 @@ class Catalogue {
   Expected<ImportSummary, CatalogueError> importMarks(std::span<const SoundMarks> imported);
 
   /// The version of the schema this program makes; another is rebuilt by a scan.
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);
@@ -163,9 +169,9 @@ class Catalogue {
   // statement is reset after them, for the next use).
   static std::string voiceQuery(std::string_view where);
   static std::vector<CatalogueVoice> voicesFrom(sqlite::Statement& statement);
-  std::vector<CatalogueVoice> voicesWhere(const std::string& where,
-                                          const std::function<void(sqlite::Statement&)>& bind,
-                                          const std::string& order) const;
+  std::uint64_t eachVoice(const std::string& where,
+                          const std::function<void(sqlite::Statement&)>& bind,
+                          const std::string& order, const VoiceTaker& take) const;
 
   std::filesystem::path path_;
   sqlite::Database db_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "catalogue/catalogue.h"
@@ -11,6 +13,7 @@
 #include "catalogue/folder_walk.h"
 #include "catalogue/near_copies.h"
 #include "catalogue/scan_reading.h"
+#include "library/voice_record.h"
 #include "text/shown_path.h"
 #include "text/text_forms.h"
 
@@ -84,7 +87,20 @@ std::set<scan::FileIdentity> ownFiles(const std::filesystem::path& db) {
   return own;
 }
 
-// Writes what the scan read, with statements prepared once.
+// A scan commits what it has read in batches, so that a stopped scan keeps every batch it
+// committed and the next one reads only the rest: a batch goes once it is this old or holds
+// this many voices (which bounds the memory it takes), and each file's rows go whole in one.
+constexpr auto kBatchTime = std::chrono::seconds(1);
+constexpr std::size_t kBatchVoices = 65536;
+
+// A file read and waiting in a batch.
+struct ReadMet {
+  const scan::MetFile* met;
+  scan::ReadFile file;
+  std::optional<std::int64_t> oldId;  // the file's row from before, replaced by this one
+};
+
+// Writes what the scan read, batch by batch, with statements prepared once.
 class Recorder {
  public:
   explicit Recorder(Database& db)
@@ -92,15 +108,15 @@ class Recorder {
                           "voices WHERE id BETWEEN ?1 AND ?2")),
         file_(db.prepare("INSERT INTO files(path, size, mtime_ns, inode, image, problem) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")),
-        source_(db.prepare("INSERT INTO sources(file_id, in_image, problem) VALUES (?1, ?2, ?3)")),
-        voice_(db.prepare("INSERT INTO voices(source_id, set_number, position, name, name_text, "
-                          "category, sound_hash, voice_hash, id) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")),
+        source_(db.prepare("INSERT INTO sources(file_id, in_image, problem, voice_count) "
+                           "VALUES (?1, ?2, ?3, ?4)")),
+        set_(db.prepare(setInsert())),
+        lastIdIs_(db.prepare("UPDATE last_voice_id SET id = ?1")),
+        forgotten_(db.prepare("UPDATE name_index_upkeep SET forgotten = forgotten + ?1")),
         db_(db),
         sounds_(db),
         lastId_(std::max(db.number("SELECT id FROM last_voice_id"),
-                         db.number("SELECT max(id) FROM voices"))),
-        firstId_(lastId_ + 1) {}
+                         db.number("SELECT max(id) FROM voices"))) {}
 
   /// Forgets the files and everything in them, their names first, each in one statement.
   void forget(const std::vector<std::int64_t>& ids) {
@@ -111,17 +127,54 @@ class Recorder {
     db_.exec(
         "INSERT INTO voice_names(voice_names, rowid, name_text) SELECT 'delete', v.id, "
         "v.name_text FROM voices v JOIN sources s ON s.id = v.source_id WHERE s.file_id IN "
-        "(SELECT id FROM temp.forgotten);"
+        "(SELECT id FROM temp.forgotten)");
+    forgotten_.bind(1, db_.changes()).run();
+    db_.exec(
         "DELETE FROM files WHERE id IN (SELECT id FROM temp.forgotten);"
         "DELETE FROM temp.forgotten;");
   }
 
-  /// Puts the names of the voices recorded into the name index, and keeps the last id given.
-  void finish() {
+  /// Keeps a file read for the batch under way.
+  void add(ReadMet read) {
+    if (batch_.empty()) batchStart_ = std::chrono::steady_clock::now();
+    for (const scan::Source& source : read.file.sources) batchVoices_ += source.voices.size();
+    batch_.push_back(std::move(read));
+  }
+
+  bool batchFull() const {
+    return batchVoices_ >= kBatchVoices ||
+           (!batch_.empty() && std::chrono::steady_clock::now() - batchStart_ >= kBatchTime);
+  }
+
+  /// Writes the batch's files in the caller's transaction, each in place of its old row.
+  void writeBatch() {
+    std::vector<std::int64_t> replaced;
+    for (const ReadMet& read : batch_) {
+      if (read.oldId) replaced.push_back(*read.oldId);
+    }
+    forget(replaced);
+    const std::int64_t firstId = lastId_ + 1;
+    for (const ReadMet& read : batch_) record(*read.met, read.file);
+    fillIndexes(firstId, lastId_);
+    if (lastId_ >= firstId) lastIdIs_.bind(1, lastId_).run();
+    batch_.clear();
+    batchVoices_ = 0;
+  }
+
+ private:
+  // The one place where what is indexed from the voices is filled, once a batch's rows are in:
+  // the batch's voices hold the ids from firstId to lastId, one after another in place order
+  // (batch_ still holds them as read). The names go into the trigram index with one statement
+  // (row by row, each statement would flush the index's pending terms); the sounds and their
+  // bands into the near-copy index.
+  void fillIndexes(std::int64_t firstId, std::int64_t lastId) {
+    index_.bind(1, firstId).bind(2, lastId).run();
+    for (const ReadMet& read : batch_) {
+      for (const scan::Source& source : read.file.sources) {
+        for (const scan::Voice& voice : source.voices) sounds_.add(voice.sound, voice.soundHash);
+      }
+    }
     sounds_.finish();
-    if (lastId_ < firstId_) return;
-    index_.bind(1, firstId_).bind(2, lastId_).run();
-    db_.prepare("UPDATE last_voice_id SET id = ?1").bind(1, lastId_).run();
   }
 
   void record(const scan::MetFile& met, const scan::ReadFile& file) {
@@ -136,32 +189,84 @@ class Recorder {
     for (const scan::Source& source : file.sources) {
       source_.bind(1, fileId).bindBlob(2, source.inImage);
       if (!source.problem.empty()) source_.bindText(3, source.problem);
-      source_.run();
+      source_.bind(4, static_cast<std::int64_t>(source.voices.size())).run();
       const std::int64_t sourceId = db_.lastInsertId();
-      for (const scan::Voice& voice : source.voices) {
-        voice_.bind(1, sourceId)
-            .bind(2, voice.set)
-            .bind(3, voice.position)
-            .bindBlob(4, voice.name)
-            .bindText(5, voice.nameText)
-            .bind(6, voice.category)
-            .bind(7, std::bit_cast<std::int64_t>(voice.soundHash))
-            .bind(8, std::bit_cast<std::int64_t>(voice.voiceHash))
-            .bind(9, ++lastId_)
-            .run();
-        sounds_.add(voice.sound, voice.soundHash);
+      for (std::size_t set = 0; set < source.voices.size(); set += kSetVoices) {
+        for (std::size_t v = 0; v < kSetVoices; ++v) {
+          const scan::Voice& voice = source.voices[set + v];
+          const int p = static_cast<int>(v) * kVoiceFields;
+          set_.bind(p + 1, sourceId)
+              .bind(p + 2, voice.set)
+              .bind(p + 3, voice.position)
+              .bindBlob(p + 4, voice.name)
+              .bindText(p + 5, voice.nameText)
+              .bind(p + 6, voice.category)
+              .bind(p + 7, std::bit_cast<std::int64_t>(voice.soundHash))
+              .bind(p + 8, std::bit_cast<std::int64_t>(voice.voiceHash))
+              .bind(p + 9, ++lastId_);
+        }
+        set_.run();
       }
     }
   }
 
- private:
-  Statement index_, file_, source_, voice_;
+  // The voices of a set go in with one statement, a row of kVoiceFields for each: a statement
+  // a voice cost a third more.
+  static constexpr int kVoiceFields = 9;
+  static constexpr auto kSetVoices = static_cast<std::size_t>(kVoicesPerBank);
+  static std::string setInsert() {
+    std::string sql =
+        "INSERT INTO voices(source_id, set_number, position, name, name_text, category, "
+        "sound_hash, voice_hash, id) VALUES ";
+    for (int v = 0; v < kVoicesPerBank; ++v) {
+      sql += v > 0 ? ",(" : "(";
+      for (int f = 1; f <= kVoiceFields; ++f) {
+        sql += (f > 1 ? ",?" : "?") + std::to_string(v * kVoiceFields + f);
+      }
+      sql += ")";
+    }
+    return sql;
+  }
+
+  Statement index_, file_, source_, set_, lastIdIs_, forgotten_;
   Database& db_;
   near_copies::SoundIndex sounds_;
-  // The voices of this scan get the ids after the highest ever given, one after another.
+  // The voices of a scan get the ids after the highest ever given, one after another.
   std::int64_t lastId_;
-  std::int64_t firstId_;
+  std::vector<ReadMet> batch_;
+  std::size_t batchVoices_ = 0;
+  std::chrono::steady_clock::time_point batchStart_;
 };
+
+// Gives back what rescans leave unused, once it is worth the time. Once the voices forgotten
+// since the last time come to an eighth of those held, the name index is merged whole (names
+// taken out stay in its pages until then) and the file is made anew by VACUUM: an index of
+// random keys (the sounds' bands) that rescans add to fills its pages less than a fresh scan's
+// sorted one, and no page-by-page upkeep gives that back. Between times, free pages are given
+// back once they are a sixteenth of the file.
+void giveBackFreePages(Database& db) {
+  constexpr std::int64_t kForgottenShare = 8;
+  constexpr std::int64_t kFreeShare = 16;
+  const std::int64_t forgotten = db.number("SELECT forgotten FROM name_index_upkeep");
+  if (forgotten > 0 &&
+      forgotten * kForgottenShare >= db.number("SELECT sum(voice_count) FROM sources")) {
+    sqlite::Transaction transaction(db);
+    db.exec(
+        "INSERT INTO voice_names(voice_names) VALUES ('optimize');"
+        "UPDATE name_index_upkeep SET forgotten = 0");
+    transaction.commit();
+    db.exec("VACUUM");
+    return;
+  }
+  if (db.number("PRAGMA freelist_count") * kFreeShare >= db.number("PRAGMA page_count")) {
+    db.exec("PRAGMA incremental_vacuum");
+  }
+}
+
+// Changes each time another connection commits to the database.
+std::int64_t dataVersion(const Database& db) {
+  return db.number("PRAGMA data_version");
+}
 
 bool catalogued(const scan::ReadFile& file) {
   return file.image || !file.problem.empty() || !file.sources.empty();
@@ -224,8 +329,8 @@ void countUnder(const Database& db, const std::vector<std::string>& roots, ScanS
   Statement images =
       db.prepare(std::string("SELECT count(*) FROM files f WHERE f.image AND") + kUnder);
   Statement voices =
-      db.prepare(std::string("SELECT count(*) FROM voices v JOIN sources s ON s.id = v.source_id "
-                             "JOIN files f ON f.id = s.file_id WHERE") +
+      db.prepare(std::string("SELECT sum(s.voice_count) FROM sources s JOIN files f ON f.id = "
+                             "s.file_id WHERE") +
                  kUnder);
   Statement problems = db.prepare(
       std::string("SELECT f.path, '', f.problem FROM files f WHERE f.problem IS NOT NULL AND") +
@@ -259,8 +364,10 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
   const auto roots = absoluteRoots(request.roots);
   if (!roots) return roots.error();
   try {
-    // The write lock is taken first, so that two scans never interleave.
-    sqlite::Transaction transaction(db_);
+    // The walk and the files gone are one transaction, each batch of files read another. The
+    // write lock is taken first, so that two scans never interleave: a scan that finds the
+    // catalogue written by another between its batches stops.
+    std::optional<sqlite::Transaction> transaction(std::in_place, db_);
     scan::Walk walk;
     const std::set<scan::FileIdentity> own = ownFiles(path_);
     for (const std::string& root : *roots) scan::walkRoot(root, own, walk);
@@ -292,25 +399,32 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       return std::any_of(walk.unreadable.begin(), walk.unreadable.end(),
                          [&](const UnreadablePlace& folder) { return under(path, folder.file); });
     };
-    // Files gone and files to be read again are forgotten first: the new rows then never
-    // meet the old ones.
-    std::vector<std::int64_t> forgotten;
+    std::vector<std::int64_t> gone;
     for (const auto& [path, k] : known) {
       if (k.met || inUnreadableFolder(path)) continue;
-      forgotten.push_back(k.id);
+      gone.push_back(k.id);
       if (k.catalogued) ++summary.gone;
     }
-    for (const scan::MetFile* met : toRead) {
-      if (const auto it = known.find(met->path); it != known.end())
-        forgotten.push_back(it->second.id);
+    // A scan into an empty catalogue makes the index of the voices by sound once the voices
+    // are in (row by row it costs more); any other keeps it, or makes it first should a stopped
+    // first scan have left it unmade: each batch's look for the sounds no voice has any more
+    // reads it.
+    if (db_.number("SELECT EXISTS (SELECT 1 FROM voices)") == 0) {
+      catalogue_schema::dropSoundIndex(db_);
+    } else {
+      catalogue_schema::makeSoundIndex(db_);
     }
-    recorder.forget(forgotten);
+    recorder.forget(gone);
+    transaction->commit();
+    std::int64_t version = dataVersion(db_);
+    // The next transaction, after the last one of this scan and of no other.
+    const auto begin = [&] {
+      transaction.emplace(db_);
+      if (dataVersion(db_) != version) {
+        throw sqlite::SqliteError(SQLITE_BUSY, "another scan changed it meanwhile");
+      }
+    };
 
-    // A scan that adds about as many voices as the catalogue holds (a voice file's bytes are
-    // 288 a voice) makes the index of the voices by sound anew once they are in.
-    const auto held = static_cast<std::uint64_t>(db_.number("SELECT count(*) FROM voices"));
-    const bool manyVoices = bytes / 288 > held / 2;
-    if (manyVoices) catalogue_schema::dropSoundIndex(db_);
     if (request.progress != nullptr) request.progress->planned(reads.size(), bytes);
     std::uint64_t done = 0;
     std::uint64_t bytesDone = 0;
@@ -322,20 +436,29 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       if (counts && statChanged[i]) ++(wasKnown ? summary.changed : summary.added);
       if (file.read) ++summary.filesRead;
       notePassedOver(met, file, summary);
-      recorder.record(met, file);
+      recorder.add({&met, std::move(file),
+                    wasKnown ? std::optional<std::int64_t>(it->second.id) : std::nullopt});
+      if (recorder.batchFull()) {
+        begin();
+        recorder.writeBatch();
+        transaction->commit();
+        version = dataVersion(db_);
+      }
       bytesDone += met.size;
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
     });
 
-    // Before the end's look for the sounds no voice has any more, which reads the index.
-    if (manyVoices) catalogue_schema::makeSoundIndex(db_);
-    recorder.finish();
+    begin();
+    // Made before the last batch, whose look for the sounds no voice has any more reads it.
+    catalogue_schema::makeSoundIndex(db_);
+    recorder.writeBatch();
     countUnder(db_, *roots, summary);
+    transaction->commit();
+    giveBackFreePages(db_);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
                               walk.unreadable.end());
     std::sort(summary.unreadable.begin(), summary.unreadable.end(), inPathOrder);
     std::sort(summary.passedOver.begin(), summary.passedOver.end(), inPathOrder);
-    transaction.commit();
     return summary;
   } catch (const sqlite::SqliteError& e) {
     return failure(e);

@@ -8,12 +8,16 @@ namespace {
 
 // Every file met under a scanned folder, so that a rescan knows which ones it need not read,
 // with the stat values that tell a change; `problem` says why it could not be read.
-// A source is a voice, song or all file: a plain file, or a file inside a disk image.
+// A source is a voice, song or all file: a plain file, or a file inside a disk image; it
+// counts its voices, so that a scan's totals need not count the voices table.
 // A voice's id is never given again once its file changed, so that an old `#ID` picks
 // nothing rather than another voice: last_voice_id holds the highest id ever given.
 // Names are searched through voice_names, a trigram index that the scan keeps in step: it
 // takes each file's names out before the file's rows go, and puts the new names in with one
-// statement at the end (row by row, each statement would flush the index's pending terms).
+// statement for each batch of files (row by row, each statement would flush the index's pending
+// terms). Nothing ranks the hits, so the index keeps no sizes of the names (columnsize=0).
+// Names taken out stay in the index's pages until they are merged: name_index_upkeep counts
+// the voices forgotten since the index was last merged whole.
 constexpr const char* kTables = R"(
 CREATE TABLE files(
   id INTEGER PRIMARY KEY,
@@ -28,7 +32,8 @@ CREATE TABLE sources(
   id INTEGER PRIMARY KEY,
   file_id INTEGER NOT NULL REFERENCES files(id) ON DELETE CASCADE,
   in_image BLOB NOT NULL,
-  problem TEXT
+  problem TEXT,
+  voice_count INTEGER NOT NULL
 );
 CREATE INDEX sources_by_file ON sources(file_id);
 CREATE TABLE voices(
@@ -45,8 +50,10 @@ CREATE TABLE voices(
 CREATE INDEX voices_by_source ON voices(source_id);
 CREATE TABLE last_voice_id(id INTEGER NOT NULL);
 INSERT INTO last_voice_id VALUES (0);
+CREATE TABLE name_index_upkeep(forgotten INTEGER NOT NULL);
+INSERT INTO name_index_upkeep VALUES (0);
 CREATE VIRTUAL TABLE voice_names USING fts5(
-  name_text, content='voices', content_rowid='id', tokenize='trigram');
+  name_text, content='voices', content_rowid='id', tokenize='trigram', columnsize=0);
 )";
 
 // Marks: what the user knows of a sound (its favourite mark, rating, note and tags), keyed by

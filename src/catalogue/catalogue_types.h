@@ -20,11 +20,11 @@ struct VoicePlace {
 
 /// One voice as the catalogue holds it.
 struct CatalogueVoice {
-  std::int64_t id = 0;                    ///< stable while its file is unchanged; `#ID` picks it
+  std::int64_t id = 0;  ///< stable while its file is unchanged; `#ID` picks it
   VoicePlace place;
-  std::array<std::uint8_t, 10> name{};    ///< as stored
-  std::string nameText;                   ///< the name as UTF-8 (code page 437), end blanks cut
-  int category = 0;                       ///< byte 11
+  std::array<std::uint8_t, 10> name{};  ///< as stored
+  std::string nameText;                 ///< the name as UTF-8 (code page 437), end blanks cut
+  int category = 0;                     ///< byte 11
   std::uint64_t soundHash = 0;
   std::uint64_t voiceHash = 0;
   bool operator==(const CatalogueVoice&) const = default;

@@ -30,8 +30,9 @@ using Bytes = std::span<const std::uint8_t>;
 constexpr std::size_t kHeadSize = 65536;
 // Bytes read or waiting to be recorded at once, over all workers; one larger file goes alone.
 constexpr std::uint64_t kBytesInFlight = std::uint64_t{48} * 1024 * 1024;
-// Files read ahead of the one being recorded.
-constexpr std::size_t kWindow = 64;
+// Files read ahead of the one being recorded: more than the writer takes while it writes a
+// batch, so that the reading goes on meanwhile.
+constexpr std::size_t kWindow = 512;
 constexpr unsigned kMostThreads = 8;
 
 const char* const kTooLarge = "larger than any file of the keyboard's";

@@ -30,7 +30,7 @@ struct Voice {
 struct Source {
   std::string inImage;
   std::string problem;
-  std::vector<Voice> voices;
+  std::vector<Voice> voices;  ///< whole voice sets, kVoicesPerBank voices each
 };
 
 /// A file on disk as the scan read it.

@@ -46,8 +46,8 @@ Statement& Statement::bindBlob(int index, std::span<const std::uint8_t> bytes) {
 }
 
 Statement& Statement::bindBlob(int index, std::string_view bytes) {
-  return bindBlob(index, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                   bytes.size()));
+  return bindBlob(index,
+                  std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 Statement& Statement::bindText(int index, std::string_view text) {
@@ -141,6 +141,10 @@ Statement Database::prepare(std::string_view sql) const {
 std::int64_t Database::number(std::string_view sql) const {
   Statement statement(db_, sql);
   return statement.step() ? statement.integer(0) : 0;
+}
+
+std::int64_t Database::changes() const {
+  return sqlite3_changes64(db_);
 }
 
 std::int64_t Database::lastInsertId() const {

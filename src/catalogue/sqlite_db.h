@@ -73,6 +73,8 @@ class Database {
   /// The first column of the first row of a query that gives one number.
   std::int64_t number(std::string_view sql) const;
   std::int64_t lastInsertId() const;
+  /// The rows the last statement inserted, changed or deleted.
+  std::int64_t changes() const;
   sqlite3* handle() const { return db_; }
 
  private:

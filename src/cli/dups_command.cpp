@@ -70,28 +70,53 @@ int runDups(const ToolContext& context, const DupsOptions& options) {
   if (options.near) return runNearDups(context, options, *filter);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  const auto groups = catalogue->duplicates(options.sound ? Sameness::Sound : Sameness::Voice);
-  if (!groups) return toolFailure(context, groups.error().line);
-  // Marks: the voices of a group are of one sound, so the group's marks are its first voice's.
-  std::vector<std::uint64_t> sounds;
-  sounds.reserve(groups->size());
-  for (const DuplicateGroup& found : *groups) sounds.push_back(found.voices.front().soundHash);
-  const auto marks = catalogue->marksOf(sounds);
-  if (!marks) return toolFailure(context, marks.error().line);
-  std::vector<VoiceRow> rows;
-  int group = 0;
-  for (std::size_t g = 0; g < groups->size(); ++g) {
-    if (!matches((*marks)[g], *filter)) continue;
-    ++group;
-    for (const CatalogueVoice& voice : (*groups)[g].voices) {
-      rows.push_back(catalogueRow(voice));
-      rows.back().group = group;
-      rows.back().marks = (*marks)[g];
-    }
-  }
-  if (rows.empty()) return kToolFoundNothing;
-  writeVoiceRows(context.out, rows, options.form);
-  return kToolDone;
+  const Sameness sameness = options.sound ? Sameness::Sound : Sameness::Voice;
+  // Each group is written as the query gives it, a few hundred at a time: the voices of a group
+  // are of one sound, so the group's marks are its first voice's, looked up for the groups at
+  // hand at once, which the filter then keeps or passes over (the groups kept numbered anew).
+  constexpr std::size_t kGroupsAtOnce = 512;
+  std::optional<CatalogueError> failed;
+  bool marksFailed = false;
+  const RowStream rows{true, true, false, true, [&](const RowTaker& take) {
+                         std::vector<std::vector<VoiceRow>> waiting;
+                         std::vector<std::uint64_t> sounds;
+                         int kept = 0;
+                         const auto pass = [&] {
+                           const auto marks = catalogue->marksOf(sounds);
+                           if (!marks) {
+                             if (!marksFailed) toolFailure(context, marks.error().line);
+                             marksFailed = true;
+                           }
+                           for (std::size_t g = 0; marks && g < waiting.size(); ++g) {
+                             if (!matches((*marks)[g], *filter)) continue;
+                             ++kept;
+                             for (VoiceRow& row : waiting[g]) {
+                               row.group = kept;
+                               row.marks = (*marks)[g];
+                               take(row);
+                             }
+                           }
+                           waiting.clear();
+                           sounds.clear();
+                         };
+                         std::uint64_t last = 0;
+                         const auto groups = catalogue->duplicates(
+                             sameness, [&](std::uint64_t group, const CatalogueVoice& voice) {
+                               if (group != last) {
+                                 if (waiting.size() == kGroupsAtOnce) pass();
+                                 waiting.emplace_back();
+                                 sounds.push_back(voice.soundHash);
+                                 last = group;
+                               }
+                               waiting.back().push_back(catalogueRow(voice));
+                             });
+                         if (!groups) failed = groups.error();
+                         if (!waiting.empty()) pass();
+                       }};
+  const std::uint64_t written = writeVoiceRows(context.out, rows, options.form);
+  if (failed) return toolFailure(context, failed->line);
+  if (marksFailed) return kToolFailed;
+  return written == 0 ? kToolFoundNothing : kToolDone;
 }
 
 }  // namespace

@@ -103,16 +103,19 @@ int fill(const ToolContext& context, const FillOptions& options) {
   query->marks = *std::move(filter);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  const auto found = catalogue->find(*query);
-  if (!found) failPick(found.error().line);
+  // Every voice found is a candidate: they are ordered before any is picked.
+  std::vector<CatalogueVoice> found;
+  const auto counted =
+      catalogue->find(*query, [&found](const CatalogueVoice& voice) { found.push_back(voice); });
+  if (!counted) failPick(counted.error().line);
   std::vector<std::uint64_t> hashes;
-  hashes.reserve(found->size());
-  for (const CatalogueVoice& voice : *found) hashes.push_back(voice.soundHash);
+  hashes.reserve(found.size());
+  for (const CatalogueVoice& voice : found) hashes.push_back(voice.soundHash);
   const auto marks = catalogue->marksOf(hashes);
   if (!marks) failPick(marks.error().line);
   std::vector<Candidate> candidates;
-  candidates.reserve(found->size());
-  for (std::size_t k = 0; k < found->size(); ++k) candidates.push_back({(*found)[k], (*marks)[k]});
+  candidates.reserve(found.size());
+  for (std::size_t k = 0; k < found.size(); ++k) candidates.push_back({found[k], (*marks)[k]});
   order(candidates, options.order);
 
   ReadFiles files;

@@ -52,25 +52,23 @@ std::string sortNames() {
   return names;
 }
 
-// The voices whose names the text meets as the options ask: a substring in any case (the
-// catalogue's own test), a substring as typed, or a regular expression.
-Expected<std::vector<CatalogueVoice>, std::string> chosenVoices(std::vector<CatalogueVoice> voices,
-                                                                const FindOptions& options) {
-  if (!options.regex && !options.caseSensitive) return voices;
-  std::function<bool(const std::string&)> meets = [&options](const std::string& name) {
-    return name.find(options.text) != std::string::npos;
-  };
-  std::optional<NamePattern> pattern;
-  if (options.regex) {
-    auto compiled =
-        NamePattern::compile(options.text, options.caseSensitive ? NamePattern::Case::Matched
-                                                                 : NamePattern::Case::Ignored);
-    if (!compiled) return "--regex '" + options.text + "': " + compiled.error();
-    pattern.emplace(std::move(*compiled));
-    meets = [&pattern](const std::string& name) { return pattern->matches(name); };
+// Whether a name is met as the options ask: a substring in any case (the catalogue's own
+// test, so every name it gives), a substring as typed, or a regular expression.
+using NameTest = std::function<bool(const std::string&)>;
+Expected<NameTest, std::string> nameTest(const FindOptions& options) {
+  if (!options.regex && !options.caseSensitive)
+    return NameTest([](const std::string&) { return true; });
+  if (!options.regex) {
+    return NameTest([text = options.text](const std::string& name) {
+      return name.find(text) != std::string::npos;
+    });
   }
-  std::erase_if(voices, [&meets](const CatalogueVoice& voice) { return !meets(voice.nameText); });
-  return voices;
+  auto compiled =
+      NamePattern::compile(options.text, options.caseSensitive ? NamePattern::Case::Matched
+                                                               : NamePattern::Case::Ignored);
+  if (!compiled) return "--regex '" + options.text + "': " + compiled.error();
+  auto pattern = std::make_shared<const NamePattern>(std::move(*compiled));
+  return NameTest([pattern](const std::string& name) { return pattern->matches(name); });
 }
 
 int runFind(const ToolContext& context, const FindOptions& options) {
@@ -84,32 +82,69 @@ int runFind(const ToolContext& context, const FindOptions& options) {
   query->marks = *std::move(marks);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  auto found = catalogue->find(*query);
-  if (!found) return toolFailure(context, found.error().line);
-  auto voices = chosenVoices(*std::move(found), options);
-  if (!voices) return toolFailure(context, "find: " + voices.error());
-  if (voices->empty()) {
-    if (!query->inPath.empty()) {
-      const auto held = catalogue->holds(query->inPath);
-      if (!held) return toolFailure(context, held.error().line);
-      if (!*held) {
-        toolFailure(
-            context,
-            "find: " + pathFailure(options.in, "not in the catalogue (zemtool scan records it)"));
-      }
-    }
-    return kToolFoundNothing;
-  }
+  const auto meets = nameTest(options);
+  if (!meets) return toolFailure(context, "find: " + meets.error());
   const auto order = std::find_if(sortOrders().begin(), sortOrders().end(),
                                   [&options](const auto& o) { return o.first == options.sort; });
-  std::stable_sort(voices->begin(), voices->end(), order->second);
-  if (options.limit > 0 && voices->size() > options.limit) voices->resize(options.limit);
-  std::vector<VoiceRow> rows;
-  rows.reserve(voices->size());
-  for (const CatalogueVoice& voice : *voices) rows.push_back(catalogueRow(voice));
-  if (!addMarks(context, *catalogue, *voices, rows)) return kToolFailed;
-  writeVoiceRows(context.out, rows, options.form);
-  return kToolDone;
+  std::optional<CatalogueError> failed;
+  // The voices chosen, in the catalogue's place order as it gives them.
+  const auto eachChosen = [&](const Catalogue::VoiceTaker& take) {
+    const auto found = catalogue->find(*query, [&](const CatalogueVoice& voice) {
+      if ((*meets)(voice.nameText)) take(voice);
+    });
+    if (!found) failed = found.error();
+  };
+  // Each row is written as it comes, its marks looked up with those of the rows before it, a
+  // few hundred at a time; another order than the place order needs every voice chosen before
+  // the first, so those are sorted in memory.
+  constexpr std::size_t kMarksAtOnce = 512;
+  bool marksFailed = false;
+  const RowStream rows{
+      true, false, false, true, [&](const RowTaker& take) {
+        std::vector<CatalogueVoice> waiting;
+        std::vector<VoiceRow> waitingRows;
+        const auto pass = [&] {
+          if (!marksFailed && !addMarks(context, *catalogue, waiting, waitingRows)) {
+            marksFailed = true;
+          }
+          if (!marksFailed) {
+            for (const VoiceRow& row : waitingRows) take(row);
+          }
+          waiting.clear();
+          waitingRows.clear();
+        };
+        std::size_t given = 0;
+        const auto give = [&](const CatalogueVoice& voice) {
+          if (options.limit > 0 && given >= options.limit) return;
+          ++given;
+          waiting.push_back(voice);
+          waitingRows.push_back(catalogueRow(voice));
+          if (waiting.size() == kMarksAtOnce) pass();
+        };
+        if (options.sort == "file") {
+          eachChosen(give);
+        } else {
+          std::vector<CatalogueVoice> voices;
+          eachChosen([&](const CatalogueVoice& voice) { voices.push_back(voice); });
+          std::stable_sort(voices.begin(), voices.end(), order->second);
+          for (const CatalogueVoice& voice : voices) give(voice);
+        }
+        pass();
+      }};
+  const std::uint64_t written = writeVoiceRows(context.out, rows, options.form);
+  if (failed) return toolFailure(context, failed->line);
+  if (marksFailed) return kToolFailed;
+  if (written > 0) return kToolDone;
+  if (!query->inPath.empty()) {
+    const auto held = catalogue->holds(query->inPath);
+    if (!held) return toolFailure(context, held.error().line);
+    if (!*held) {
+      toolFailure(
+          context,
+          "find: " + pathFailure(options.in, "not in the catalogue (zemtool scan records it)"));
+    }
+  }
+  return kToolFoundNothing;
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "cli/row_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <vector>
 
 namespace zem {
@@ -15,16 +18,59 @@ std::size_t characterCount(std::string_view text) {
   }));
 }
 
-void writeTable(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount) {
-  if (rowCount == 0) return;
+// The cells of the table's rows, kept in an unnamed temporary file until the widths of the
+// columns are known.
+class CellSpill {
+ public:
+  CellSpill() : file_(std::tmpfile()) {
+    if (file_ == nullptr) throw std::system_error(errno, std::generic_category(), "temporary file");
+  }
+  ~CellSpill() { std::fclose(file_); }
+  CellSpill(const CellSpill&) = delete;
+  CellSpill& operator=(const CellSpill&) = delete;
+
+  void put(const std::string& cell) {
+    const auto size = static_cast<std::uint32_t>(cell.size());
+    if (std::fwrite(&size, sizeof size, 1, file_) != 1 ||
+        std::fwrite(cell.data(), 1, cell.size(), file_) != cell.size()) {
+      fail();
+    }
+  }
+  void rewind() {
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) fail();
+  }
+  std::string take() {
+    std::uint32_t size = 0;
+    if (std::fread(&size, sizeof size, 1, file_) != 1) fail();
+    std::string cell(size, '\0');
+    if (std::fread(cell.data(), 1, size, file_) != size) fail();
+    return cell;
+  }
+
+ private:
+  [[noreturn]] void fail() const {
+    const int error = std::ferror(file_) != 0 && errno != 0 ? errno : EIO;
+    throw std::system_error(error, std::generic_category(), "temporary file");
+  }
+  std::FILE* file_;
+};
+
+std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
+                         const RowFeed& feed) {
   std::vector<std::size_t> widths(columns.size());
   std::transform(columns.begin(), columns.end(), widths.begin(),
                  [](const RowColumn& column) { return column.heading.size(); });
-  for (std::size_t row = 0; row < rowCount; ++row) {
+  CellSpill cells;
+  std::uint64_t count = 0;
+  feed([&](std::size_t row) {
+    ++count;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      widths[c] = std::max(widths[c], characterCount(columns[c].text(row)));
+      const std::string text = columns[c].text(row);
+      widths[c] = std::max(widths[c], characterCount(text));
+      cells.put(text);
     }
-  }
+  });
+  if (count == 0) return 0;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     widths[c] = std::min(widths[c], columns[c].widest);
   }
@@ -42,12 +88,21 @@ void writeTable(std::ostream& out, std::span<const RowColumn> columns, std::size
     out << text << '\n';
   };
   line([](const RowColumn& c) { return std::string(c.heading); });
-  for (std::size_t row = 0; row < rowCount; ++row) {
-    line([row](const RowColumn& c) { return c.text(row); });
+  cells.rewind();
+  for (std::uint64_t row = 0; row < count; ++row) {
+    line([&cells](const RowColumn&) { return cells.take(); });
   }
+  return count;
 }
 
-void writeCsv(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount) {
+// The CSV header record alone.
+void writeCsvHeader(std::ostream& out, std::span<const RowColumn> columns) {
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    out << (c > 0 ? "," : "") << csvField(columns[c].key);
+  out << "\r\n";
+}
+
+std::uint64_t writeCsv(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed) {
   const auto record = [&](const std::function<std::string(const RowColumn&)>& field) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
       if (c > 0) out << ',';
@@ -55,10 +110,12 @@ void writeCsv(std::ostream& out, std::span<const RowColumn> columns, std::size_t
     }
     out << "\r\n";
   };
-  record([](const RowColumn& c) { return std::string(c.key); });
-  for (std::size_t row = 0; row < rowCount; ++row) {
+  std::uint64_t count = 0;
+  feed([&](std::size_t row) {
+    if (count++ == 0) writeCsvHeader(out, columns);
     record([row](const RowColumn& c) { return c.text(row); });
-  }
+  });
+  return count;
 }
 
 // A row as a JSON object, its keys in the order of the columns.
@@ -83,25 +140,29 @@ nlohmann::ordered_json jsonObject(std::span<const RowColumn> columns, std::size_
 
 // An array of objects, laid out as nlohmann's dump(2) lays out the whole array, written object
 // by object. JSON text holds no line end of its own, so each of the object's lines is indented.
-void writeJson(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount) {
-  if (rowCount == 0) {
-    out << "[]\n";
-    return;
-  }
-  out << "[\n";
-  for (std::size_t row = 0; row < rowCount; ++row) {
+std::uint64_t writeJson(std::ostream& out, std::span<const RowColumn> columns,
+                        const RowFeed& feed) {
+  std::uint64_t count = 0;
+  feed([&](std::size_t row) {
     std::string text = jsonObject(columns, row).dump(2);
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3)) {
       text.insert(at + 1, "  ");
     }
-    out << "  " << text << (row + 1 < rowCount ? ",\n" : "\n");
-  }
-  out << "]\n";
+    out << (count++ == 0 ? "[\n" : ",\n") << "  " << text;
+  });
+  if (count > 0) out << "\n]\n";
+  return count;
 }
 
 // One object a line, nothing else.
-void writeJsonLines(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount) {
-  for (std::size_t row = 0; row < rowCount; ++row) out << jsonObject(columns, row).dump() << '\n';
+std::uint64_t writeJsonLines(std::ostream& out, std::span<const RowColumn> columns,
+                             const RowFeed& feed) {
+  std::uint64_t count = 0;
+  feed([&](std::size_t row) {
+    ++count;
+    out << jsonObject(columns, row).dump() << '\n';
+  });
+  return count;
 }
 
 }  // namespace
@@ -116,22 +177,30 @@ std::string csvField(std::string_view text) {
   return quoted + '"';
 }
 
-void writeRows(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount,
-               RowForm form) {
+std::uint64_t writeRows(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed,
+                        RowForm form) {
   switch (form) {
     case RowForm::Table:
-      writeTable(out, columns, rowCount);
-      break;
+      return writeTable(out, columns, feed);
     case RowForm::Csv:
-      writeCsv(out, columns, rowCount);
-      break;
+      return writeCsv(out, columns, feed);
     case RowForm::Json:
-      writeJson(out, columns, rowCount);
-      break;
+      return writeJson(out, columns, feed);
     case RowForm::JsonLines:
-      writeJsonLines(out, columns, rowCount);
-      break;
+      return writeJsonLines(out, columns, feed);
   }
+  return 0;
+}
+
+void writeRows(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount,
+               RowForm form) {
+  const RowFeed everyRow = [rowCount](const std::function<void(std::size_t)>& write) {
+    for (std::size_t row = 0; row < rowCount; ++row) write(row);
+  };
+  if (writeRows(out, columns, everyRow, form) > 0) return;
+  // No rows: an empty array, or the CSV header alone.
+  if (form == RowForm::Json) out << "[]\n";
+  if (form == RowForm::Csv) writeCsvHeader(out, columns);
 }
 
 void addRowFormOptions(CLI::App& command, RowForm& form) {

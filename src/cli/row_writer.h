@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -42,8 +43,18 @@ struct RowColumn {
 /// double quote, a carriage return or a line feed.
 std::string csvField(std::string_view text);
 
-/// Writes rows 0 to rowCount - 1 in a form, the texts made as they are written (the table's
-/// widths in a pass of their own), so that a long list never stands in memory as text.
+/// Hands on rows one at a time, once each: calls `write` with the index of each row, by which
+/// the columns' texts know it, as the rows come (from a query, say).
+using RowFeed = std::function<void(const std::function<void(std::size_t row)>& write)>;
+
+/// Writes the rows the feed hands on in a form, each as it comes, so that a long list never
+/// stands in memory: the table keeps its cells in an unnamed temporary file until the widths
+/// of its columns are known. Writes nothing at all when there are none; gives their number.
+std::uint64_t writeRows(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed,
+                        RowForm form);
+
+/// Writes rows 0 to rowCount - 1 in a form; without rows, the JSON form is an empty array and the
+/// CSV form its header alone.
 void writeRows(std::ostream& out, std::span<const RowColumn> columns, std::size_t rowCount,
                RowForm form);
 

@@ -29,9 +29,10 @@ std::string tagsText(const VoiceRow& row) {
 
 // The marks' columns: a star for a favourite in the table ("true" or "false" in CSV, a boolean
 // in JSON), the tags (an array in JSON) and the rating.
-void addMarkColumns(std::span<const VoiceRow> rows, RowForm form, std::vector<RowColumn>& columns) {
-  const auto favourite = [rows](std::size_t row) {
-    return rows[row].marks && rows[row].marks->favourite;
+void addMarkColumns(const std::function<const VoiceRow&(std::size_t)>& rowAt, RowForm form,
+                    std::vector<RowColumn>& columns) {
+  const auto favourite = [rowAt](std::size_t row) {
+    return rowAt(row).marks && rowAt(row).marks->favourite;
   };
   const bool table = form == RowForm::Table;
   columns.push_back({"Fav", "fav", [favourite, table](std::size_t row) {
@@ -41,15 +42,15 @@ void addMarkColumns(std::span<const VoiceRow> rows, RowForm form, std::vector<Ro
   columns.back().json = [favourite](std::size_t row) {
     return std::string(favourite(row) ? "true" : "false");
   };
-  columns.push_back({"Tags", "tags", [rows](std::size_t row) { return tagsText(rows[row]); }});
-  columns.back().json = [rows](std::size_t row) {
-    return nlohmann::json(rows[row].marks ? rows[row].marks->tags : std::vector<std::string>())
-        .dump();
+  columns.push_back({"Tags", "tags", [rowAt](std::size_t row) { return tagsText(rowAt(row)); }});
+  columns.back().json = [rowAt](std::size_t row) {
+    const VoiceRow& at = rowAt(row);
+    return nlohmann::json(at.marks ? at.marks->tags : std::vector<std::string>()).dump();
   };
   columns.push_back({"Rating", "rating",
-                     [rows](std::size_t row) {
-                       return rows[row].marks ? optionalNumber(rows[row].marks->rating)
-                                              : std::string();
+                     [rowAt](std::size_t row) {
+                       const VoiceRow& at = rowAt(row);
+                       return at.marks ? optionalNumber(at.marks->rating) : std::string();
                      },
                      true, true});
 }
@@ -58,21 +59,23 @@ void addMarkColumns(std::span<const VoiceRow> rows, RowForm form, std::vector<Ro
 // one path, the CSV and JSON forms give the file and the path inside the image fields of their
 // own. A JSON object gives null for a value the row lacks (no set outside song and all files,
 // no image path outside images). A new column is one entry here, and every form has it.
-std::vector<RowColumn> columnsFor(std::span<const VoiceRow> rows, RowForm form) {
-  const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
-  const auto of = [rows](auto text) {
-    return [rows, text](std::size_t row) { return std::string(text(rows[row])); };
+// The rows are those of rowAt, which gives the row of an index.
+std::vector<RowColumn> columnsFor(const RowStream& has,
+                                  const std::function<const VoiceRow&(std::size_t)>& rowAt,
+                                  RowForm form) {
+  const auto of = [rowAt](auto text) {
+    return [rowAt, text](std::size_t row) { return std::string(text(rowAt(row))); };
   };
   std::vector<RowColumn> columns;
-  if (any([](const VoiceRow& r) { return r.group.has_value(); })) {
+  if (has.groups) {
     columns.push_back({"Group", "group",
                        of([](const VoiceRow& r) { return optionalNumber(r.group); }), true, true});
   }
-  if (any([](const VoiceRow& r) { return r.id.has_value(); })) {
+  if (has.ids) {
     columns.push_back(
         {"Id", "id", of([](const VoiceRow& r) { return optionalNumber(r.id); }), true, true});
   }
-  if (any([](const VoiceRow& r) { return r.difference.has_value(); })) {
+  if (has.differences) {
     columns.push_back({"Diff", "diff",
                        of([](const VoiceRow& r) { return optionalNumber(r.difference); }), true,
                        true});
@@ -93,8 +96,7 @@ std::vector<RowColumn> columnsFor(std::span<const VoiceRow> rows, RowForm form) 
                      true, true});
   columns.push_back({"Voice", "position",
                      of([](const VoiceRow& r) { return std::to_string(r.position); }), true});
-  if (any([](const VoiceRow& r) { return r.marks.has_value(); }))
-    addMarkColumns(rows, form, columns);
+  if (has.marks) addMarkColumns(rowAt, form, columns);
   return columns;
 }
 
@@ -113,7 +115,32 @@ std::string placeText(const VoiceRow& row) {
 }
 
 void writeVoiceRows(std::ostream& out, std::span<const VoiceRow> rows, RowForm form) {
-  writeRows(out, columnsFor(rows, form), rows.size(), form);
+  const auto any = [rows](auto has) { return std::any_of(rows.begin(), rows.end(), has); };
+  const RowStream has{any([](const VoiceRow& r) { return r.id.has_value(); }),
+                      any([](const VoiceRow& r) { return r.group.has_value(); }),
+                      any([](const VoiceRow& r) { return r.difference.has_value(); }),
+                      any([](const VoiceRow& r) { return r.marks.has_value(); }),
+                      {}};
+  writeRows(out,
+            columnsFor(
+                has, [rows](std::size_t row) -> const VoiceRow& { return rows[row]; }, form),
+            rows.size(), form);
+}
+
+std::uint64_t writeVoiceRows(std::ostream& out, const RowStream& rows, RowForm form) {
+  // The columns read the row at hand, whatever the index.
+  const VoiceRow* current = nullptr;
+  const std::vector<RowColumn> columns = columnsFor(
+      rows, [&current](std::size_t) -> const VoiceRow& { return *current; }, form);
+  return writeRows(
+      out, columns,
+      [&](const std::function<void(std::size_t)>& write) {
+        rows.each([&](const VoiceRow& row) {
+          current = &row;
+          write(0);
+        });
+      },
+      form);
 }
 
 }  // namespace zem

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -35,6 +36,25 @@ std::string nameText(const VoiceRow& row);
 /// Where the row's voice lives as one line of UTF-8: the file's path, and the path inside the
 /// image after a '/', each shown as shownPath shows it.
 std::string placeText(const VoiceRow& row);
+
+/// Takes rows one at a time.
+using RowTaker = std::function<void(const VoiceRow&)>;
+
+/// Rows handed on one at a time, once, so that a long list never stands in memory whole; and
+/// whether they have ids, groups, differences and marks.
+struct RowStream {
+  bool ids = false;
+  bool groups = false;
+  bool differences = false;
+  bool marks = false;
+  std::function<void(const RowTaker&)> each;
+};
+
+/// Writes the rows in a form as they come; nothing at all when there are none. The columns
+/// are those of the form below, the id, group, difference and marks columns as the stream has
+/// them.
+/// Gives the number of rows.
+std::uint64_t writeVoiceRows(std::ostream& out, const RowStream& rows, RowForm form);
 
 /// Writes the rows in a form. Every form has an id column when any row has an id, a group
 /// column when any row has a group, a difference column when any row has one and the marks'

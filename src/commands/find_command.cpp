@@ -164,23 +164,22 @@ void findCommand(Librarian& librarian, Console& console) {
     showMessage(console, {"That doesn't look quite right to me...Try that again."});
     return;
   }
-  const auto found = catalogue->find(*query);
+  // Only the hits that can be shown are fetched; the rest are counted.
+  std::vector<CatalogueVoice> hits;
+  const auto found = catalogue->find(
+      *query, [&hits](const CatalogueVoice& hit) { hits.push_back(hit); }, kMostHits);
   if (!found) {
     tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue->path());
     return;
   }
-  if (found->empty()) {
+  if (*found == 0) {
     showMessage(console, {"No Voice Found!"});
     return;
   }
-  const std::vector<CatalogueVoice> hits(
-      found->begin(),
-      found->begin() + static_cast<std::ptrdiff_t>(std::min(found->size(), kMostHits)));
   const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, *catalogue, hits);
   if (!marks) return;
-  showHits(console,
-           " Voices with \"" + fragment + "\" in their names: " + std::to_string(found->size()),
-           found->size(), hits, *marks, {});
+  showHits(console, " Voices with \"" + fragment + "\" in their names: " + std::to_string(*found),
+           *found, hits, *marks, {});
   copyHit(librarian, console, hits);
 }
 

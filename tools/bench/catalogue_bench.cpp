@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,9 +47,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kFilesPerFolder = 80;
 constexpr int kFilesPerImage = 38;  // voice files of 36,864 bytes on a 1.44 MB floppy
-constexpr const char* kWords[] = {"Piano", "Brass", "Str", "Pad", "Lead", "Organ", "Bass",
-                                  "Gtr", "Flute", "Choir", "Bell", "Synth", "Horn", "Reed",
-                                  "Drum", "Harp", "Sax", "Voice", "Sweep", "Pluck"};
+constexpr const char* kWords[] = {"Piano", "Brass", "Str",   "Pad",   "Lead",  "Organ", "Bass",
+                                  "Gtr",   "Flute", "Choir", "Bell",  "Synth", "Horn",  "Reed",
+                                  "Drum",  "Harp",  "Sax",   "Voice", "Sweep", "Pluck"};
 constexpr char kAlphabet[] = "abcdefghijkmnpqrstuvwxyz23456789";
 
 struct Options {
@@ -61,12 +60,13 @@ struct Options {
   fs::path baseline;  // another zemtool whose first scan and catalogue go beside this one's
   fs::path folder;
   bool keep = false;
+  bool makeOnly = false;  // makes the collection in the folder and stops there
 };
 
 [[noreturn]] void usage(const char* message) {
   std::fprintf(stderr,
                "catalogue_bench: %s\nusage: catalogue_bench [--voices N] [--runs N] "
-               "[--find-runs N] [--folder PATH] [--keep] [--zemtool PATH] "
+               "[--find-runs N] [--folder PATH] [--keep] [--make-only] [--zemtool PATH] "
                "[--baseline-zemtool PATH]\n",
                message);
   std::exit(2);
@@ -85,8 +85,8 @@ Options parseOptions(int argc, char** argv) {
   options.folder = fs::temp_directory_path() / ("catalogue-bench-" + std::to_string(::getpid()));
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
-    if (option == "--keep") {
-      options.keep = true;
+    if (option == "--keep" || option == "--make-only") {
+      (option == "--keep" ? options.keep : options.makeOnly) = true;
       continue;
     }
     if (i + 1 >= argc) usage("this option takes a value");
@@ -146,8 +146,8 @@ zem::VoiceRecord collectionVoice(long n) {
     }
     return voice;
   }
-  zem::VoiceRecord voice = zem::fixtures::makeVoice(name, static_cast<int>(n % 21),
-                                                    static_cast<std::uint32_t>(soundOf));
+  zem::VoiceRecord voice =
+      zem::fixtures::makeVoice(name, static_cast<int>(n % 21), static_cast<std::uint32_t>(soundOf));
   return voice;
 }
 
@@ -160,7 +160,8 @@ long plantedWithin(long voices, int limit) {
 
 Bytes voiceFile(long firstVoice) {
   zem::VoiceFileContents file = zem::fixtures::makeVoiceFile("B", 1, false);
-  for (int i = 0; i < zem::kVoicesPerBank; ++i) file.set.voices[i] = collectionVoice(firstVoice + i);
+  for (int i = 0; i < zem::kVoicesPerBank; ++i)
+    file.set.voices[i] = collectionVoice(firstVoice + i);
   return zem::fixtures::voiceFileBytes(file);
 }
 
@@ -172,7 +173,7 @@ void writeFile(const fs::path& path, const Bytes& bytes) {
 
 struct Collection {
   long voices = 0;
-  long files = 0;   // on disk
+  long files = 0;  // on disk
   long images = 0;
   std::vector<std::string> paths;
 };
@@ -214,11 +215,22 @@ struct ChildRun {
   long peakKb = 0;
 };
 
-// Runs a program with its output thrown away, and measures it.
+// Where GNU time writes a child's peak memory.
+const fs::path& peakFile() {
+  static const fs::path file =
+      fs::temp_directory_path() / ("catalogue-bench-peak-" + std::to_string(::getpid()));
+  return file;
+}
+
+// Runs a program with its output thrown away, and measures it. Its peak memory comes from GNU
+// time, which forks it from a small process of its own: a child spawned from the benchmark
+// would count the benchmark's own pages, which its start shares until exec, as its peak.
 ChildRun runChild(const std::vector<std::string>& arguments) {
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", peakFile().native()};
+  timed.insert(timed.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.reserve(timed.size() + 1);
+  for (const std::string& a : timed) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -230,11 +242,15 @@ ChildRun runChild(const std::vector<std::string>& arguments) {
   }
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-  ChildRun run{std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
+  if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+  ChildRun run{std::chrono::duration<double>(Clock::now() - start).count(), 0};
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
     throw std::runtime_error(arguments[0] + " " + arguments[1] + "... failed");
+  }
+  const auto peak = zem::readWholeFile(peakFile(), 4096);
+  if (!peak.bytes.empty()) {
+    run.peakKb =
+        std::strtol(std::string(peak.bytes.begin(), peak.bytes.end()).c_str(), nullptr, 10);
   }
   return run;
 }
@@ -275,8 +291,9 @@ long readWithoutDatabase(const fs::path& folder) {
 void catAll(const std::vector<std::string>& paths) {
   for (std::size_t at = 0; at < paths.size(); at += 1000) {
     std::vector<std::string> arguments = {"/bin/cat"};
-    arguments.insert(arguments.end(), paths.begin() + static_cast<std::ptrdiff_t>(at),
-                     paths.begin() + static_cast<std::ptrdiff_t>(std::min(paths.size(), at + 1000)));
+    arguments.insert(
+        arguments.end(), paths.begin() + static_cast<std::ptrdiff_t>(at),
+        paths.begin() + static_cast<std::ptrdiff_t>(std::min(paths.size(), at + 1000)));
     runChild(arguments);
   }
 }
@@ -340,6 +357,55 @@ void printRow(const Row& row) {
               row.goal.c_str(), row.goal.empty() ? "" : (row.met ? "met" : "NOT met"));
 }
 
+// The stat walk a rescan cannot do without: find's size, time and inode of every file.
+std::vector<std::string> statWalk(const fs::path& folder) {
+  return {"/usr/bin/find", folder.native(), "-type", "f", "-printf", "%s %T@ %i\n"};
+}
+
+// The median time and the largest peak of runs of a program.
+ChildRun medianChild(int runs, const std::vector<std::string>& arguments) {
+  std::vector<double> times;
+  long peakKb = 0;
+  for (int r = 0; r < runs; ++r) {
+    const ChildRun run = runChild(arguments);
+    times.push_back(run.seconds);
+    peakKb = std::max(peakKb, run.peakKb);
+  }
+  return {zem::bench::median(times), peakKb};
+}
+
+// The goal for the peak memory of find and dups, whatever the number of rows.
+constexpr long kMostPeakKb = 30L * 1024;
+
+// The queries zemtool find "" and dups --sound run, for the sqlite3 shell to run the same.
+constexpr const char* kEveryVoice =
+    "SELECT v.id, f.path, s.in_image, v.set_number, v.position, v.name, v.name_text, "
+    "v.category, v.sound_hash, v.voice_hash FROM voices v JOIN sources s ON s.id = v.source_id "
+    "JOIN files f ON f.id = s.file_id WHERE 1 ORDER BY f.path, s.in_image, v.set_number, "
+    "v.position";
+constexpr const char* kSoundGroups =
+    "WITH ranked AS MATERIALIZED (SELECT s.id AS source_id, row_number() OVER (ORDER BY f.path, "
+    "s.in_image) << 32 AS rank FROM sources s JOIN files f ON f.id = s.file_id), found AS "
+    "MATERIALIZED (SELECT v.id, r.rank + (v.set_number << 8) + v.position AS place, "
+    "min(r.rank + (v.set_number << 8) + v.position) OVER (PARTITION BY v.sound_hash) AS first "
+    "FROM voices v CROSS JOIN ranked r ON r.source_id = v.source_id WHERE v.sound_hash IN "
+    "(SELECT sound_hash FROM voices GROUP BY sound_hash HAVING count(*) > 1)) SELECT v.id, "
+    "f.path, s.in_image, v.set_number, v.position, v.name, v.name_text, v.category, "
+    "v.sound_hash, v.voice_hash, g.first FROM found g JOIN voices v ON v.id = g.id JOIN sources "
+    "s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ORDER BY g.first, g.place";
+
+// A new modification time for every hundredth file, so that a rescan reads them again; the
+// files so touched.
+std::vector<std::string> touchOneInAHundred(const std::vector<std::string>& paths, int round) {
+  std::vector<std::string> touched;
+  for (std::size_t i = static_cast<std::size_t>(round) % 100; i < paths.size(); i += 100) {
+    fs::last_write_time(paths[i],
+                        fs::file_time_type::clock::now() + std::chrono::seconds(round + 1));
+    touched.push_back(paths[i]);
+  }
+  return touched;
+}
+
 int run(const Options& options) {
   fs::remove_all(options.folder);
   const fs::path collectionFolder = options.folder / "collection";
@@ -347,6 +413,7 @@ int run(const Options& options) {
   std::printf("making %ld voices in %s...\n", options.voices, collectionFolder.c_str());
   std::fflush(stdout);
   const Collection collection = makeCollection(collectionFolder, options.voices);
+  if (options.makeOnly) return 0;
   const std::string zemtool = options.zemtool.native();
   const std::vector<std::string> scan = {zemtool, "--db", db.native(), "scan",
                                          collectionFolder.native()};
@@ -380,7 +447,38 @@ int run(const Options& options) {
   const double cat = medianSeconds(options.runs, [&] { catAll(collection.paths); });
   if (readVoices != collection.voices) throw std::runtime_error("the reading missed voices");
 
-  const double rescan = medianChildSeconds(options.runs, scan);
+  // Each rescan paired with its anchor, run after run.
+  std::vector<double> rescans;
+  std::vector<double> walks;
+  std::vector<double> touchedRescans;
+  std::vector<double> walkAndCats;
+  for (int r = 0; r < options.runs; ++r) {
+    rescans.push_back(runChild(scan).seconds);
+    walks.push_back(runChild(statWalk(collectionFolder)).seconds);
+    const std::vector<std::string> touched = touchOneInAHundred(collection.paths, r);
+    touchedRescans.push_back(runChild(scan).seconds);
+    const Clock::time_point start = Clock::now();
+    runChild(statWalk(collectionFolder));
+    catAll(touched);
+    walkAndCats.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  const double rescan = zem::bench::median(rescans);
+  const double walk = zem::bench::median(walks);
+  const double touchedRescan = zem::bench::median(touchedRescans);
+  const double walkAndCat = zem::bench::median(walkAndCats);
+
+  // The commands against the sqlite3 shell running the same query, output to /dev/null.
+  const std::string sqlite3 = "/usr/bin/sqlite3";
+  const ChildRun everyRow =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "find", "", "--csv"});
+  const ChildRun everyRowTable =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "find", ""});
+  const ChildRun everyRowShell =
+      medianChild(options.runs, {sqlite3, "-csv", db.native(), kEveryVoice});
+  const ChildRun groups =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "dups", "--sound", "--csv"});
+  const ChildRun groupsShell =
+      medianChild(options.runs, {sqlite3, "-csv", db.native(), kSoundGroups});
 
   auto opened = zem::Catalogue::open(db, zem::Catalogue::Access::ReadOnly);
   if (!opened) throw std::runtime_error(opened.error().line);
@@ -391,19 +489,20 @@ int run(const Options& options) {
   std::size_t rareHits = 0;
   std::size_t commonHits = 0;
   const double findRare = medianSeconds(options.findRuns, [&] {
-    rareHits = catalogue.find({rare, std::nullopt, {}, {}})->size();
+    rareHits = *catalogue.find({rare, std::nullopt, {}, {}}, [](const zem::CatalogueVoice&) {});
   });
   const double findCommon = medianSeconds(std::max(1, options.findRuns / 20), [&] {
-    commonHits = catalogue.find({common, std::nullopt, {}, {}})->size();
+    commonHits = *catalogue.find({common, std::nullopt, {}, {}}, [](const zem::CatalogueVoice&) {});
   });
   const double findShort = medianSeconds(std::max(1, options.findRuns / 20), [&] {
-    (void)catalogue.find({"7q", std::nullopt, {}, {}});
+    (void)catalogue.find({"7q", std::nullopt, {}, {}}, [](const zem::CatalogueVoice&) {});
   });
   const double findCommand = medianChildSeconds(std::max(1, options.findRuns / 10),
                                                 {zemtool, "--db", db.native(), "find", rare});
   std::size_t soundGroups = 0;
   const double dupsQuery = medianSeconds(options.runs, [&] {
-    soundGroups = catalogue.duplicates(zem::Sameness::Sound)->size();
+    soundGroups = *catalogue.duplicates(zem::Sameness::Sound,
+                                        [](std::uint64_t, const zem::CatalogueVoice&) {});
   });
   const double dupsCommand =
       medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "dups", "--sound"});
@@ -416,10 +515,11 @@ int run(const Options& options) {
   // The near-copies: similar of a planted voice, dups --near 8 and 2, query and command.
   const std::string plantedName =
       zem::voiceName(collectionVoice(kPlantedFrom + kPlantedAt + kPlantedEvery));
-  const auto plantedHits =
-      catalogue.find({plantedName.substr(0, plantedName.find_last_not_of(' ') + 1), {}, {}, {}});
-  if (!plantedHits || plantedHits->empty()) throw std::runtime_error("no planted voice found");
-  const std::int64_t plantedId = plantedHits->front().id;
+  std::int64_t plantedId = 0;
+  const auto plantedHits = catalogue.find(
+      {plantedName.substr(0, plantedName.find_last_not_of(' ') + 1), {}, {}, {}},
+      [&](const zem::CatalogueVoice& voice) { plantedId = voice.id; }, 1);
+  if (!plantedHits || *plantedHits == 0) throw std::runtime_error("no planted voice found");
   const double similarCommand = medianChildSeconds(
       options.findRuns / 10 + 1,
       {zemtool, "--db", db.native(), "similar", "#" + std::to_string(plantedId)});
@@ -483,10 +583,12 @@ int run(const Options& options) {
   };
   std::size_t fewHits = 0;
   std::size_t tagHits = 0;
-  const double findFew =
-      medianSeconds(options.findRuns, [&] { fewHits = withMarks.find(tagged("few"))->size(); });
-  const double findTag = medianSeconds(std::max(1, options.findRuns / 10),
-                                       [&] { tagHits = withMarks.find(tagged("t3"))->size(); });
+  const double findFew = medianSeconds(options.findRuns, [&] {
+    fewHits = *withMarks.find(tagged("few"), [](const zem::CatalogueVoice&) {});
+  });
+  const double findTag = medianSeconds(std::max(1, options.findRuns / 10), [&] {
+    tagHits = *withMarks.find(tagged("t3"), [](const zem::CatalogueVoice&) {});
+  });
   const double findFewCommand =
       medianChildSeconds(std::max(1, options.findRuns / 10),
                          {zemtool, "--db", db.native(), "find", "", "--tag", "few"});
@@ -499,10 +601,10 @@ int run(const Options& options) {
                                         "--order", "rating", "--distinct", "8", "--force"});
 
   const auto voices = static_cast<double>(collection.voices);
-  std::printf("\n%ld voices in %ld files on disk (%ld of them floppy images), %d runs each "
-              "(find: %d)\n\n",
-              collection.voices, collection.files, collection.images, options.runs,
-              options.findRuns);
+  std::printf(
+      "\n%ld voices in %ld files on disk (%ld of them floppy images), %d runs each "
+      "(find: %d)\n\n",
+      collection.voices, collection.files, collection.images, options.runs, options.findRuns);
   std::printf("| what | unit | median | goal | |\n|---|---|---|---|---|\n");
   const std::vector<Row> rows = {
       {"first scan", "s", firstScan, "< 10 s", firstScan < 10},
@@ -511,6 +613,13 @@ int run(const Options& options) {
       {"cat of the same files", "s", cat, "", true},
       {"reading / cat", "ratio", reading / cat, "<= 3", reading / cat <= 3},
       {"rescan, nothing changed", "s", rescan, "< 1 s", rescan < 1},
+      {"stat walk (find -printf size, time, inode)", "s", walk, "", true},
+      {"rescan / stat walk", "ratio", rescan / walk, "<= 1.5", rescan / walk <= 1.5},
+      {"rescan, 1% of the files touched", "s", touchedRescan, "", true},
+      {"stat walk and cat of the touched files", "s", walkAndCat, "", true},
+      {"rescan 1% / (walk + cat)", "ratio", touchedRescan / walkAndCat, "<= 2",
+       touchedRescan / walkAndCat <= 2},
+      {"first scan / cat", "ratio", firstScan / cat, "<= 4", firstScan / cat <= 4},
       {"find \"" + rare + "\" (" + std::to_string(rareHits) + " hits), query", "ms",
        findRare * 1000, "< 20 ms", findRare < 0.020},
       {"find \"" + rare + "\", whole zemtool command", "ms", findCommand * 1000, "", true},
@@ -521,6 +630,21 @@ int run(const Options& options) {
        dupsQuery < 2},
       {"dups --sound, whole zemtool command", "s", dupsCommand, "", true},
       {"peak memory of the first scan", "MB", peakMb, "< 100 MB", peakMb < 100},
+      {"find \"\" --csv (every row), whole command", "s", everyRow.seconds, "", true},
+      {"sqlite3 -csv, the same query", "s", everyRowShell.seconds, "", true},
+      {"find \"\" --csv / sqlite3", "ratio", everyRow.seconds / everyRowShell.seconds, "<= 1.1",
+       everyRow.seconds / everyRowShell.seconds <= 1.1},
+      {"find \"\" --csv, peak memory", "MB", static_cast<double>(everyRow.peakKb) / 1024, "< 30 MB",
+       everyRow.peakKb < kMostPeakKb},
+      {"find \"\" (table), whole command", "s", everyRowTable.seconds, "", true},
+      {"find \"\" (table), peak memory", "MB", static_cast<double>(everyRowTable.peakKb) / 1024,
+       "< 30 MB", everyRowTable.peakKb < kMostPeakKb},
+      {"dups --sound --csv, whole command", "s", groups.seconds, "", true},
+      {"sqlite3 -csv, the same query", "s", groupsShell.seconds, "", true},
+      {"dups --sound --csv / sqlite3", "ratio", groups.seconds / groupsShell.seconds, "<= 1.1",
+       groups.seconds / groupsShell.seconds <= 1.1},
+      {"dups --sound --csv, peak memory", "MB", static_cast<double>(groups.peakKb) / 1024,
+       "< 30 MB", groups.peakKb < kMostPeakKb},
       {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
       {"GROUP BY sound_hash in the sqlite3 shell", "s", groupBy, "", true},
       {"similar #ID at D = 8, whole zemtool command", "ms", similarCommand * 1000, "< 20 ms",
@@ -580,6 +704,7 @@ int run(const Options& options) {
     }
   }
   std::printf("\nall goals met: %s\n", allMet ? "yes" : "no");
+  fs::remove(peakFile());
   if (!options.keep) fs::remove_all(options.folder);
   return 0;
 }
