@@ -149,6 +149,29 @@ void copyHit(Librarian& librarian, Console& console, const std::vector<Catalogue
   librarian.store.markChanged(librarian.currentBank);
 }
 
+// Whether the search failed, the user told why.
+template <typename Found>
+bool searchFailed(Console& console, const Catalogue& catalogue, const Found& found) {
+  if (found) return false;
+  tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue.path());
+  return true;
+}
+
+// What a search found: nothing, or the hits it fetched (the first of the `found`) page after
+// page under the heading, and one of them copied to the bank on show.
+void offerHits(Librarian& librarian, Console& console, const Catalogue& catalogue,
+               const std::string& heading, std::size_t found,
+               const std::vector<CatalogueVoice>& hits, const std::vector<int>& differences) {
+  if (found == 0) {
+    showMessage(console, {"No Voice Found!"});
+    return;
+  }
+  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, catalogue, hits);
+  if (!marks) return;
+  showHits(console, heading, found, hits, *marks, differences);
+  copyHit(librarian, console, hits);
+}
+
 }  // namespace
 
 void findCommand(Librarian& librarian, Console& console) {
@@ -168,19 +191,10 @@ void findCommand(Librarian& librarian, Console& console) {
   std::vector<CatalogueVoice> hits;
   const auto found = catalogue->find(
       *query, [&hits](const CatalogueVoice& hit) { hits.push_back(hit); }, kMostHits);
-  if (!found) {
-    tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue->path());
-    return;
-  }
-  if (*found == 0) {
-    showMessage(console, {"No Voice Found!"});
-    return;
-  }
-  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, *catalogue, hits);
-  if (!marks) return;
-  showHits(console, " Voices with \"" + fragment + "\" in their names: " + std::to_string(*found),
-           *found, hits, *marks, {});
-  copyHit(librarian, console, hits);
+  if (searchFailed(console, *catalogue, found)) return;
+  offerHits(librarian, console, *catalogue,
+            " Voices with \"" + fragment + "\" in their names: " + std::to_string(*found), *found,
+            hits, {});
 }
 
 void findSimilarCommand(Librarian& librarian, Console& console) {
@@ -199,27 +213,18 @@ void findSimilarCommand(Librarian& librarian, Console& console) {
   if (!limit) return;
   const VoiceRecord& asked = librarian.store.voice(librarian.currentBank, selectedNumber(voice));
   const auto found = catalogue->similar(near_copies::soundOf(asked), *limit);
-  if (!found) {
-    tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue->path());
-    return;
-  }
-  if (found->empty()) {
-    showMessage(console, {"No Voice Found!"});
-    return;
-  }
+  if (searchFailed(console, *catalogue, found)) return;
   std::vector<CatalogueVoice> hits;
   std::vector<int> differences;
   for (std::size_t k = 0; k < std::min(found->size(), kMostHits); ++k) {
     hits.push_back((*found)[k].voice);
     differences.push_back((*found)[k].difference);
   }
-  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, *catalogue, hits);
-  if (!marks) return;
-  showHits(console,
-           " Voices differing from voice " + std::to_string(selectedNumber(voice)) +
-               " in at most " + std::to_string(*limit) + " bytes: " + std::to_string(found->size()),
-           found->size(), hits, *marks, differences);
-  copyHit(librarian, console, hits);
+  offerHits(librarian, console, *catalogue,
+            " Voices differing from voice " + std::to_string(selectedNumber(voice)) +
+                " in at most " + std::to_string(*limit) +
+                " bytes: " + std::to_string(found->size()),
+            found->size(), hits, differences);
 }
 
 }  // namespace zem
