@@ -75,7 +75,7 @@ ToolCommand addBuildCommand(CLI::App& program, const ToolContext& context) {
             try {
               build(context, *options);
             } catch (const PickFailure& failure) {
-              return failure.line.empty() ? kToolFailed : toolFailure(context, failure.line);
+              return pickFailed(context, failure);
             }
             return kToolDone;
           }};

@@ -188,7 +188,7 @@ ToolCommand addFillCommand(CLI::App& program, const ToolContext& context) {
             try {
               return fill(context, *options);
             } catch (const PickFailure& stop) {
-              return stop.line.empty() ? kToolFailed : toolFailure(context, stop.line);
+              return pickFailed(context, stop);
             }
           }};
 }

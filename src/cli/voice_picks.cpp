@@ -43,6 +43,10 @@ std::optional<Number> digits(std::string_view text) {
   throw PickFailure{std::move(line)};
 }
 
+int pickFailed(const ToolContext& context, const PickFailure& failure) {
+  return failure.line.empty() ? kToolFailed : toolFailure(context, failure.line);
+}
+
 // FILE[:SET]:VOICE or #ID. The last field is the voice; the one before it is the set when it
 // is a number, unless the whole of what stands before the voice names an existing file, so
 // that a file whose name has a colon in it can be picked.

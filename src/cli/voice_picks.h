@@ -25,6 +25,9 @@ struct PickFailure {
   std::string line;
 };
 [[noreturn]] void failPick(std::string line);
+/// The exit status of a command that stopped: kToolFailed, once the failure's line is on the
+/// error stream.
+int pickFailed(const ToolContext& context, const PickFailure& failure);
 
 /// A pick as typed: a voice of a file, or a catalogue voice by its id.
 struct Pick {
