@@ -205,12 +205,24 @@ std::error_code writeOut(const PathPlace& out, std::span<const std::uint8_t> byt
   return writeIntoImage(imageTarget(out.file, out.inImage), bytes, runner);
 }
 
-}  // namespace
-
 bool outExists(const PathPlace& out) {
   if (out.inImage.empty()) return pathExists(out.file);
   const auto image = openDiskImage(out.file);
   return image && image->find(out.inImage);
+}
+
+}  // namespace
+
+void refuseToReplace(const PathPlace& out) {
+  if (outExists(out)) {
+    failPick(shownFile({out.file, out.inImage}) + ": already there (--force replaces it)");
+  }
+}
+
+VoicePlace kitsFile(const std::string& kits, const VoicePlace& firstPick) {
+  if (kits.empty()) return firstPick;
+  const PathPlace where = placeOfPath(kits);
+  return {where.file, where.inImage};
 }
 
 void writeBank(const PathPlace& out, const BankToWrite& bank, ReadFiles& files) {
