@@ -124,14 +124,14 @@ void copyHit(Librarian& librarian, Console& console, const std::vector<Catalogue
   console.writeLine();
   const float hit = console.readNumber(std::string(kQuestionIndent) + "Hit to Copy?", false);
   if (!isHitNumber(hit, hits.size())) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   const float voice = console.readNumber(std::string(kQuestionIndent) + "Voice To Copy To (Bank " +
                                              std::to_string(librarian.currentBank) + ")?",
                                          false);
   if (!isVoiceNumber(voice)) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   const CatalogueVoice& chosen = hits[static_cast<std::size_t>(selectedNumber(hit) - 1)];
@@ -184,7 +184,7 @@ void findCommand(Librarian& librarian, Console& console) {
   if (fragment.empty()) return;
   const std::optional<FindQuery> query = typedFindQuery(fragment);
   if (!query) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   // Only the hits that can be shown are fetched; the rest are counted.
@@ -206,7 +206,7 @@ void findSimilarCommand(Librarian& librarian, Console& console) {
   const float voice =
       console.readNumber(std::string(kQuestionIndent) + "Voice To Match (1 - 128)?", false);
   if (!isVoiceNumber(voice)) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   const std::optional<int> limit = askMostDifference(console);
