@@ -9,36 +9,26 @@
 #include <climits>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/voice_hashes.h"
 #include "catalogue/voice_sources.h"
-#include "cli/zemtool.h"
 #include "support/session.h"
 #include "support/voice_collection.h"
+#include "support/zemtool_run.h"
 #include "system/file_bytes.h"
 #include "testing/fixture_builders.h"
 
 namespace zem {
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::ToolRun;
 
 class CatalogueTest : public ::testing::Test {
  protected:
   ToolRun tool(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {"--db", db.native()});
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = runZemtool(views, out, err);
-    return {status, out.str(), err.str()};
+    return test::zemtoolOn(db, std::move(arguments));
   }
   ToolRun scan() const { return tool({"scan", collection.root.native()}); }
   // The ids of the voices a find gives, from its CSV form; empty when it found none.

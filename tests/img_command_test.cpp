@@ -2,13 +2,12 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/zemtool.h"
 #include "support/session.h"
 #include "support/test_files.h"
+#include "support/zemtool_run.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
@@ -19,21 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::fileBytes;
 using test::putFile;
+using test::ToolRun;
+using test::zemtool;
 using Bytes = std::vector<std::uint8_t>;
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun zemtool(const std::vector<std::string>& arguments) {
-  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = runZemtool(views, out, err);
-  return {status, out.str(), err.str()};
-}
 
 Bytes floppy(const std::vector<fixtures::FloppyEntry>& entries) {
   return fixtures::buildFloppy(fixtures::kFloppy720K, entries);

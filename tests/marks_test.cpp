@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,9 @@
 #include "catalogue/catalogue_marks.h"
 #include "catalogue/sqlite_db.h"
 #include "catalogue/voice_hashes.h"
-#include "cli/zemtool.h"
 #include "support/session.h"
 #include "support/test_files.h"
+#include "support/zemtool_run.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
 
@@ -22,6 +21,7 @@ namespace zem {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ToolRun;
 
 TEST(MarkRules, TagWords) {
   const struct {
@@ -112,12 +112,6 @@ TEST(MarkRules, MergesOfAnImport) {
   }
 }
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 // A voice file whose voices 1 to 4 are "Bass" (category 3), "Alto" (5, its sound Bass's with
 // 3 bytes changed), "Cello" (1, Bass's with 20 changed) and "Alto Copy" (Alto's sound); the
 // rest of sounds of their own.
@@ -147,12 +141,7 @@ class MarksTest : public ::testing::Test {
   }
 
   ToolRun tool(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {"--db", db.native()});
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = runZemtool(views, out, err);
-    return {status, out.str(), err.str()};
+    return test::zemtoolOn(db, std::move(arguments));
   }
   void scan() const {
     const ToolRun run = tool({"scan", "coll"});

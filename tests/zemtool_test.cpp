@@ -1,5 +1,3 @@
-#include "cli/zemtool.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "support/keyboard_disks.h"
 #include "support/session.h"
 #include "support/test_files.h"
+#include "support/zemtool_run.h"
 #include "system/file_bytes.h"
 #include "testing/fat_image_builder.h"
 #include "testing/fixture_builders.h"
@@ -24,25 +23,11 @@ namespace {
 
 using test::fileBytes;
 using test::putFile;
+using test::ToolRun;
+using test::zemtool;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// zemtool with `input` as its standard input.
-ToolRun zemtool(const std::vector<std::string>& arguments, const std::string& input = "") {
-  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-  std::ostringstream out;
-  std::ostringstream err;
-  std::istringstream in(input);
-  const int status = runZemtool(views, out, err, in);
-  return {status, out.str(), err.str()};
-}
 
 std::size_t lineCount(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

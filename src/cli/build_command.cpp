@@ -31,23 +31,18 @@ void build(const ToolContext& context, const BuildOptions& options) {
   if (texts.size() > static_cast<std::size_t>(kVoicesPerBank)) {
     failPick(shownOut + ": " + std::to_string(texts.size()) + " picks, but a voice file holds 128");
   }
-  if (!options.force && outExists(out))
-    failPick(shownOut + ": already there (--force replaces it)");
+  if (!options.force) refuseToReplace(out);
 
   ReadFiles files;
   CatalogueVoices catalogue(context);
   std::vector<VoiceRecord> voices;
-  VoicePlace kits;
+  VoicePlace first;
   for (const std::string& text : texts) {
     PickedVoice picked = pickedVoice(readPick(text), files, catalogue);
-    if (voices.empty()) kits = picked.place;
+    if (voices.empty()) first = picked.place;
     voices.push_back(picked.record);
   }
-  if (!options.kits.empty()) {
-    const PathPlace where = placeOfPath(options.kits);
-    kits = {where.file, where.inImage};
-  }
-  writeBank(out, {voices, kits}, files);
+  writeBank(out, {voices, kitsFile(options.kits, first)}, files);
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ ToolCommand addBuildCommand(CLI::App& program, const ToolContext& context) {
             try {
               build(context, *options);
             } catch (const PickFailure& failure) {
-              return failure.line.empty() ? kToolFailed : toolFailure(context, failure.line);
+              return pickFailed(context, failure);
             }
             return kToolDone;
           }};

@@ -93,9 +93,7 @@ Picked pick(const std::vector<Candidate>& candidates, const FillOptions& options
 int fill(const ToolContext& context, const FillOptions& options) {
   const PathPlace out = placeOfPath(options.out);
   const std::string shownOut = shownFile({out.file, out.inImage});
-  if (!options.dryRun && !options.force && outExists(out)) {
-    failPick(shownOut + ": already there (--force replaces it)");
-  }
+  if (!options.dryRun && !options.force) refuseToReplace(out);
   std::optional<FindQuery> query =
       narrowedQuery(context, options.text, options.category, options.in);
   std::optional<MarkFilter> filter = markFilter(context, options.marks);
@@ -139,12 +137,8 @@ int fill(const ToolContext& context, const FillOptions& options) {
     writeVoiceRows(context.out, rows, options.form);
     return kToolDone;
   }
-  VoicePlace kits = picked.candidates.front()->voice.place;
-  if (!options.kits.empty()) {
-    const PathPlace where = placeOfPath(options.kits);
-    kits = {where.file, where.inImage};
-  }
-  writeBank(out, {picked.records, kits}, files);
+  writeBank(out, {picked.records, kitsFile(options.kits, picked.candidates.front()->voice.place)},
+            files);
   return kToolDone;
 }
 
@@ -188,7 +182,7 @@ ToolCommand addFillCommand(CLI::App& program, const ToolContext& context) {
             try {
               return fill(context, *options);
             } catch (const PickFailure& stop) {
-              return stop.line.empty() ? kToolFailed : toolFailure(context, stop.line);
+              return pickFailed(context, stop);
             }
           }};
 }

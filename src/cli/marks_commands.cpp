@@ -50,7 +50,7 @@ int markPicks(const ToolContext& context, const std::vector<std::string>& picks,
     const auto marked = catalogue->mark(voices, change);
     if (!marked) return toolFailure(context, marked.error().line);
   } catch (const PickFailure& stop) {
-    return stop.line.empty() ? kToolFailed : toolFailure(context, stop.line);
+    return pickFailed(context, stop);
   }
   return kToolDone;
 }

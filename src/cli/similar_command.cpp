@@ -80,7 +80,7 @@ ToolCommand addSimilarCommand(CLI::App& program, const ToolContext& context) {
             try {
               return runSimilar(context, *options);
             } catch (const PickFailure& failure) {
-              return failure.line.empty() ? kToolFailed : toolFailure(context, failure.line);
+              return pickFailed(context, failure);
             }
           }};
 }

@@ -43,6 +43,10 @@ std::optional<Number> digits(std::string_view text) {
   throw PickFailure{std::move(line)};
 }
 
+int pickFailed(const ToolContext& context, const PickFailure& failure) {
+  return failure.line.empty() ? kToolFailed : toolFailure(context, failure.line);
+}
+
 // FILE[:SET]:VOICE or #ID. The last field is the voice; the one before it is the set when it
 // is a number, unless the whole of what stands before the voice names an existing file, so
 // that a file whose name has a colon in it can be picked.
@@ -201,12 +205,24 @@ std::error_code writeOut(const PathPlace& out, std::span<const std::uint8_t> byt
   return writeIntoImage(imageTarget(out.file, out.inImage), bytes, runner);
 }
 
-}  // namespace
-
 bool outExists(const PathPlace& out) {
   if (out.inImage.empty()) return pathExists(out.file);
   const auto image = openDiskImage(out.file);
   return image && image->find(out.inImage);
+}
+
+}  // namespace
+
+void refuseToReplace(const PathPlace& out) {
+  if (outExists(out)) {
+    failPick(shownFile({out.file, out.inImage}) + ": already there (--force replaces it)");
+  }
+}
+
+VoicePlace kitsFile(const std::string& kits, const VoicePlace& firstPick) {
+  if (kits.empty()) return firstPick;
+  const PathPlace where = placeOfPath(kits);
+  return {where.file, where.inImage};
 }
 
 void writeBank(const PathPlace& out, const BankToWrite& bank, ReadFiles& files) {

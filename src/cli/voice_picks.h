@@ -25,6 +25,9 @@ struct PickFailure {
   std::string line;
 };
 [[noreturn]] void failPick(std::string line);
+/// The exit status of a command that stopped: kToolFailed, once the failure's line is on the
+/// error stream.
+int pickFailed(const ToolContext& context, const PickFailure& failure);
 
 /// A pick as typed: a voice of a file, or a catalogue voice by its id.
 struct Pick {
@@ -95,8 +98,13 @@ struct BankToWrite {
   VoicePlace kits;
 };
 
-/// Whether the file to be written is there already.
-bool outExists(const PathPlace& out);
+/// Stops with "OUT: already there (--force replaces it)" when the file to be written is there
+/// already.
+void refuseToReplace(const PathPlace& out);
+
+/// The file a voice file written from picks takes its header, drum kits and elements from: the
+/// one --kits names (`kits`, when not empty), else the first pick's.
+VoicePlace kitsFile(const std::string& kits, const VoicePlace& firstPick);
 
 /// Writes the voice file as Write File writes a bank, safely, also into a disk image; stops
 /// with "OUT: reason" when it cannot.

@@ -97,7 +97,7 @@ void voiceCopyCommand(Librarian& librarian, Console& console) {
   BankStore& store = librarian.store;
   const Answers answers = askInTurn(console, store, {27, "Voice Copy Option", kVoiceCopyQuestions});
   if (answers.size() < kVoiceCopyQuestions.size()) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   const int fromBank = selectedNumber(answers[0]);

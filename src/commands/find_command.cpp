@@ -124,14 +124,14 @@ void copyHit(Librarian& librarian, Console& console, const std::vector<Catalogue
   console.writeLine();
   const float hit = console.readNumber(std::string(kQuestionIndent) + "Hit to Copy?", false);
   if (!isHitNumber(hit, hits.size())) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   const float voice = console.readNumber(std::string(kQuestionIndent) + "Voice To Copy To (Bank " +
                                              std::to_string(librarian.currentBank) + ")?",
                                          false);
   if (!isVoiceNumber(voice)) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   const CatalogueVoice& chosen = hits[static_cast<std::size_t>(selectedNumber(hit) - 1)];
@@ -149,6 +149,29 @@ void copyHit(Librarian& librarian, Console& console, const std::vector<Catalogue
   librarian.store.markChanged(librarian.currentBank);
 }
 
+// Whether the search failed, the user told why.
+template <typename Found>
+bool searchFailed(Console& console, const Catalogue& catalogue, const Found& found) {
+  if (found) return false;
+  tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue.path());
+  return true;
+}
+
+// What a search found: nothing, or the hits it fetched (the first of the `found`) page after
+// page under the heading, and one of them copied to the bank on show.
+void offerHits(Librarian& librarian, Console& console, const Catalogue& catalogue,
+               const std::string& heading, std::size_t found,
+               const std::vector<CatalogueVoice>& hits, const std::vector<int>& differences) {
+  if (found == 0) {
+    showMessage(console, {"No Voice Found!"});
+    return;
+  }
+  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, catalogue, hits);
+  if (!marks) return;
+  showHits(console, heading, found, hits, *marks, differences);
+  copyHit(librarian, console, hits);
+}
+
 }  // namespace
 
 void findCommand(Librarian& librarian, Console& console) {
@@ -161,26 +184,17 @@ void findCommand(Librarian& librarian, Console& console) {
   if (fragment.empty()) return;
   const std::optional<FindQuery> query = typedFindQuery(fragment);
   if (!query) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   // Only the hits that can be shown are fetched; the rest are counted.
   std::vector<CatalogueVoice> hits;
   const auto found = catalogue->find(
       *query, [&hits](const CatalogueVoice& hit) { hits.push_back(hit); }, kMostHits);
-  if (!found) {
-    tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue->path());
-    return;
-  }
-  if (*found == 0) {
-    showMessage(console, {"No Voice Found!"});
-    return;
-  }
-  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, *catalogue, hits);
-  if (!marks) return;
-  showHits(console, " Voices with \"" + fragment + "\" in their names: " + std::to_string(*found),
-           *found, hits, *marks, {});
-  copyHit(librarian, console, hits);
+  if (searchFailed(console, *catalogue, found)) return;
+  offerHits(librarian, console, *catalogue,
+            " Voices with \"" + fragment + "\" in their names: " + std::to_string(*found), *found,
+            hits, {});
 }
 
 void findSimilarCommand(Librarian& librarian, Console& console) {
@@ -192,34 +206,25 @@ void findSimilarCommand(Librarian& librarian, Console& console) {
   const float voice =
       console.readNumber(std::string(kQuestionIndent) + "Voice To Match (1 - 128)?", false);
   if (!isVoiceNumber(voice)) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   const std::optional<int> limit = askMostDifference(console);
   if (!limit) return;
   const VoiceRecord& asked = librarian.store.voice(librarian.currentBank, selectedNumber(voice));
   const auto found = catalogue->similar(near_copies::soundOf(asked), *limit);
-  if (!found) {
-    tellCatalogueFailure(console, kUnreadableCatalogue, found.error(), catalogue->path());
-    return;
-  }
-  if (found->empty()) {
-    showMessage(console, {"No Voice Found!"});
-    return;
-  }
+  if (searchFailed(console, *catalogue, found)) return;
   std::vector<CatalogueVoice> hits;
   std::vector<int> differences;
   for (std::size_t k = 0; k < std::min(found->size(), kMostHits); ++k) {
     hits.push_back((*found)[k].voice);
     differences.push_back((*found)[k].difference);
   }
-  const std::optional<std::vector<SoundMarks>> marks = hitMarks(console, *catalogue, hits);
-  if (!marks) return;
-  showHits(console,
-           " Voices differing from voice " + std::to_string(selectedNumber(voice)) +
-               " in at most " + std::to_string(*limit) + " bytes: " + std::to_string(found->size()),
-           found->size(), hits, *marks, differences);
-  copyHit(librarian, console, hits);
+  offerHits(librarian, console, *catalogue,
+            " Voices differing from voice " + std::to_string(selectedNumber(voice)) +
+                " in at most " + std::to_string(*limit) +
+                " bytes: " + std::to_string(found->size()),
+            found->size(), hits, differences);
 }
 
 }  // namespace zem

@@ -16,8 +16,6 @@
 namespace zem {
 namespace {
 
-constexpr std::string_view kRefused = "That doesn't look quite right to me...Try that again.";
-
 // The answer's first word, upper-cased, and the rest after the blanks behind it.
 std::pair<std::string, std::string_view> firstWord(std::string_view answer) {
   const std::size_t end = std::min(answer.find(' '), answer.size());
@@ -94,13 +92,13 @@ void markCommand(Librarian& librarian, Console& console) {
   console.writeLine();
   const float typed = console.askNumber("Voice To Mark (1 - 128)?");
   if (!isVoiceNumber(typed)) {
-    showMessage(console, {kRefused});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   const std::optional<MarkChange> change =
       markChangeOf(console.askText("Favourite (Y/N), Tag, Rating or Note?"));
   if (!change) {
-    showMessage(console, {kRefused});
+    showMessage(console, {kWrongAnswer});
     return;
   }
   const int bank = librarian.currentBank;

@@ -29,7 +29,7 @@ std::optional<int> askMostDifference(Console& console) {
       console.readNumberOrNothing(std::string(kQuestionIndent) + prompt, false);
   if (!typed) return near_copies::kDefaultDifference;
   if (*typed < 1 || *typed > static_cast<float>(near_copies::kMostDifference)) {
-    showMessage(console, {"That doesn't look quite right to me...Try that again."});
+    showMessage(console, {kWrongAnswer});
     return std::nullopt;
   }
   return selectedNumber(*typed);
