@@ -113,7 +113,11 @@ for ((round = 0; round < ROUNDS; round++)); do
     [[ -e $image ]] || continue
     fsck.fat -n "$image" >/dev/null || fail "pack round $round: fsck.fat finds $image damaged"
   done
-  written=$(for image in stick/DSKA*.IMG; do [[ -e $image ]] && mdir -b -i "$image" ::; done | wc -l)
+  # A kill before the first image was made leaves none: the pattern then stands for itself.
+  written=$(for image in stick/DSKA*.IMG; do
+    [[ -e $image ]] || continue
+    mdir -b -i "$image" ::
+  done | wc -l)
   ((written < FILES)) && partial=$((partial + 1))
   "$zemtool" img pack files/*.A1V --into stick --size 720K >/dev/null || fail "pack round $round: the second run failed"
   "$zemtool" img check stick || fail "pack round $round: the check finds problems"
