@@ -42,7 +42,7 @@ stop() {
     done
     kill -0 "$pid" 2>/dev/null || fail "$signal $moment: the scan ended first: $(cat stopped.err)"
   fi
-  kill -s "$signal" "$pid" 2>/dev/null
+  kill -s "$signal" "$pid" 2>/dev/null || fail "$signal $moment: the scan ended before the signal"
   local status=0
   { wait "$pid"; } 2>/dev/null || status=$?
   [[ -e stopped.sqlite ]] && held "$signal $moment" || : >held.csv
