@@ -255,5 +255,24 @@ TEST_F(NearCopiesTest, ARescanDropsTheSoundsNoVoiceHasAnyMore) {
             near_copies::kBands * raw.number("SELECT count(*) FROM sounds"));
 }
 
+// A first scan stopped before its end leaves no index of the bands: the search then compares
+// every sound, and the next scan makes the index, even with nothing to read.
+TEST_F(NearCopiesTest, WithoutTheBandsSimilarComparesEverySoundAndTheNextScanMakesThem) {
+  const VoiceRecord asked = randomVoice();
+  scanVoices({asked, changed(asked, 2), changed(asked, 8), changed(asked, 9), randomVoice()});
+  const std::vector<std::pair<std::int64_t, int>> expected = bruteForceSimilar(asked, 8);
+  ASSERT_EQ(expected.size(), 3U);
+  {
+    sqlite::Database raw(db, SQLITE_OPEN_READWRITE);
+    raw.exec("DROP TABLE sound_bands");
+  }
+  EXPECT_EQ(indexedSimilar(open(Catalogue::Access::ReadOnly), asked, 8), expected);
+  ASSERT_TRUE(open(Catalogue::Access::ReadWrite).scan({{root.native()}, nullptr, 0}));
+  const sqlite::Database raw(db, SQLITE_OPEN_READONLY);
+  EXPECT_EQ(raw.number("SELECT count(*) FROM sound_bands"),
+            near_copies::kBands * raw.number("SELECT count(*) FROM sounds"));
+  EXPECT_EQ(indexedSimilar(open(Catalogue::Access::ReadOnly), asked, 8), expected);
+}
+
 }  // namespace
 }  // namespace zem

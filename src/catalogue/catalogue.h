@@ -152,7 +152,7 @@ class Catalogue {
   Expected<ImportSummary, CatalogueError> importMarks(std::span<const SoundMarks> imported);
 
   /// The version of the schema this program makes; another is rebuilt by a scan.
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
 
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);

@@ -115,7 +115,9 @@ Expected<std::vector<NearVoice>, CatalogueError> Catalogue::similar(const SoundB
       const int difference = soundDifference(asked, near_copies::recordOf(soundBytes(bytes)));
       if (difference <= maxDifference) within.emplace_back(hash, difference);
     };
-    if (maxDifference < near_copies::kBands) {
+    // Should a first scan have stopped before making the index of the bands, every sound is
+    // compared.
+    if (maxDifference < near_copies::kBands && near_copies::haveBands(db_)) {
       // A sound within the limit shares at least kBands - maxDifference bands with this one.
       std::unordered_map<std::int64_t, int> sharedBands;
       Statement band = db_.prepare("SELECT sound FROM sound_bands WHERE band_key = ?1");

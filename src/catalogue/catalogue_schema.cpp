@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/near_copies.h"
+
 namespace zem::catalogue_schema {
 namespace {
 
@@ -92,20 +94,15 @@ bool kept(const std::string& table) {
 }
 
 // The near-copy index (near_copies.h): every distinct sound once, with its hash and its bytes,
-// numbered in the order met so that the rows are appended; the hash of each of its bands; the
-// voices of a sound. The trigger notes the sounds of
-// deleted voices, so that the scan's end can drop the sounds no voice has any more.
+// numbered in the order met so that the rows are appended; the voices of a sound; the hash of
+// each of its bands (near_copies::kBandsTable). The trigger notes the sounds of deleted voices,
+// so that the scan's end can drop the sounds no voice has any more.
 constexpr const char* kNearCopyTables = R"(
 CREATE TABLE sounds(
   id INTEGER PRIMARY KEY,
   hash INTEGER NOT NULL UNIQUE,
   bytes BLOB NOT NULL
 );
-CREATE TABLE sound_bands(
-  band_key INTEGER NOT NULL,
-  sound INTEGER NOT NULL,
-  PRIMARY KEY (band_key, sound)
-) WITHOUT ROWID;
 CREATE INDEX voices_by_sound ON voices(sound_hash);
 CREATE TABLE sounds_left(hash INTEGER PRIMARY KEY);
 CREATE TRIGGER voices_leave_sounds AFTER DELETE ON voices BEGIN
@@ -153,6 +150,7 @@ void create(sqlite::Database& db, int version) {
   db.exec(kTables);
   db.exec(kMarksTables);
   db.exec(kNearCopyTables);
+  db.exec(near_copies::kBandsTable);
 
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(version));
@@ -160,6 +158,7 @@ void create(sqlite::Database& db, int version) {
 
 void dropSoundIndex(sqlite::Database& db) {
   db.exec("DROP INDEX IF EXISTS voices_by_sound");
+  near_copies::dropBands(db);
 }
 
 void makeSoundIndex(sqlite::Database& db) {
@@ -168,6 +167,11 @@ void makeSoundIndex(sqlite::Database& db) {
   const std::int64_t cache = db.number("PRAGMA cache_size");
   db.exec("PRAGMA cache_size = -4096");
   db.exec(kSoundIndex);
+  // The sort of the bands (nine rows a sound) takes a third of the time with helper threads.
+  const std::int64_t threads = db.number("PRAGMA threads");
+  db.exec("PRAGMA threads = 4");
+  near_copies::makeBands(db);
+  db.exec("PRAGMA threads = " + std::to_string(threads));
   db.exec("PRAGMA cache_size = " + std::to_string(cache));
 }
 

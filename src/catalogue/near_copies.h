@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "catalogue/sqlite_db.h"
 #include "library/voice_record.h"
@@ -32,8 +33,27 @@ int partStart(int part, int parts);
 /// enough to choose candidates that are then compared byte by byte.
 std::int64_t bandKey(const SoundBytes& sound, int band);
 
+/// The index of the bands: the sounds (their ids in sounds) that have each band's key.
+inline constexpr const char* kBandsTable = R"(
+CREATE TABLE sound_bands(
+  band_key INTEGER NOT NULL,
+  sound INTEGER NOT NULL,
+  PRIMARY KEY (band_key, sound)
+) WITHOUT ROWID;
+)";
+
+/// Whether the catalogue holds the index of the bands: a first scan into an empty catalogue
+/// leaves it out until its end, and a stopped one leaves none.
+bool haveBands(const sqlite::Database& db);
+
+/// Makes the index of the bands from the sounds, unless it is there: in one sorted pass, which
+/// costs a fraction of keeping it sound by sound.
+void makeBands(sqlite::Database& db);
+void dropBands(sqlite::Database& db);
+
 /// Keeps the catalogue's sounds and bands in step with its voices, for a scan's writer: each
-/// recorded voice's sound is added, and at the end the sounds no voice has any more go.
+/// recorded voice's sound is added, and at the end of a batch the sounds no voice has any more
+/// go. Without the index of the bands, only the sounds are kept.
 class SoundIndex {
  public:
   explicit SoundIndex(sqlite::Database& db);
@@ -43,6 +63,7 @@ class SoundIndex {
  private:
   sqlite::Database& db_;
   sqlite::Statement sound_, band_;
+  std::optional<bool> bands_;  // whether the index of the bands is there, asked once a batch
 };
 
 }  // namespace zem::near_copies
