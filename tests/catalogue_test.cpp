@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -424,6 +425,42 @@ TEST_F(CatalogueTest, ALockedCatalogueStopsAScanAtOnceButNotAFind) {
                              ": the catalogue is in use by another program (database is locked)\n");
   EXPECT_EQ(foundIds({"pno"}),
             (std::vector<std::int64_t>{kTuneGrand, kStringsGrand, kFloppyGrand}));
+}
+
+// Between two of its transactions a scan tells whether another scan wrote: a mark made
+// meanwhile leaves it going, another scan's commit stops it with what it had committed kept.
+TEST_F(CatalogueTest, AScanStopsForAnotherScanMeanwhileButNotForAMark) {
+  struct Meanwhile : ScanProgress {
+    std::function<void()> write;
+    void planned(std::uint64_t /*files*/, std::uint64_t /*bytes*/) override {}
+    void advanced(std::uint64_t files, std::uint64_t /*bytes*/) override {
+      if (files == 1) write();
+    }
+  };
+  const ScanRequest request{{collection.root.native()}, nullptr, 1};
+
+  Meanwhile mark;
+  mark.write = [&] {
+    EXPECT_EQ(tool({"fav", (collection.root / "a" / "strings.a1v").native() + ":1"}).status, 0);
+  };
+  ScanRequest marking = request;
+  marking.progress = &mark;
+  const auto marked = catalogue().scan(marking);
+  ASSERT_TRUE(marked) << marked.error().line;
+  EXPECT_EQ(foundIds({"", "--fav"}), (std::vector<std::int64_t>{kWarmPad}));
+
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.native() + suffix);
+  Meanwhile otherScan;
+  otherScan.write = [&] {
+    sqlite::Database other(db, SQLITE_OPEN_READWRITE);
+    other.exec("UPDATE scan_commits SET count = count + 1");
+  };
+  ScanRequest overlapped = request;
+  overlapped.progress = &otherScan;
+  const auto stopped = catalogue().scan(overlapped);
+  ASSERT_FALSE(stopped);
+  EXPECT_NE(stopped.error().line.find("another scan changed it meanwhile"), std::string::npos)
+      << stopped.error().line;
 }
 
 // A catalogue made read-only (mode 0444) and then writable again: the find and the scan that

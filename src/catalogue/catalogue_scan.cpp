@@ -263,9 +263,14 @@ void giveBackFreePages(Database& db) {
   }
 }
 
-// Changes each time another connection commits to the database.
-std::int64_t dataVersion(const Database& db) {
-  return db.number("PRAGMA data_version");
+// The transactions of every scan so far; each of a scan's own adds one before it commits.
+std::int64_t scanCommits(const Database& db) {
+  return db.number("SELECT count FROM scan_commits");
+}
+
+std::int64_t countScanCommit(Database& db) {
+  db.exec("UPDATE scan_commits SET count = count + 1");
+  return scanCommits(db);
 }
 
 bool catalogued(const scan::ReadFile& file) {
@@ -415,12 +420,12 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       catalogue_schema::makeSoundIndex(db_);
     }
     recorder.forget(gone);
+    std::int64_t commits = countScanCommit(db_);
     transaction->commit();
-    std::int64_t version = dataVersion(db_);
-    // The next transaction, after the last one of this scan and of no other.
+    // The next transaction, after the last one of this scan and of no other scan.
     const auto begin = [&] {
       transaction.emplace(db_);
-      if (dataVersion(db_) != version) {
+      if (scanCommits(db_) != commits) {
         throw sqlite::SqliteError(SQLITE_BUSY, "another scan changed it meanwhile");
       }
     };
@@ -441,8 +446,8 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       if (recorder.batchFull()) {
         begin();
         recorder.writeBatch();
+        commits = countScanCommit(db_);
         transaction->commit();
-        version = dataVersion(db_);
       }
       bytesDone += met.size;
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
@@ -453,6 +458,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     catalogue_schema::makeSoundIndex(db_);
     recorder.writeBatch();
     countUnder(db_, *roots, summary);
+    countScanCommit(db_);
     transaction->commit();
     giveBackFreePages(db_);
     summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),

@@ -14,6 +14,8 @@ namespace {
 // counts its voices, so that a scan's totals need not count the voices table.
 // A voice's id is never given again once its file changed, so that an old `#ID` picks
 // nothing rather than another voice: last_voice_id holds the highest id ever given.
+// scan_commits counts the transactions of every scan, so that a scan can tell whether another
+// scan wrote between two of its own (a mark made meanwhile is no reason to stop).
 // Names are searched through voice_names, a trigram index that the scan keeps in step: it
 // takes each file's names out before the file's rows go, and puts the new names in with one
 // statement for each batch of files (row by row, each statement would flush the index's pending
@@ -52,6 +54,8 @@ CREATE TABLE voices(
 CREATE INDEX voices_by_source ON voices(source_id);
 CREATE TABLE last_voice_id(id INTEGER NOT NULL);
 INSERT INTO last_voice_id VALUES (0);
+CREATE TABLE scan_commits(count INTEGER NOT NULL);
+INSERT INTO scan_commits VALUES (0);
 CREATE TABLE name_index_upkeep(forgotten INTEGER NOT NULL);
 INSERT INTO name_index_upkeep VALUES (0);
 CREATE VIRTUAL TABLE voice_names USING fts5(
