@@ -231,6 +231,33 @@ TEST(SlotImages, PackFillsTheLastSlotThenNewOnesAndTheDryRunTellsTheSame) {
   EXPECT_EQ(*FatImage::parse(fileBytes("stick/DSKA0000.IMG"))->read("V0.A1V"), voiceFile(50));
 }
 
+// A gap before the last slot stays a gap: new images follow the last slot, so the files keep
+// their order, and the dry run names the slot the real run takes.
+TEST(SlotImages, PackPutsNewImagesAfterTheLastSlotPastAGap) {
+  test::ScopedWorkDir dir;
+  SpawnRunner runner;
+  fs::create_directory("stick");
+  for (const int slot : {0, 2}) makeBlankImage("stick", {FloppySize::K720, "", slot}, runner);
+  std::vector<fs::path> files;
+  for (std::uint32_t i = 0; i < 20; ++i) {  // 19 fit the last slot's blank 720K floppy
+    files.emplace_back("V" + std::to_string(i) + ".A1V");
+    putFile(files.back(), voiceFile(i));
+  }
+  const auto pack = [&](bool dryRun) {
+    std::vector<std::string> told;
+    packFiles({files, "stick", FloppySize::K720, dryRun, false}, runner,
+              [&told](const std::string& line) { told.push_back(line); });
+    return told;
+  };
+  const std::vector<std::string> planned = pack(true);
+  EXPECT_EQ(pack(false), planned);
+  ASSERT_EQ(planned.size(), 21U);
+  EXPECT_EQ(planned[0], "V0.A1V -> DSKA0002.IMG/V0.A1V");
+  EXPECT_EQ(planned[19], "DSKA0003.IMG: new 720K image");
+  EXPECT_FALSE(fs::exists("stick/DSKA0001.IMG"));
+  EXPECT_EQ(*FatImage::parse(fileBytes("stick/DSKA0003.IMG"))->read("V19.A1V"), voiceFile(19));
+}
+
 TEST(SlotImages, PackLeavesADamagedImageInTheWayAsItWas) {
   test::ScopedWorkDir dir;
   SampleDisk disk;

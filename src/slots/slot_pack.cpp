@@ -1,7 +1,10 @@
 #include "slots/slot_pack.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -15,6 +18,7 @@
 #include "slots/slot_folder.h"
 #include "slots/slot_names.h"
 #include "system/file_bytes.h"
+#include "system/file_descriptor.h"
 #include "text/shown_path.h"
 #include "text/text_forms.h"
 
@@ -65,21 +69,23 @@ void write(const fs::path& image, const std::string& name, std::span<const std::
 // The image's boot sector, FATs and root folder, read as a cut-off image; nothing when the file
 // cannot be read or is no image.
 std::optional<FatImage> readImageHead(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<std::uint8_t> head(fat::boot::kSize);
-  if (!file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) {
+  // As every read of ours: a pipe would hold the open, and only a plain file is read.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return std::nullopt;
   }
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (error) return std::nullopt;
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
+  const auto readAt = [&file](std::span<std::uint8_t> into, std::size_t at) {
+    return ::pread(file.get(), into.data(), into.size(), static_cast<off_t>(at)) ==
+           static_cast<ssize_t>(into.size());
+  };
+  std::vector<std::uint8_t> head(fat::boot::kSize);
+  if (!readAt(head, 0)) return std::nullopt;
   const auto geometry = readBootSector(head, size);
   if (!geometry) return std::nullopt;
   head.resize(std::min<std::uintmax_t>(geometry->dataOffset(), size));
-  if (!file.read(reinterpret_cast<char*>(head.data()) + fat::boot::kSize,
-                 static_cast<std::streamsize>(head.size() - fat::boot::kSize))) {
-    return std::nullopt;
-  }
+  if (!readAt(std::span(head).subspan(fat::boot::kSize), fat::boot::kSize)) return std::nullopt;
   auto image = FatImage::parse(std::move(head));
   if (!image) return std::nullopt;
   return *std::move(image);
@@ -174,7 +180,7 @@ void packFiles(const PackRequest& request, ProgramRunner& runner,
   // Which slot holds each name already: a file packed before, by an earlier run too, is kept
   // where it is (or, with --force, replaced there).
   std::map<std::string, std::string> holders = namesInSlots(slots);
-  // In a dry run, the slots new images would get.
+  // New images follow the last slot, so that the files packed keep their order.
   int nextNew = slots.lastSlot().value_or(-1) + 1;
   for (const fs::path& file : request.files) {
     const std::string shown = shownPath(file.string());
@@ -205,13 +211,14 @@ void packFiles(const PackRequest& request, ProgramRunner& runner,
         tell(shown + ": skipped, larger than a blank " + sizeText(request.size) + " floppy");
         continue;
       }
+      if (nextNew >= kSlotCount) {
+        throw SlotError(shownPath(request.into.string()) + ": every slot is taken");
+      }
+      const int slot = nextNew++;
       if (request.dryRun) {
-        if (nextNew >= kSlotCount) {
-          throw SlotError(shownPath(request.into.string()) + ": every slot is taken");
-        }
-        target = blankTarget(slotName(nextNew++), request.size);
+        target = blankTarget(slotName(slot), request.size);
       } else {
-        target = blankTarget(makeBlankImage(request.into, {request.size, "", std::nullopt}, runner),
+        target = blankTarget(makeBlankImage(request.into, {request.size, "", slot}, runner),
                              request.size);
         target->madeNow = true;
       }
