@@ -169,6 +169,21 @@ TEST_F(SlotPlanTest, SwapExchangesTwoImagesWhateverStopsIt) {
             (std::vector<SlotStep>{{SlotStep::Kind::Move, "DSKA0007.IMG", "DSKA0009.IMG"}}));
 }
 
+// A swap undone because a later step failed is swapped back: each image ends where it began.
+TEST_F(SlotPlanTest, ASwapBeforeAFailedStepIsSwappedBack) {
+  const SlotRenames real = SlotRenames::system();
+  const SlotRenames failing{[&](const fs::path& a, const fs::path& b) {
+                              if (a.filename() == "DSKA0007.IMG")
+                                return std::make_error_code(std::errc::permission_denied);
+                              return real.move(a, b);
+                            },
+                            real.exchange};
+  std::vector<SlotStep> steps = swapSteps(readSlotFolder("."), 1, 4);
+  steps.push_back({SlotStep::Kind::Move, "DSKA0007.IMG", "DSKA0009.IMG"});
+  EXPECT_THROW(carryOutPlan(".", steps, failing), SlotError);
+  EXPECT_EQ(contentsOf("."), original());
+}
+
 // Names in every odd form: what is no image in a slot's name is never moved or replaced, a
 // link to an image is an image, and a name of no slot stays out of the numbering.
 TEST_F(SlotPlanTest, OddNamesAreNeverMovedOrReplaced) {

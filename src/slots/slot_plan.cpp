@@ -39,8 +39,10 @@ bool isNamed(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
+// The hashes stay with the files: after a swap the file at `to` holds what `from` held, so the
+// swap back finds `fromHash` at its own `from`.
 SlotStep inverse(const SlotStep& step) {
-  return {step.kind, step.to, step.from, step.toHash, step.fromHash};
+  return {step.kind, step.to, step.from, step.fromHash, step.toHash};
 }
 
 // The plan as it stands in its file: the steps, how many are done, and whether they are being
