@@ -115,8 +115,11 @@ int runMarks(const ToolContext& context, const MarksOptions& options) {
     const auto summary = catalogue->importMarks(*imported);
     if (!summary) return toolFailure(context, summary.error().line);
     for (const std::uint64_t sound : summary->notesLeftOut) {
-      context.err << "zemtool: " << options.importFrom << ": the note of sound " << hexHash(sound)
-                  << " was not added: the notes joined would be longer than 255 characters\n";
+      context.err << "zemtool: "
+                  << pathFailure(options.importFrom, "the note of sound " + hexHash(sound) +
+                                                         " was not added: the notes joined would "
+                                                         "be longer than 255 characters")
+                  << '\n';
     }
     context.out << summary->sounds << " sounds read, " << summary->changed
                 << " of them with marks changed\n";

@@ -36,9 +36,9 @@ int runSimilar(const ToolContext& context, const SimilarOptions& options) {
   const PickedVoice picked = pickedVoice(pick, files, pickedFrom);
   const VoiceRecord& record = picked.record;
   const VoicePlace& place = picked.place;
-  std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
-  if (!catalogue) return kToolFailed;
-  auto near = catalogue->similar(near_copies::soundOf(record), options.maxDifference);
+  // The catalogue a #ID pick opened already, or opened now.
+  Catalogue& catalogue = pickedFrom.catalogue();
+  auto near = catalogue.similar(near_copies::soundOf(record), options.maxDifference);
   if (!near) return toolFailure(context, near.error().line);
   // The picked voice itself is no answer; its exact copies are, with no byte differing.
   std::erase_if(*near, [&](const NearVoice& hit) {

@@ -95,6 +95,7 @@ bool SessionJournal::takeOverLeftJournal(Librarian& librarian, Console& console)
 
 void SessionJournal::stopKeeping(Librarian& librarian, std::string_view note) {
   librarian.addStatusNote(note);
+  removeOnSignal_.reset();
   lock_->removeAndRelease();
   lock_.reset();
 }

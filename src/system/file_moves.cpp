@@ -26,8 +26,11 @@ std::error_code moveWithoutReplacing(const fs::path& from, const fs::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (!unsupported(errno)) return lastError();
   if (::link(from.c_str(), to.c_str()) == 0) {
-    if (::unlink(from.c_str()) != 0) return lastError();
-    return {};
+    if (::unlink(from.c_str()) == 0) return {};
+    // Not moved, then: the file stays under its old name alone.
+    const std::error_code error = lastError();
+    static_cast<void>(::unlink(to.c_str()));
+    return error;
   }
   if (errno == EEXIST) return lastError();
   std::error_code error;
