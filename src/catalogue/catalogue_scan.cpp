@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_schema.h"
@@ -23,15 +22,24 @@ namespace {
 using sqlite::Database;
 using sqlite::Statement;
 
-// A file the catalogue knew before the scan.
+// A file the catalogue knew before the scan, with what it holds.
 struct Known {
+  std::string path;
   std::int64_t id = 0;
   std::uint64_t size = 0;
   std::int64_t mtimeNs = 0;
   std::uint64_t inode = 0;
-  bool catalogued = false;  // an image, a voice, song or all file, or unreadable
-  bool retry = false;       // could not be opened or read: tried again, whatever its stat says
+  bool image = false;
+  bool problem = false;           // could not be opened or read
+  std::uint64_t sources = 0;      // its voice, song and all files
+  std::uint64_t sourcesRead = 0;  // those of them read whole
+  std::uint64_t voices = 0;
   bool met = false;
+
+  /// An image, a voice, song or all file, or unreadable.
+  bool catalogued() const { return image || problem || sources > 0; }
+  /// Could not be opened or read: tried again, whatever its stat says.
+  bool retry() const { return problem && !image && sources == 0; }
 };
 
 // The paths under a root: the root itself, and from "ROOT/" to just before "ROOT0".
@@ -300,28 +308,68 @@ bool inPathOrder(const UnreadablePlace& a, const UnreadablePlace& b) {
   return std::tie(a.file, a.inImage) < std::tie(b.file, b.inImage);
 }
 
-// The files the catalogue holds under the roots.
-std::unordered_map<std::string, Known> knownFiles(const Database& db,
-                                                  const std::vector<std::string>& roots) {
+// The files the catalogue holds under the roots, in path order, and what of them could not be
+// read.
+struct KnownFiles {
+  std::vector<Known> files;
+  std::vector<UnreadablePlace> unreadable;
+
+  Known* find(const std::string& path) {
+    const auto it =
+        std::lower_bound(files.begin(), files.end(), path,
+                         [](const Known& k, const std::string& p) { return k.path < p; });
+    return it != files.end() && it->path == path ? &*it : nullptr;
+  }
+
+  /// The totals under the roots, as a scan that changed nothing leaves them.
+  void count(ScanSummary& summary) const {
+    for (const Known& k : files) {
+      summary.files += k.sourcesRead;
+      summary.images += k.image ? 1 : 0;
+      summary.voices += k.voices;
+    }
+    summary.unreadable.insert(summary.unreadable.end(), unreadable.begin(), unreadable.end());
+  }
+};
+
+// One query a root: a row for each file and source, the sources of a file one after another.
+KnownFiles knownFiles(const Database& db, const std::vector<std::string>& roots) {
   Statement query = db.prepare(
-      "SELECT f.id, f.path, f.size, f.mtime_ns, f.inode, "
-      "f.image OR f.problem IS NOT NULL OR EXISTS (SELECT 1 FROM sources s WHERE s.file_id = "
-      "f.id), "
-      "f.problem IS NOT NULL AND NOT f.image AND NOT EXISTS "
-      "(SELECT 1 FROM sources s WHERE s.file_id = f.id) "
-      "FROM files f WHERE f.path = ?1 OR (f.path >= ?2 AND f.path < ?3)");
-  std::unordered_map<std::string, Known> known;
+      "SELECT f.id, f.path, f.size, f.mtime_ns, f.inode, f.image, f.problem, s.id, s.in_image, "
+      "s.problem, s.voice_count FROM files f LEFT JOIN sources s ON s.file_id = f.id "
+      "WHERE f.path >= ?1 AND f.path < ?3 AND (f.path = ?1 OR f.path >= ?2) ORDER BY f.path");
+  KnownFiles known;
   for (const std::string& root : roots) {
     const Range range = rangeOf(root);
     query.bindBlob(1, range.root).bindBlob(2, range.from).bindBlob(3, range.to);
     while (query.step()) {
-      known.emplace(std::string(query.blob(1)),
-                    Known{query.integer(0), static_cast<std::uint64_t>(query.integer(2)),
-                          query.integer(3), static_cast<std::uint64_t>(query.integer(4)),
-                          query.integer(5) != 0, query.integer(6) != 0, false});
+      if (known.files.empty() || known.files.back().id != query.integer(0)) {
+        Known& k = known.files.emplace_back();
+        k.id = query.integer(0);
+        k.path = query.blob(1);
+        k.size = static_cast<std::uint64_t>(query.integer(2));
+        k.mtimeNs = query.integer(3);
+        k.inode = static_cast<std::uint64_t>(query.integer(4));
+        k.image = query.integer(5) != 0;
+        k.problem = !query.isNull(6);
+        if (k.problem) known.unreadable.push_back({k.path, "", std::string(query.text(6))});
+      }
+      if (query.isNull(7)) continue;
+      Known& k = known.files.back();
+      ++k.sources;
+      k.voices += static_cast<std::uint64_t>(query.integer(10));
+      if (query.isNull(9)) {
+        ++k.sourcesRead;
+      } else {
+        known.unreadable.push_back(
+            {k.path, std::string(query.blob(8)), std::string(query.text(9))});
+      }
     }
     query.reset();
   }
+  // Roots side by side need not be in path order ("a b" comes before "a/").
+  std::sort(known.files.begin(), known.files.end(),
+            [](const Known& a, const Known& b) { return a.path < b.path; });
   return known;
 }
 
@@ -377,39 +425,58 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     const std::set<scan::FileIdentity> own = ownFiles(path_);
     for (const std::string& root : *roots) scan::walkRoot(root, own, walk);
 
-    std::unordered_map<std::string, Known> known = knownFiles(db_, *roots);
+    KnownFiles known = knownFiles(db_, *roots);
     std::vector<const scan::MetFile*> toRead;
+    std::vector<const Known*> before;  // the catalogue's row of each, if it had one
     std::vector<scan::FileToRead> reads;
     std::vector<bool> statChanged;  // false for a file read again only because it failed before
     std::uint64_t bytes = 0;
     for (const scan::MetFile& met : walk.files) {
-      const auto it = known.find(met.path);
+      Known* k = known.find(met.path);
       bool same = false;
-      if (it != known.end()) {
-        it->second.met = true;
-        const Known& k = it->second;
-        same = k.size == met.size && k.mtimeNs == met.mtimeNs && k.inode == met.inode;
-        if (same && !k.retry) continue;
+      if (k != nullptr) {
+        k->met = true;
+        same = k->size == met.size && k->mtimeNs == met.mtimeNs && k->inode == met.inode;
+        if (same && !k->retry()) continue;
       }
       statChanged.push_back(!same);
       toRead.push_back(&met);
+      before.push_back(k);
       reads.push_back({met.path, met.size});
       bytes += met.size;
     }
 
     ScanSummary summary;
-    Recorder recorder(db_);
     // Files under a folder that could not be read may well be there still.
     const auto inUnreadableFolder = [&](const std::string& path) {
       return std::any_of(walk.unreadable.begin(), walk.unreadable.end(),
                          [&](const UnreadablePlace& folder) { return under(path, folder.file); });
     };
     std::vector<std::int64_t> gone;
-    for (const auto& [path, k] : known) {
-      if (k.met || inUnreadableFolder(path)) continue;
+    for (const Known& k : known.files) {
+      if (k.met || inUnreadableFolder(k.path)) continue;
       gone.push_back(k.id);
-      if (k.catalogued) ++summary.gone;
+      if (k.catalogued()) ++summary.gone;
     }
+    const auto finish = [&] {
+      giveBackFreePages(db_);
+      summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
+                                walk.unreadable.end());
+      std::sort(summary.unreadable.begin(), summary.unreadable.end(), inPathOrder);
+      std::sort(summary.passedOver.begin(), summary.passedOver.end(), inPathOrder);
+      return summary;
+    };
+    if (request.progress != nullptr) request.progress->planned(reads.size(), bytes);
+    if (reads.empty() && gone.empty()) {
+      // Nothing changed: nothing is written, and the totals are those of the files known. A
+      // first scan stopped just before its end may have left the index by sound unmade.
+      catalogue_schema::makeSoundIndex(db_);
+      known.count(summary);
+      transaction->commit();
+      return finish();
+    }
+
+    Recorder recorder(db_);
     // A scan into an empty catalogue makes the index of the voices by sound once the voices
     // are in (row by row it costs more); any other keeps it, or makes it first should a stopped
     // first scan have left it unmade: each batch's look for the sounds no voice has any more
@@ -430,19 +497,17 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       }
     };
 
-    if (request.progress != nullptr) request.progress->planned(reads.size(), bytes);
     std::uint64_t done = 0;
     std::uint64_t bytesDone = 0;
     scan::readInOrder(reads, request.threads, [&](std::size_t i, scan::ReadFile&& file) {
       const scan::MetFile& met = *toRead[i];
-      const auto it = known.find(met.path);
-      const bool wasKnown = it != known.end();
-      const bool counts = catalogued(file) || (wasKnown && it->second.catalogued);
-      if (counts && statChanged[i]) ++(wasKnown ? summary.changed : summary.added);
+      const Known* k = before[i];
+      const bool counts = catalogued(file) || (k != nullptr && k->catalogued());
+      if (counts && statChanged[i]) ++(k != nullptr ? summary.changed : summary.added);
       if (file.read) ++summary.filesRead;
       notePassedOver(met, file, summary);
       recorder.add({&met, std::move(file),
-                    wasKnown ? std::optional<std::int64_t>(it->second.id) : std::nullopt});
+                    k != nullptr ? std::optional<std::int64_t>(k->id) : std::nullopt});
       if (recorder.batchFull()) {
         begin();
         recorder.writeBatch();
@@ -460,12 +525,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     countUnder(db_, *roots, summary);
     countScanCommit(db_);
     transaction->commit();
-    giveBackFreePages(db_);
-    summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
-                              walk.unreadable.end());
-    std::sort(summary.unreadable.begin(), summary.unreadable.end(), inPathOrder);
-    std::sort(summary.passedOver.begin(), summary.passedOver.end(), inPathOrder);
-    return summary;
+    return finish();
   } catch (const sqlite::SqliteError& e) {
     return failure(e);
   }
