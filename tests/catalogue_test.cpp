@@ -91,6 +91,16 @@ TEST_F(CatalogueTest, ScanRecordsEveryVoiceAndTellsWhatItCouldNotRead) {
                          "6 files, 1 images, 896 voices: 8 new, 0 changed, 0 gone, 3 unreadable\n");
   // Without --verbose only the summary, which now finds nothing new.
   EXPECT_EQ(scan().out, "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
+  // A rescan that reads nothing still tells what could not be read, from the catalogue.
+  const ToolRun again = tool({"scan", "--verbose", collection.root.native()});
+  EXPECT_EQ(again.status, kSomeUnread);
+  EXPECT_EQ(again.out,
+            root + "/bad/cut.all: cut short in the voices of set 2: " +
+                std::to_string(collection.cutAllSize) + " of " +
+                std::to_string(collection.cutAllNeeds) + " bytes\n" + root +
+                "/bad/short.a1v: cut short in its voices: 3000 of 34944 bytes\n" + root +
+                "/disks/floppy.img/BAD.A1V: cluster chain reaches a free cluster\n" +
+                "6 files, 1 images, 896 voices: 0 new, 0 changed, 0 gone, 3 unreadable\n");
 }
 
 TEST_F(CatalogueTest, FindGivesTheVoicesWhoseNameHoldsTheText) {
@@ -211,8 +221,12 @@ TEST_F(CatalogueTest, DupsGroupEqualVoicesWithEveryPlace) {
 TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
   const ScanSummary first = rescan();
   EXPECT_EQ(first.filesRead, 10U);  // every plain file; the link to a folder is not followed
+  const FileBytes catalogueBefore = readWholeFile(db, 1 << 24);
+  ASSERT_EQ(catalogueBefore.status, FileBytes::Status::Read);
   const ScanSummary unchanged = rescan();
   EXPECT_EQ(unchanged.filesRead, 0U);
+  // Nothing changed, so nothing was written.
+  EXPECT_EQ(readWholeFile(db, 1 << 24).bytes, catalogueBefore.bytes);
   EXPECT_EQ(std::tie(unchanged.added, unchanged.changed, unchanged.gone),
             std::make_tuple(0U, 0U, 0U));
   EXPECT_EQ(unchanged.voices, 896U);
@@ -244,6 +258,24 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
   std::filesystem::copy_file(collection.root / "new\nline.a1v", collection.root / "a/again.a1v");
   rescan();
   EXPECT_EQ(foundIds({"newl"}), (std::vector<std::int64_t>{1153 + 10, kNewline}));
+}
+
+TEST_F(CatalogueTest, ARescanOfRootsSideBySideKnowsEveryFile) {
+  // "x b/" comes before "x/" in path order, though "x" is the first root.
+  const std::filesystem::path x = work.path() / "x";
+  const std::filesystem::path xb = work.path() / "x b";
+  for (const auto& folder : {x / "in", xb}) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(collection.root / "a/strings.a1v", folder / "s.a1v");
+  }
+  const std::vector<std::string> both = {"scan", x.native(), xb.native()};
+  EXPECT_EQ(tool(both).out,
+            "2 files, 0 images, 256 voices: 2 new, 0 changed, 0 gone, 0 unreadable\n");
+  EXPECT_EQ(tool(both).out,
+            "2 files, 0 images, 256 voices: 0 new, 0 changed, 0 gone, 0 unreadable\n");
+  std::filesystem::remove(x / "in/s.a1v");
+  EXPECT_EQ(tool(both).out,
+            "1 files, 0 images, 128 voices: 0 new, 0 changed, 1 gone, 0 unreadable\n");
 }
 
 TEST_F(CatalogueTest, VoicesFetchedFromTheirPlacesAreTheOnesRecorded) {
