@@ -315,10 +315,14 @@ struct KnownFiles {
   std::vector<UnreadablePlace> unreadable;
 
   Known* find(const std::string& path) {
+    // The walk meets the files nearly in path order: the one after the last found comes first.
+    if (next_ < files.size() && files[next_].path == path) return &files[next_++];
     const auto it =
         std::lower_bound(files.begin(), files.end(), path,
                          [](const Known& k, const std::string& p) { return k.path < p; });
-    return it != files.end() && it->path == path ? &*it : nullptr;
+    if (it == files.end() || it->path != path) return nullptr;
+    next_ = static_cast<std::size_t>(it - files.begin()) + 1;
+    return &*it;
   }
 
   /// The totals under the roots, as a scan that changed nothing leaves them.
@@ -330,46 +334,60 @@ struct KnownFiles {
     }
     summary.unreadable.insert(summary.unreadable.end(), unreadable.begin(), unreadable.end());
   }
+
+ private:
+  std::size_t next_ = 0;
 };
 
-// One query a root: a row for each file and source, the sources of a file one after another.
+// The files come through the index of paths, in path order; the sources are read whole, which
+// takes a fraction of looking up each file's sources.
 KnownFiles knownFiles(const Database& db, const std::vector<std::string>& roots) {
-  Statement query = db.prepare(
-      "SELECT f.id, f.path, f.size, f.mtime_ns, f.inode, f.image, f.problem, s.id, s.in_image, "
-      "s.problem, s.voice_count FROM files f LEFT JOIN sources s ON s.file_id = f.id "
-      "WHERE f.path >= ?1 AND f.path < ?3 AND (f.path = ?1 OR f.path >= ?2) ORDER BY f.path");
   KnownFiles known;
+  Statement files = db.prepare(
+      "SELECT id, path, size, mtime_ns, inode, image, problem FROM files "
+      "WHERE path >= ?1 AND path < ?3 AND (path = ?1 OR path >= ?2) ORDER BY path");
   for (const std::string& root : roots) {
     const Range range = rangeOf(root);
-    query.bindBlob(1, range.root).bindBlob(2, range.from).bindBlob(3, range.to);
-    while (query.step()) {
-      if (known.files.empty() || known.files.back().id != query.integer(0)) {
-        Known& k = known.files.emplace_back();
-        k.id = query.integer(0);
-        k.path = query.blob(1);
-        k.size = static_cast<std::uint64_t>(query.integer(2));
-        k.mtimeNs = query.integer(3);
-        k.inode = static_cast<std::uint64_t>(query.integer(4));
-        k.image = query.integer(5) != 0;
-        k.problem = !query.isNull(6);
-        if (k.problem) known.unreadable.push_back({k.path, "", std::string(query.text(6))});
-      }
-      if (query.isNull(7)) continue;
-      Known& k = known.files.back();
-      ++k.sources;
-      k.voices += static_cast<std::uint64_t>(query.integer(10));
-      if (query.isNull(9)) {
-        ++k.sourcesRead;
-      } else {
-        known.unreadable.push_back(
-            {k.path, std::string(query.blob(8)), std::string(query.text(9))});
-      }
+    files.bindBlob(1, range.root).bindBlob(2, range.from).bindBlob(3, range.to);
+    while (files.step()) {
+      Known& k = known.files.emplace_back();
+      k.id = files.integer(0);
+      k.path = files.blob(1);
+      k.size = static_cast<std::uint64_t>(files.integer(2));
+      k.mtimeNs = files.integer(3);
+      k.inode = static_cast<std::uint64_t>(files.integer(4));
+      k.image = files.integer(5) != 0;
+      k.problem = !files.isNull(6);
+      if (k.problem) known.unreadable.push_back({k.path, "", std::string(files.text(6))});
     }
-    query.reset();
+    files.reset();
   }
   // Roots side by side need not be in path order ("a b" comes before "a/").
-  std::sort(known.files.begin(), known.files.end(),
-            [](const Known& a, const Known& b) { return a.path < b.path; });
+  if (roots.size() > 1) {
+    std::sort(known.files.begin(), known.files.end(),
+              [](const Known& a, const Known& b) { return a.path < b.path; });
+  }
+
+  std::vector<Known*> byId;
+  byId.reserve(known.files.size());
+  for (Known& k : known.files) byId.push_back(&k);
+  std::sort(byId.begin(), byId.end(), [](const Known* a, const Known* b) { return a->id < b->id; });
+  Statement sources = db.prepare("SELECT file_id, in_image, problem, voice_count FROM sources");
+  while (sources.step()) {
+    const std::int64_t fileId = sources.integer(0);
+    const auto it = std::lower_bound(byId.begin(), byId.end(), fileId,
+                                     [](const Known* k, std::int64_t id) { return k->id < id; });
+    if (it == byId.end() || (*it)->id != fileId) continue;
+    Known& k = **it;
+    ++k.sources;
+    k.voices += static_cast<std::uint64_t>(sources.integer(3));
+    if (sources.isNull(2)) {
+      ++k.sourcesRead;
+    } else {
+      known.unreadable.push_back(
+          {k.path, std::string(sources.blob(1)), std::string(sources.text(2))});
+    }
+  }
   return known;
 }
 
