@@ -34,7 +34,9 @@ struct Known {
   std::uint64_t sources = 0;      // its voice, song and all files
   std::uint64_t sourcesRead = 0;  // those of them read whole
   std::uint64_t voices = 0;
+  std::vector<UnreadablePlace> unreadable;  // the file, or sources in it, that could not be read
   bool met = false;
+  bool forgotten = false;  // gone, or read again: its rows make way in this scan
 
   /// An image, a voice, song or all file, or unreadable.
   bool catalogued() const { return image || problem || sources > 0; }
@@ -308,11 +310,23 @@ bool inPathOrder(const UnreadablePlace& a, const UnreadablePlace& b) {
   return std::tie(a.file, a.inImage) < std::tie(b.file, b.inImage);
 }
 
-// The files the catalogue holds under the roots, in path order, and what of them could not be
-// read.
+// The totals of the files a scan reads, as it records them.
+void countRead(const scan::MetFile& met, const scan::ReadFile& file, ScanSummary& summary) {
+  if (file.image) ++summary.images;
+  if (!file.problem.empty()) summary.unreadable.push_back({met.path, "", file.problem});
+  for (const scan::Source& source : file.sources) {
+    summary.voices += source.voices.size();
+    if (source.problem.empty()) {
+      ++summary.files;
+    } else {
+      summary.unreadable.push_back({met.path, source.inImage, source.problem});
+    }
+  }
+}
+
+// The files the catalogue holds under the roots, in path order.
 struct KnownFiles {
   std::vector<Known> files;
-  std::vector<UnreadablePlace> unreadable;
 
   Known* find(const std::string& path) {
     // The walk meets the files nearly in path order: the one after the last found comes first.
@@ -325,14 +339,15 @@ struct KnownFiles {
     return &*it;
   }
 
-  /// The totals under the roots, as a scan that changed nothing leaves them.
-  void count(ScanSummary& summary) const {
+  /// The totals of the files the scan keeps as they were.
+  void countKept(ScanSummary& summary) const {
     for (const Known& k : files) {
+      if (k.forgotten) continue;
       summary.files += k.sourcesRead;
       summary.images += k.image ? 1 : 0;
       summary.voices += k.voices;
+      summary.unreadable.insert(summary.unreadable.end(), k.unreadable.begin(), k.unreadable.end());
     }
-    summary.unreadable.insert(summary.unreadable.end(), unreadable.begin(), unreadable.end());
   }
 
  private:
@@ -358,7 +373,7 @@ KnownFiles knownFiles(const Database& db, const std::vector<std::string>& roots)
       k.inode = static_cast<std::uint64_t>(files.integer(4));
       k.image = files.integer(5) != 0;
       k.problem = !files.isNull(6);
-      if (k.problem) known.unreadable.push_back({k.path, "", std::string(files.text(6))});
+      if (k.problem) k.unreadable.push_back({k.path, "", std::string(files.text(6))});
     }
     files.reset();
   }
@@ -384,49 +399,10 @@ KnownFiles knownFiles(const Database& db, const std::vector<std::string>& roots)
     if (sources.isNull(2)) {
       ++k.sourcesRead;
     } else {
-      known.unreadable.push_back(
-          {k.path, std::string(sources.blob(1)), std::string(sources.text(2))});
+      k.unreadable.push_back({k.path, std::string(sources.blob(1)), std::string(sources.text(2))});
     }
   }
   return known;
-}
-
-// The totals under the roots, and what could not be read, after the scan's changes.
-void countUnder(const Database& db, const std::vector<std::string>& roots, ScanSummary& summary) {
-  constexpr const char* kUnder = " (f.path = ?1 OR (f.path >= ?2 AND f.path < ?3))";
-  Statement files = db.prepare(std::string("SELECT count(*) FROM sources s JOIN files f ON f.id = "
-                                           "s.file_id WHERE s.problem IS NULL AND") +
-                               kUnder);
-  Statement images =
-      db.prepare(std::string("SELECT count(*) FROM files f WHERE f.image AND") + kUnder);
-  Statement voices =
-      db.prepare(std::string("SELECT sum(s.voice_count) FROM sources s JOIN files f ON f.id = "
-                             "s.file_id WHERE") +
-                 kUnder);
-  Statement problems = db.prepare(
-      std::string("SELECT f.path, '', f.problem FROM files f WHERE f.problem IS NOT NULL AND") +
-      kUnder +
-      " UNION ALL SELECT f.path, s.in_image, s.problem FROM sources s JOIN files f ON f.id = "
-      "s.file_id WHERE s.problem IS NOT NULL AND" +
-      kUnder);
-  for (const std::string& root : roots) {
-    const Range range = rangeOf(root);
-    const auto count = [&](Statement& s) {
-      s.bindBlob(1, range.root).bindBlob(2, range.from).bindBlob(3, range.to);
-      const auto n = static_cast<std::uint64_t>(s.step() ? s.integer(0) : 0);
-      s.reset();
-      return n;
-    };
-    summary.files += count(files);
-    summary.images += count(images);
-    summary.voices += count(voices);
-    problems.bindBlob(1, range.root).bindBlob(2, range.from).bindBlob(3, range.to);
-    while (problems.step()) {
-      summary.unreadable.push_back({std::string(problems.blob(0)), std::string(problems.blob(1)),
-                                    std::string(problems.text(2))});
-    }
-    problems.reset();
-  }
 }
 
 }  // namespace
@@ -456,6 +432,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
         k->met = true;
         same = k->size == met.size && k->mtimeNs == met.mtimeNs && k->inode == met.inode;
         if (same && !k->retry()) continue;
+        k->forgotten = true;
       }
       statChanged.push_back(!same);
       toRead.push_back(&met);
@@ -471,11 +448,14 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
                          [&](const UnreadablePlace& folder) { return under(path, folder.file); });
     };
     std::vector<std::int64_t> gone;
-    for (const Known& k : known.files) {
+    for (Known& k : known.files) {
       if (k.met || inUnreadableFolder(k.path)) continue;
+      k.forgotten = true;
       gone.push_back(k.id);
       if (k.catalogued()) ++summary.gone;
     }
+    // The totals under the roots: those of the files kept, then of each file as it is read.
+    known.countKept(summary);
     const auto finish = [&] {
       giveBackFreePages(db_);
       summary.unreadable.insert(summary.unreadable.end(), walk.unreadable.begin(),
@@ -486,10 +466,9 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     };
     if (request.progress != nullptr) request.progress->planned(reads.size(), bytes);
     if (reads.empty() && gone.empty()) {
-      // Nothing changed: nothing is written, and the totals are those of the files known. A
-      // first scan stopped just before its end may have left the index by sound unmade.
+      // Nothing changed, so nothing is written. A first scan stopped just before its end may
+      // have left the index by sound unmade.
       catalogue_schema::makeSoundIndex(db_);
-      known.count(summary);
       transaction->commit();
       return finish();
     }
@@ -524,6 +503,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       if (counts && statChanged[i]) ++(k != nullptr ? summary.changed : summary.added);
       if (file.read) ++summary.filesRead;
       notePassedOver(met, file, summary);
+      countRead(met, file, summary);
       recorder.add({&met, std::move(file),
                     k != nullptr ? std::optional<std::int64_t>(k->id) : std::nullopt});
       if (recorder.batchFull()) {
@@ -540,7 +520,6 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     // Made before the last batch, whose look for the sounds no voice has any more reads it.
     catalogue_schema::makeSoundIndex(db_);
     recorder.writeBatch();
-    countUnder(db_, *roots, summary);
     countScanCommit(db_);
     transaction->commit();
     return finish();
