@@ -248,12 +248,24 @@ class Recorder {
   std::chrono::steady_clock::time_point batchStart_;
 };
 
+// Whether the pages of the tables and indexes leave unused as much as a share of the file, which
+// only a VACUUM gives back. Without SQLite's table of the pages to tell, they are taken to.
+bool unusedInPages(const Database& db, std::int64_t share) {
+  if (sqlite3_compileoption_used("ENABLE_DBSTAT_VTAB") == 0) return true;
+  Statement pages =
+      db.prepare("SELECT sum(unused) * ?1 >= sum(pgsize) FROM dbstat WHERE aggregate = TRUE");
+  return pages.bind(1, share).step() && pages.integer(0) != 0;
+}
+
 // Gives back what rescans leave unused, once it is worth the time. Once the voices forgotten
 // since the last time come to an eighth of those held, the name index is merged whole (names
-// taken out stay in its pages until then) and the file is made anew by VACUUM: an index of
-// random keys (the sounds' bands) that rescans add to fills its pages less than a fresh scan's
-// sorted one, and no page-by-page upkeep gives that back. Between times, free pages are given
-// back once they are a sixteenth of the file.
+// taken out stay in its pages until then), and the file is made anew by VACUUM should its
+// pages hold a sixteenth of it unused: an index of random keys (the sounds' bands) that
+// rescans add to fills its pages less than a fresh scan's sorted one, and no page-by-page
+// upkeep gives that back. Rescans of a few files leave little of that (a fresh scan of a
+// million voices leaves 1.5% of its pages unused, 42 rescans of 1% of the files 2.4%), so the
+// VACUUM, seconds long there, comes seldom; the look at the pages takes a fifteenth of it.
+// Free pages are given back once they are a sixteenth of the file.
 void giveBackFreePages(Database& db) {
   constexpr std::int64_t kForgottenShare = 8;
   constexpr std::int64_t kFreeShare = 16;
@@ -265,8 +277,10 @@ void giveBackFreePages(Database& db) {
         "INSERT INTO voice_names(voice_names) VALUES ('optimize');"
         "UPDATE name_index_upkeep SET forgotten = 0");
     transaction.commit();
-    db.exec("VACUUM");
-    return;
+    if (unusedInPages(db, kFreeShare)) {
+      db.exec("VACUUM");
+      return;
+    }
   }
   if (db.number("PRAGMA freelist_count") * kFreeShare >= db.number("PRAGMA page_count")) {
     db.exec("PRAGMA incremental_vacuum");
