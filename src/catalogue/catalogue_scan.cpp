@@ -260,7 +260,7 @@ bool unusedInPages(const Database& db, std::int64_t share) {
 // Gives back what rescans leave unused, once it is worth the time. Once the voices forgotten
 // since the last time come to an eighth of those held, the name index is merged whole (names
 // taken out stay in its pages until then), and the file is made anew by VACUUM should its
-// pages hold a sixteenth of it unused: an index of random keys (the sounds' bands) that
+// pages leave a thirty-second of it unused: an index of random keys (the sounds' bands) that
 // rescans add to fills its pages less than a fresh scan's sorted one, and no page-by-page
 // upkeep gives that back. Rescans of a few files leave little of that (a fresh scan of a
 // million voices leaves 1.5% of its pages unused, 42 rescans of 1% of the files 2.4%), so the
@@ -268,6 +268,7 @@ bool unusedInPages(const Database& db, std::int64_t share) {
 // Free pages are given back once they are a sixteenth of the file.
 void giveBackFreePages(Database& db) {
   constexpr std::int64_t kForgottenShare = 8;
+  constexpr std::int64_t kUnusedShare = 32;
   constexpr std::int64_t kFreeShare = 16;
   const std::int64_t forgotten = db.number("SELECT forgotten FROM name_index_upkeep");
   if (forgotten > 0 &&
@@ -277,7 +278,7 @@ void giveBackFreePages(Database& db) {
         "INSERT INTO voice_names(voice_names) VALUES ('optimize');"
         "UPDATE name_index_upkeep SET forgotten = 0");
     transaction.commit();
-    if (unusedInPages(db, kFreeShare)) {
+    if (unusedInPages(db, kUnusedShare)) {
       db.exec("VACUUM");
       return;
     }
