@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <optional>
 
 #include "catalogue/catalogue.h"
@@ -432,9 +433,13 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     std::optional<sqlite::Transaction> transaction(std::in_place, db_);
     scan::Walk walk;
     const std::set<scan::FileIdentity> own = ownFiles(path_);
-    for (const std::string& root : *roots) scan::walkRoot(root, own, walk);
-
+    // The walk goes on beside the look at the catalogue, which takes about as long; where no
+    // thread is to be had, it comes after.
+    std::future<void> walked = std::async(std::launch::async | std::launch::deferred, [&] {
+      for (const std::string& root : *roots) scan::walkRoot(root, own, walk);
+    });
     KnownFiles known = knownFiles(db_, *roots);
+    walked.get();
     std::vector<const scan::MetFile*> toRead;
     std::vector<const Known*> before;  // the catalogue's row of each, if it had one
     std::vector<scan::FileToRead> reads;
