@@ -24,15 +24,26 @@ struct CloseFolder {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// What the walk keeps of an entry's stat: every folder's entries are held until the walk.
+struct Met {
+  mode_t mode = 0;
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  std::int64_t mtimeNs = 0;
+};
+
+Met metOf(const struct stat& info) {
+  return {info.st_mode,
+          {info.st_dev, info.st_ino},
+          static_cast<std::uint64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 // A folder's entry and what it leads to.
 struct Entry {
   std::string name;
-  struct stat info;
+  Met met;
 };
-
-FileIdentity identityOf(const struct stat& info) {
-  return {info.st_dev, info.st_ino};
-}
 
 // What a folder holds, in name order, or the error that stopped its reading.
 struct Listing {
@@ -58,15 +69,13 @@ Listing listed(const std::string& path) {
     // A temporary file of a write (a whole image's copy, say) is never part of a collection,
     // nor is one that a write ended by force left behind.
     if (name == "." || name == ".." || isTemporaryFileName(name)) continue;
-    Entry met{std::string(name), {}};
-    if (::fstatat(fd, entry->d_name, &met.info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISLNK(met.info.st_mode)) {
+    struct stat info {};
+    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(info.st_mode)) {
       // A link to a folder could lead back up the tree, so only links to files are taken.
-      if (::fstatat(fd, entry->d_name, &met.info, 0) != 0 || !S_ISREG(met.info.st_mode)) {
-        continue;
-      }
+      if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
     }
-    listing.entries.push_back(std::move(met));
+    listing.entries.push_back({std::string(name), metOf(info)});
   }
   listing.error = errno;
   if (listing.error != 0) listing.entries.clear();
@@ -95,9 +104,9 @@ class Walker {
       walk_.unreadable.push_back({path, "", std::strerror(errno)});
       return;
     }
-    if (S_ISDIR(info.st_mode) && !skip_.contains(identityOf(info)))
-      listAll({{path, identityOf(info)}});
-    visit(path, info);
+    const Met met = metOf(info);
+    if (S_ISDIR(met.mode) && !skip_.contains(met.identity)) listAll({{path, met.identity}});
+    visit(path, met);
   }
 
  private:
@@ -110,8 +119,8 @@ class Walker {
       for (const Folder& folder : depth) {
         const std::string base = folder.path.back() == '/' ? folder.path : folder.path + "/";
         for (const Entry& entry : listings_[folder.identity].entries) {
-          const FileIdentity identity = identityOf(entry.info);
-          if (S_ISDIR(entry.info.st_mode) && !skip_.contains(identity) &&
+          const FileIdentity& identity = entry.met.identity;
+          if (S_ISDIR(entry.met.mode) && !skip_.contains(identity) &&
               listings_.try_emplace(identity).second) {
             next.push_back({base + entry.name, identity});
           }
@@ -129,14 +138,15 @@ class Walker {
     for (const Folder& folder : folders) into.push_back(&listings_[folder.identity]);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-      for (std::size_t i = next++; i < folders.size(); i = next++)
+      for (std::size_t i = next++; i < folders.size(); i = next++) {
         *into[i] = listed(folders[i].path);
+      }
     };
     std::vector<std::thread> helpers;
-    const std::size_t wanted =
-        std::min<std::size_t>(std::min(kListingThreads, defaultThreads()), folders.size()) - 1;
+    const std::size_t threads =
+        std::min<std::size_t>(std::min(kListingThreads, defaultThreads()), folders.size());
     try {
-      while (helpers.size() < wanted) helpers.emplace_back(work);
+      while (helpers.size() + 1 < threads) helpers.emplace_back(work);
     } catch (const std::system_error&) {
     }
     work();
@@ -144,22 +154,19 @@ class Walker {
   }
 
   // The walk in name order, from the listings; a folder met again is not walked twice.
-  void visit(const std::string& path, const struct stat& info) {
-    if (skip_.contains(identityOf(info))) return;
-    if (S_ISDIR(info.st_mode)) {
-      if (!folders_.insert(identityOf(info)).second) return;
-      const Listing& listing = listings_.at(identityOf(info));
+  void visit(const std::string& path, const Met& met) {
+    if (skip_.contains(met.identity)) return;
+    if (S_ISDIR(met.mode)) {
+      if (!folders_.insert(met.identity).second) return;
+      const Listing& listing = listings_.at(met.identity);
       if (listing.error != 0) {
         walk_.unreadable.push_back({path, "", std::strerror(listing.error)});
         return;
       }
       const std::string base = path.back() == '/' ? path : path + "/";
-      for (const Entry& entry : listing.entries) visit(base + entry.name, entry.info);
-    } else if (S_ISREG(info.st_mode)) {
-      const std::int64_t ns =
-          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-      walk_.files.push_back({path, static_cast<std::uint64_t>(info.st_size), ns,
-                             static_cast<std::uint64_t>(info.st_ino)});
+      for (const Entry& entry : listing.entries) visit(base + entry.name, entry.met);
+    } else if (S_ISREG(met.mode)) {
+      walk_.files.push_back({path, met.size, met.mtimeNs, met.identity.second});
     }
   }
 
