@@ -13,6 +13,7 @@
 #include "slots/slot_folder.h"
 #include "slots/slot_names.h"
 #include "system/file_bytes.h"
+#include "system/file_errors.h"
 #include "system/file_moves.h"
 #include "system/temporary_file.h"
 #include "text/shown_path.h"
@@ -173,7 +174,7 @@ std::string makeBlankImage(const fs::path& folder, const BlankImageRequest& requ
     throw SlotError("mkfs.fat made no standard " + std::string(f.text) + " floppy");
   }
   if (::fsync(file.fd()) != 0) {
-    throw SlotError(shownFolder + ": " + std::error_code(errno, std::generic_category()).message());
+    throw SlotError(shownFolder + ": " + lastError().message());
   }
   // Each turn finds the name taken meanwhile; a folder of every slot ends the turns.
   for (int turn = 0; turn < kSlotCount; ++turn) {

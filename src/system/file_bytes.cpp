@@ -11,13 +11,6 @@
 #include "system/file_errors.h"
 
 namespace zem {
-namespace {
-
-std::error_code lastError() {
-  return {errno, std::generic_category()};
-}
-
-}  // namespace
 
 FileBytes readWholeFile(const std::filesystem::path& path, std::size_t limit) {
   // Without O_NONBLOCK a pipe would hold the program at the open; only plain files are read,

@@ -6,14 +6,12 @@
 
 #include <cerrno>
 
+#include "system/file_errors.h"
+
 namespace zem {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::error_code lastError() {
-  return {errno, std::generic_category()};
-}
 
 // The errors of a file system without the call or its flag.
 bool unsupported(int error) {

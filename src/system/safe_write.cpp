@@ -9,6 +9,7 @@
 #include <string>
 
 #include "system/file_descriptor.h"
+#include "system/file_errors.h"
 #include "system/file_lookup.h"
 #include "system/symbolic_links.h"
 #include "system/temporary_file.h"
@@ -18,10 +19,6 @@ namespace zem {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::error_code lastError() {
-  return {errno, std::generic_category()};
-}
 
 /// Refusals that errno has no fitting word for.
 enum class Refusal { Link = 1, ChangedMeanwhile };

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "system/file_errors.h"
+
 namespace zem {
 namespace {
 
@@ -58,7 +60,7 @@ TemporaryFile::TemporaryFile(const FileLayer& files, const fs::path& folder) {
     path_ = folder / temporaryFileName(random());
     fd_ = FileDescriptor(files.open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd_) {
-      error_ = {errno, std::generic_category()};
+      error_ = lastError();
       if (error_ != std::errc::file_exists) break;
       continue;
     }
@@ -76,7 +78,7 @@ TemporaryFile::TemporaryFile(const FileLayer& files, const fs::path& folder) {
 bool TemporaryFile::lockAgainstSweeps() {
   lock_ = FileDescriptor(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
   if (!lock_) {
-    error_ = {errno, std::generic_category()};
+    error_ = lastError();
     return false;
   }
   while (::flock(lock_.get(), LOCK_EX) != 0) {
