@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "system/file_descriptor.h"
 #include "system/file_errors.h"
 
 namespace zem {
@@ -45,11 +46,9 @@ std::error_code exchangeFiles(const fs::path& a, const fs::path& b) {
   return lastError();
 }
 
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  static_cast<void>(::fsync(fd));
-  ::close(fd);
+void syncFolder(const fs::path& folder, const FileLayer& files) {
+  const FileDescriptor fd(files.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (fd) static_cast<void>(files.fsync(fd.get()));
 }
 
 }  // namespace zem

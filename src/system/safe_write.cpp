@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <string>
 
-#include "system/file_descriptor.h"
 #include "system/file_errors.h"
 #include "system/file_lookup.h"
+#include "system/file_moves.h"
 #include "system/symbolic_links.h"
 #include "system/temporary_file.h"
 #include "text/cp437.h"
@@ -85,13 +85,6 @@ std::error_code keepOwnerAndMode(const FileLayer& files, int fd, const struct st
   return {};
 }
 
-/// Makes the rename itself durable. The file is in place by now, and some file systems refuse
-/// to sync a folder, so a failure here changes nothing about the outcome.
-void syncFolder(const FileLayer& files, const fs::path& folder) {
-  const FileDescriptor fd(files.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (fd) files.fsync(fd.get());
-}
-
 /// The path a typed name means: an existing file that differs from it only in case, or else a
 /// new file in the folder the typed folder means.
 fs::path targetOf(std::string_view typedPath) {
@@ -162,7 +155,7 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
   if (madeFrom && versionOf(target) != madeFrom) return changedMeanwhile();
   if (files.rename(temporary.path().c_str(), target.c_str()) != 0) return lastError();
   temporary.renamed();
-  syncFolder(files, folder);
+  syncFolder(folder, files);
   return {};
 }
 
