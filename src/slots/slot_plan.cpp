@@ -130,12 +130,9 @@ void writePlan(const fs::path& folder, const std::vector<SlotStep>& steps, Tempo
   if (const std::error_code error = writeWholeFile(file.path(), bytes)) {
     throw SlotError(shown + ": " + error.message());
   }
-  if (::fsync(file.fd()) != 0) throw SlotError(shown + ": " + lastError().message());
-  if (const std::error_code error = moveWithoutReplacing(file.path(), planPath(folder))) {
+  if (const std::error_code error = file.moveInPlace(planPath(folder))) {
     throw SlotError(shown + ": " + error.message());
   }
-  file.renamed();
-  syncFolder(folder);
 }
 
 // The left plan's file, locked for this run; none when there is no plan. SlotError when another

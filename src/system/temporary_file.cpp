@@ -11,6 +11,7 @@
 #include <string>
 
 #include "system/file_errors.h"
+#include "system/file_moves.h"
 
 namespace zem {
 namespace {
@@ -107,6 +108,14 @@ bool TemporaryFile::close() {
 
 void TemporaryFile::renamed() {
   removeOnSignal_.reset();
+}
+
+std::error_code TemporaryFile::moveInPlace(const fs::path& target) {
+  if (::fsync(fd_.get()) != 0) return lastError();
+  if (const std::error_code error = moveWithoutReplacing(path_, target)) return error;
+  renamed();
+  syncFolder(target.has_parent_path() ? target.parent_path() : fs::path("."));
+  return {};
 }
 
 void removeStaleTemporaryFiles(const fs::path& folder) {
