@@ -13,6 +13,7 @@
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/mark_filter_sql.h"
+#include "catalogue/path_range.h"
 #include "system/file_errors.h"
 #include "text/shown_path.h"
 
@@ -112,12 +113,6 @@ std::string likePattern(std::string_view text) {
     pattern += c;
   }
   return pattern + "%";
-}
-
-// A path without the slashes at its end, the root alone excepted.
-std::string withoutEndSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 // The one line that tells why the database at the path failed.
@@ -273,20 +268,18 @@ Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) 
   const bool endBlanks = byText && front.size() != text.size();
   if (endBlanks) where += " AND substr(v.name_text || '          ', 1, 10) LIKE ?6 ESCAPE '\\'";
   if (query.category) where += " AND v.category = ?2";
-  const std::string folder = withoutEndSlashes(query.inPath);
-  // Under the folder means the folder itself or a path that goes on after a slash: the
-  // paths from "F/" to just before "F0" ('0' follows '/').
-  const bool everywhere = folder.empty() || folder == "/";
+  const PathRange under = pathRangeOf(query.inPath);
+  const bool everywhere = under.root.empty() || under.root == "/";
   if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
   where += markFilterSql(query.marks);
   return {where, [query, front = std::string(front), indexed, liked, endBlanks, everywhere,
-                  folder](Statement& s) {
+                  under](Statement& s) {
             if (indexed) s.bindText(1, phrase(front));
             if (liked) s.bindText(1, likePattern(front));
             if (endBlanks) s.bindText(6, likePattern(query.text));
             if (query.category) s.bind(2, *query.category);
             if (!everywhere) {
-              s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+              s.bindBlob(3, under.root).bindBlob(4, under.from).bindBlob(5, under.to);
             }
             bindMarkFilter(s, query.marks);
           }};
@@ -310,13 +303,11 @@ Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
 }
 
 Expected<bool, CatalogueError> Catalogue::holds(const std::string& path) const {
-  const std::string folder = withoutEndSlashes(path);
+  const PathRange under = pathRangeOf(path);
   try {
     Statement statement =
         db_.prepare("SELECT 1 FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3) LIMIT 1");
-    statement.bindBlob(1, folder)
-        .bindBlob(2, folder == "/" ? folder : folder + "/")
-        .bindBlob(3, folder == "/" ? "0" : folder + "0");
+    statement.bindBlob(1, under.root).bindBlob(2, under.from).bindBlob(3, under.to);
     return statement.step();
   } catch (const SqliteError& e) {
     return failure(e);
