@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "system/file_bytes.h"
 #include "system/file_errors.h"
 #include "system/file_lookup.h"
 #include "system/file_moves.h"
@@ -40,16 +41,6 @@ std::error_code refusal(Refusal kind) {
 
 bool sameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-std::error_code writeAll(const FileLayer& files, int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = files.write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return put < 0 ? lastError() : std::make_error_code(std::errc::io_error);
-    bytes = bytes.subspan(static_cast<std::size_t>(put));
-  }
-  return {};
 }
 
 /// Whether the file holds exactly the bytes, read from its start. Each piece read is compared
@@ -146,7 +137,7 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
   if (replacing) {
     if (auto failed = keepOwnerAndMode(files, temporary.fd(), old)) return failed;
   }
-  if (auto failed = writeAll(files, temporary.fd(), bytes)) return failed;
+  if (auto failed = writeAll(temporary.fd(), bytes, files)) return failed;
   if (files.fsync(temporary.fd()) != 0) return lastError();
   if (auto failed = readsBack(files, temporary.fd(), bytes)) return failed;
   if (!temporary.close()) return lastError();
