@@ -72,20 +72,26 @@ std::optional<Decoded> decodeUtf8(std::string_view text) {
   return std::nullopt;
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t ch) {
+  const auto put = [&out](char32_t byte) { out.push_back(static_cast<char>(byte)); };
   if (ch < 0x80) {
-    out += static_cast<char>(ch);
+    put(ch);
   } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
+    put(0xC0 | (ch >> 6));
+    put(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    put(0xE0 | (ch >> 12));
+    put(0x80 | ((ch >> 6) & 0x3F));
+    put(0x80 | (ch & 0x3F));
   } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
+    put(0xF0 | (ch >> 18));
+    put(0x80 | ((ch >> 12) & 0x3F));
+    put(0x80 | ((ch >> 6) & 0x3F));
+    put(0x80 | (ch & 0x3F));
   }
 }
-
-}  // namespace
 
 std::size_t utf8CharacterLength(std::string_view text) {
   if (text.empty()) return 0;
