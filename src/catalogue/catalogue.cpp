@@ -15,6 +15,7 @@
 #include "catalogue/mark_filter_sql.h"
 #include "catalogue/path_range.h"
 #include "system/file_errors.h"
+#include "text/cp437.h"
 #include "text/shown_path.h"
 
 namespace zem {
@@ -86,13 +87,6 @@ CatalogueVoice voiceFromRow(const Statement& row, VoicePlace place, int fields) 
 CatalogueVoice voiceOfRow(const Statement& row) {
   return voiceFromRow(row, {std::string(row.blob(1)), std::string(row.blob(2))},
                       kVoiceColumnsFields);
-}
-
-// The characters of a UTF-8 text: the bytes that start one.
-std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
-  }));
 }
 
 // The text as one phrase of an FTS5 query: in double quotes, each quote doubled.
@@ -258,7 +252,7 @@ Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) 
   const std::string_view text = query.text;
   const std::string_view front = text.substr(0, text.find_last_not_of(' ') + 1);
   std::string where = "WHERE 1";
-  const bool indexed = byText && characterCount(front) >= 3;
+  const bool indexed = byText && utf8CharacterCount(front) >= 3;
   const bool liked = byText && !indexed && !front.empty();
   if (indexed) {
     where += " AND v.id IN (SELECT rowid FROM voice_names WHERE voice_names MATCH ?1)";

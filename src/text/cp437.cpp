@@ -1,5 +1,6 @@
 #include "text/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -91,6 +92,12 @@ void appendUtf8(std::string& out, char32_t ch) {
     put(0x80 | ((ch >> 6) & 0x3F));
     put(0x80 | (ch & 0x3F));
   }
+}
+
+std::size_t utf8CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+  }));
 }
 
 std::size_t utf8CharacterLength(std::string_view text) {
