@@ -76,13 +76,7 @@ ToolCommand addSimilarCommand(CLI::App& program, const ToolContext& context) {
       ->type_name("N")
       ->check(CLI::Range(1, std::numeric_limits<int>::max()));
   addRowFormOptions(*similar, options->form);
-  return {similar, [&context, options] {
-            try {
-              return runSimilar(context, *options);
-            } catch (const PickFailure& failure) {
-              return pickFailed(context, failure);
-            }
-          }};
+  return {similar, [&context, options] { return runSimilar(context, *options); }};
 }
 
 }  // namespace zem
