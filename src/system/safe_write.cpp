@@ -15,6 +15,7 @@
 #include "system/symbolic_links.h"
 #include "system/temporary_file.h"
 #include "text/cp437.h"
+#include "text/folder_and_name.h"
 
 namespace zem {
 namespace {
@@ -80,11 +81,10 @@ std::error_code keepOwnerAndMode(const FileLayer& files, int fd, const struct st
 /// new file in the folder the typed folder means.
 fs::path targetOf(std::string_view typedPath) {
   if (auto existing = findExistingFile(typedPath)) return *existing;
-  const std::size_t slash = typedPath.rfind('/');
-  if (slash == std::string_view::npos) return cp437ToUtf8(typedPath);
-  const std::string_view folder = typedPath.substr(0, slash + 1);
-  return findExistingFile(folder).value_or(fs::path(cp437ToUtf8(folder))) /
-         cp437ToUtf8(typedPath.substr(slash + 1));
+  const FolderAndName parts = folderAndName(typedPath);
+  if (parts.folder.empty()) return cp437ToUtf8(typedPath);
+  return findExistingFile(parts.folder).value_or(fs::path(cp437ToUtf8(parts.folder))) /
+         cp437ToUtf8(parts.name);
 }
 
 }  // namespace

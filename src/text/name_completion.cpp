@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/folder_and_name.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -74,10 +75,7 @@ bool caseBlindBefore(const NameCandidate& a, const NameCandidate& b) {
 }  // namespace
 
 Completion completeName(std::string_view typed, const NameSource& source) {
-  const std::size_t slash = typed.rfind('/');
-  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::string_view folder = typed.substr(0, nameStart);
-  const std::string_view typedName = typed.substr(nameStart);
+  const auto [folder, typedName] = folderAndName(typed);
   std::vector<NameCandidate> fitting;
   for (NameCandidate& entry : source.entries(folder)) {
     if (fits(entry, typedName)) fitting.push_back(std::move(entry));
