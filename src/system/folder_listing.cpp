@@ -52,9 +52,7 @@ FolderContents listMatching(std::string_view pattern) {
 
 void sortEntries(std::vector<FolderEntry>& entries) {
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-    const std::string upperA = upperCase(a.name);
-    const std::string upperB = upperCase(b.name);
-    return upperA != upperB ? upperA < upperB : a.name < b.name;
+    return caseBlindBefore(a.name, b.name);
   });
 }
 

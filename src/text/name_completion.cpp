@@ -66,12 +66,6 @@ std::string sharedPart(std::span<const NameCandidate> entries, std::string_view 
   return shared;
 }
 
-bool caseBlindBefore(const NameCandidate& a, const NameCandidate& b) {
-  const std::string upperA = upperCase(a.name);
-  const std::string upperB = upperCase(b.name);
-  return upperA != upperB ? upperA < upperB : a.name < b.name;
-}
-
 }  // namespace
 
 Completion completeName(std::string_view typed, const NameSource& source) {
@@ -82,7 +76,9 @@ Completion completeName(std::string_view typed, const NameSource& source) {
   }
   if (fitting.empty()) return {std::string(typed), {}};
   if (fitting.size() == 1) return {std::string(folder) + shownName(fitting.front()), {}};
-  std::sort(fitting.begin(), fitting.end(), caseBlindBefore);
+  std::sort(fitting.begin(), fitting.end(), [](const NameCandidate& a, const NameCandidate& b) {
+    return caseBlindBefore(a.name, b.name);
+  });
   Completion completion{std::string(folder) + sharedPart(fitting, typedName), {}};
   for (const NameCandidate& entry : fitting) completion.candidates.push_back(shownName(entry));
   return completion;
