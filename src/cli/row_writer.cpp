@@ -90,25 +90,26 @@ std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
   return count;
 }
 
-// The CSV header record alone.
-void writeCsvHeader(std::ostream& out, std::span<const RowColumn> columns) {
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    out << (c > 0 ? "," : "") << csvField(columns[c].key);
+// One CSV record: a field of each column.
+void writeCsvRecord(std::ostream& out, std::span<const RowColumn> columns,
+                    const std::function<std::string(const RowColumn&)>& field) {
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (c > 0) out << ',';
+    out << csvField(field(columns[c]));
+  }
   out << "\r\n";
 }
 
+// The CSV header record alone.
+void writeCsvHeader(std::ostream& out, std::span<const RowColumn> columns) {
+  writeCsvRecord(out, columns, [](const RowColumn& c) { return std::string(c.key); });
+}
+
 std::uint64_t writeCsv(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed) {
-  const auto record = [&](const std::function<std::string(const RowColumn&)>& field) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (c > 0) out << ',';
-      out << csvField(field(columns[c]));
-    }
-    out << "\r\n";
-  };
   std::uint64_t count = 0;
   feed([&](std::size_t row) {
     if (count++ == 0) writeCsvHeader(out, columns);
-    record([row](const RowColumn& c) { return c.text(row); });
+    writeCsvRecord(out, columns, [row](const RowColumn& c) { return c.text(row); });
   });
   return count;
 }
