@@ -75,9 +75,11 @@ std::optional<FindQuery> narrowedQuery(const ToolContext& context, std::string t
 
 void noteUnread(const ToolContext& context, std::uint64_t soundsUnread) {
   if (soundsUnread == 0) return;
-  context.err << "zemtool: " << soundsUnread << (soundsUnread == 1 ? " sound" : " sounds")
-              << " not compared: their files changed or are gone since the scan (zemtool scan "
-                 "brings the catalogue up to date)\n";
+  const bool one = soundsUnread == 1;
+  context.err << "zemtool: " << soundsUnread << (one ? " sound" : " sounds") << " not compared: "
+              << (one ? "its" : "their")
+              << " files changed or are gone since the scan (zemtool scan brings the catalogue "
+                 "up to date)\n";
 }
 
 void addNarrowingOptions(CLI::App& command, std::string& category, std::string& in) {
