@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <map>
 
 namespace zem::near_copies {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kBandBytes = 2;
 constexpr int kHashBytes = 8;
-constexpr std::size_t kSoundBandBytes = kBands * kBandBytes;
 
 void appendLittle(std::string& to, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) to.push_back(static_cast<char>((value >> (8 * i)) & 0xFFU));
@@ -25,12 +25,23 @@ std::uint64_t littleAt(std::string_view from, std::size_t at, int bytes) {
   return value;
 }
 
-Bands bandsAt(std::string_view held, std::size_t sound) {
-  Bands bands{};
-  for (std::size_t b = 0; b < bands.size(); ++b) {
-    bands[b] = static_cast<std::uint16_t>(
-        littleAt(held, (sound * kBands + b) * kBandBytes, kBandBytes));
+// The band hashes a chunk holds: band by band, each band's hashes of every sound of the chunk.
+std::vector<std::uint16_t> bandsOfChunk(std::string_view held) {
+  std::vector<std::uint16_t> bands(held.size() / kBandBytes);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(bands.data(), held.data(), bands.size() * kBandBytes);
+  } else {
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+      bands[i] = static_cast<std::uint16_t>(littleAt(held, i * kBandBytes, kBandBytes));
+    }
   }
+  return bands;
+}
+
+Bands bandsAt(const std::vector<std::uint16_t>& chunk, std::size_t sound) {
+  const std::size_t sounds = chunk.size() / kBands;
+  Bands bands{};
+  for (std::size_t b = 0; b < bands.size(); ++b) bands[b] = chunk[b * sounds + sound];
   return bands;
 }
 
@@ -69,14 +80,18 @@ std::vector<std::uint64_t> soundsSharingBands(const sqlite::Database& db, const 
   // hold one.
   std::map<std::int64_t, std::vector<std::size_t>> candidates;
   sqlite::Statement chunks = db.prepare("SELECT chunk, bands FROM sound_bands");
+  std::vector<std::uint8_t> shared;
   while (chunks.step()) {
-    const std::string_view held = chunks.blob(1);
-    const std::size_t count = held.size() / kSoundBandBytes;
+    const std::vector<std::uint16_t> held = bandsOfChunk(chunks.blob(1));
+    const std::size_t count = held.size() / kBands;
+    // Band by band, over every sound of the chunk: a loop the compiler makes into vector code.
+    shared.assign(count, 0);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      const std::uint16_t* band = held.data() + b * count;
+      for (std::size_t s = 0; s < count; ++s) shared[s] += band[s] == bands[b] ? 1 : 0;
+    }
     for (std::size_t s = 0; s < count; ++s) {
-      const Bands other = bandsAt(held, s);
-      int shared = 0;
-      for (std::size_t b = 0; b < bands.size(); ++b) shared += other[b] == bands[b] ? 1 : 0;
-      if (shared >= sharedBands) candidates[chunks.integer(0)].push_back(s);
+      if (shared[s] >= sharedBands) candidates[chunks.integer(0)].push_back(s);
     }
   }
   std::vector<std::uint64_t> found;
@@ -147,22 +162,37 @@ void SoundIndex::append(const std::vector<std::pair<std::uint64_t, Bands>>& soun
     lastChunk_ = 0;
     if (last.step()) {
       lastChunk_ = last.integer(0);
-      lastBands_ = last.blob(1);
+      lastBands_ = bandsOfChunk(last.blob(1));
       lastHashes_ = last.blob(2);
     }
   }
-  const auto put = [this] {
-    put_.bind(1, *lastChunk_).bindBlob(2, lastBands_).bindBlob(3, lastHashes_).run();
+  // The chunk's bands, band by band, as they are being added to.
+  const std::size_t held = lastHashes_.size() / kHashBytes;
+  std::array<std::vector<std::uint16_t>, kBands> byBand;
+  for (std::size_t b = 0; b < byBand.size(); ++b) {
+    const auto first = lastBands_.begin() + static_cast<std::ptrdiff_t>(b * held);
+    byBand[b].assign(first, first + static_cast<std::ptrdiff_t>(held));
+  }
+  const auto put = [&] {
+    std::string bands;
+    for (const std::vector<std::uint16_t>& band : byBand) {
+      for (const std::uint16_t hash : band) appendLittle(bands, hash, kBandBytes);
+    }
+    put_.bind(1, *lastChunk_).bindBlob(2, bands).bindBlob(3, lastHashes_).run();
+    lastBands_.clear();
+    for (const std::vector<std::uint16_t>& band : byBand) {
+      lastBands_.insert(lastBands_.end(), band.begin(), band.end());
+    }
   };
   for (const auto& [hash, bands] : sounds) {
     // Chunks are numbered from 1; none is there before the first sound.
     if (*lastChunk_ == 0 || lastHashes_.size() == kChunkSounds * kHashBytes) {
       if (*lastChunk_ != 0) put();
       ++*lastChunk_;
-      lastBands_.clear();
+      for (std::vector<std::uint16_t>& band : byBand) band.clear();
       lastHashes_.clear();
     }
-    for (const std::uint16_t band : bands) appendLittle(lastBands_, band, kBandBytes);
+    for (std::size_t b = 0; b < byBand.size(); ++b) byBand[b].push_back(bands[b]);
     appendLittle(lastHashes_, hash, kHashBytes);
   }
   put();
@@ -175,9 +205,9 @@ void compactBands(sqlite::Database& db) {
     sqlite::Statement voiced =
         db.prepare("SELECT EXISTS (SELECT 1 FROM voices WHERE sound_hash = ?1)");
     while (chunks.step()) {
-      const std::string_view bands = chunks.blob(0);
+      const std::vector<std::uint16_t> bands = bandsOfChunk(chunks.blob(0));
       const std::string_view hashes = chunks.blob(1);
-      const std::size_t count = std::min(bands.size() / kSoundBandBytes, hashes.size() / kHashBytes);
+      const std::size_t count = std::min(bands.size() / kBands, hashes.size() / kHashBytes);
       for (std::size_t s = 0; s < count; ++s) {
         const std::uint64_t hash = littleAt(hashes, s * kHashBytes, kHashBytes);
         voiced.bind(1, std::bit_cast<std::int64_t>(hash));

@@ -40,9 +40,10 @@ using Bands = std::array<std::uint16_t, kBands>;
 Bands bandsOf(const std::uint8_t* sound);
 
 /// The index: the distinct sounds in chunks of up to kChunkSounds, one row a chunk, each with
-/// its sounds' bands (kBands little-endian 16-bit hashes a sound) and their hashes (8 bytes
-/// a sound, little-endian), the bands first so that a search reads the hashes of a chunk only
-/// when one of its sounds is a candidate. A sound that no voice has any more stays until the
+/// its sounds' bands (little-endian 16-bit hashes, band by band: the first band's hash of each
+/// sound, then the second band's, ...) and the sounds' hashes (8 bytes each, little-endian, in
+/// the same order). A search reads the hashes of a chunk only when one of its sounds is a
+/// candidate. A sound that no voice has any more stays until the
 /// index is compacted; a search reads only the sounds that voices have.
 inline constexpr const char* kBandsTable = R"(
 CREATE TABLE sound_bands(
@@ -79,7 +80,8 @@ class SoundIndex {
   std::vector<std::uint64_t> added_;  // the sounds added into an empty catalogue, in order
   // The last chunk, which the next sounds fill up, once read.
   std::optional<std::int64_t> lastChunk_;
-  std::string lastBands_, lastHashes_;
+  std::vector<std::uint16_t> lastBands_;  // band by band
+  std::string lastHashes_;
 };
 
 /// Writes the index anew with only the sounds that voices have, each once.
