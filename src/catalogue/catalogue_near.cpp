@@ -173,6 +173,7 @@ std::uint64_t readEverySound(
 Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sound,
                                                            int maxDifference) const {
   try {
+    const sqlite::ReadTransaction reading(db_);
     const VoiceRecord asked = near_copies::recordOf(sound);
     SimilarVoices found;
     // The sounds within the limit and their differences.
@@ -233,6 +234,7 @@ Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,
                                                            const FindQuery& narrowing) const {
   NearCopies found;
   try {
+    const sqlite::ReadTransaction reading(db_);
     const VoiceFilter filter = filterOf(narrowing, false);
     const SoundsAmong among = soundsAmong(db_, filter.where, filter.bind);
     const std::vector<Sound>& sounds = among.sounds;

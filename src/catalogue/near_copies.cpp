@@ -17,17 +17,20 @@ void appendLittle(std::string& to, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) to.push_back(static_cast<char>((value >> (8 * i)) & 0xFFU));
 }
 
-std::uint64_t littleAt(std::string_view from, std::size_t at, int bytes) {
+std::uint64_t little(const std::uint8_t* from, int bytes) {
   std::uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) {
-    value = value << 8U | static_cast<std::uint8_t>(from[at + static_cast<std::size_t>(i)]);
-  }
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8U | from[i];
   return value;
 }
 
-// The band hashes a chunk holds: band by band, each band's hashes of every sound of the chunk.
-std::vector<std::uint16_t> bandsOfChunk(std::string_view held) {
-  std::vector<std::uint16_t> bands(held.size() / kBandBytes);
+std::uint64_t littleAt(std::string_view from, std::size_t at, int bytes) {
+  return little(reinterpret_cast<const std::uint8_t*>(from.data() + at), bytes);
+}
+
+// The band hashes a chunk holds, band by band (each band's hashes of every sound of the
+// chunk), into `bands`, which a caller keeps from chunk to chunk.
+void readBands(std::string_view held, std::vector<std::uint16_t>& bands) {
+  bands.resize(held.size() / kBandBytes);
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(bands.data(), held.data(), bands.size() * kBandBytes);
   } else {
@@ -35,6 +38,11 @@ std::vector<std::uint16_t> bandsOfChunk(std::string_view held) {
       bands[i] = static_cast<std::uint16_t>(littleAt(held, i * kBandBytes, kBandBytes));
     }
   }
+}
+
+std::vector<std::uint16_t> bandsOfChunk(std::string_view held) {
+  std::vector<std::uint16_t> bands;
+  readBands(held, bands);
   return bands;
 }
 
@@ -43,6 +51,30 @@ Bands bandsAt(const std::vector<std::uint16_t>& chunk, std::size_t sound) {
   Bands bands{};
   for (std::size_t b = 0; b < bands.size(); ++b) bands[b] = chunk[b * sounds + sound];
   return bands;
+}
+
+// The sounds of a chunk (its band hashes read with readBands) whose hashes match at least
+// `sharedBands` of those given, by their places in the chunk. The sounds are counted in
+// blocks of a fixed length, band by band, which the compiler makes into vector code.
+void soundsSharing(const std::vector<std::uint16_t>& chunk, const Bands& bands, int sharedBands,
+                   std::vector<std::size_t>& found) {
+  constexpr std::size_t kBlock = 64;
+  const std::size_t count = chunk.size() / kBands;
+  for (std::size_t first = 0; first < count; first += kBlock) {
+    std::array<std::uint16_t, kBlock> shared{};
+    const std::size_t length = std::min(kBlock, count - first);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      const std::uint16_t* band = chunk.data() + b * count + first;
+      if (length == kBlock) {
+        for (std::size_t k = 0; k < kBlock; ++k) shared[k] += band[k] == bands[b] ? 1 : 0;
+      } else {
+        for (std::size_t k = 0; k < length; ++k) shared[k] += band[k] == bands[b] ? 1 : 0;
+      }
+    }
+    for (std::size_t k = 0; k < length; ++k) {
+      if (shared[k] >= sharedBands) found.push_back(first + k);
+    }
+  }
 }
 
 }  // namespace
@@ -80,33 +112,23 @@ std::vector<std::uint64_t> soundsSharingBands(const sqlite::Database& db, const 
   // hold one.
   std::map<std::int64_t, std::vector<std::size_t>> candidates;
   sqlite::Statement chunks = db.prepare("SELECT chunk, bands FROM sound_bands");
-  std::vector<std::uint8_t> shared;
+  std::vector<std::uint16_t> held;
+  std::vector<std::size_t> inChunk;
   while (chunks.step()) {
-    const std::vector<std::uint16_t> held = bandsOfChunk(chunks.blob(1));
-    const std::size_t count = held.size() / kBands;
-    // Band by band, over every sound of the chunk: a loop the compiler makes into vector code.
-    shared.assign(count, 0);
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-      const std::uint16_t* band = held.data() + b * count;
-      for (std::size_t s = 0; s < count; ++s) shared[s] += band[s] == bands[b] ? 1 : 0;
-    }
-    for (std::size_t s = 0; s < count; ++s) {
-      if (shared[s] >= sharedBands) candidates[chunks.integer(0)].push_back(s);
-    }
+    readBands(chunks.blob(1), held);
+    inChunk.clear();
+    soundsSharing(held, bands, sharedBands, inChunk);
+    if (!inChunk.empty()) candidates.emplace(chunks.integer(0), inChunk);
   }
   std::vector<std::uint64_t> found;
-  sqlite::Statement hashes = db.prepare("SELECT hashes FROM sound_bands WHERE chunk = ?1");
+  sqlite::BlobReader hashes(db, "sound_bands", "hashes");
   for (const auto& [chunk, places] : candidates) {
-    hashes.bind(1, chunk);
-    if (hashes.step()) {
-      const std::string_view held = hashes.blob(0);
-      for (const std::size_t s : places) {
-        if ((s + 1) * kHashBytes <= held.size()) {
-          found.push_back(littleAt(held, s * kHashBytes, kHashBytes));
-        }
+    for (const std::size_t s : places) {
+      std::array<std::uint8_t, kHashBytes> hash{};
+      if (hashes.read(chunk, s * kHashBytes, hash)) {
+        found.push_back(little(hash.data(), kHashBytes));
       }
     }
-    hashes.reset();
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
