@@ -279,7 +279,8 @@ TEST_F(NearCopiesTest, ASoundWhoseFilesChangedIsCountedNotCompared) {
   const std::vector<std::pair<std::int64_t, int>> twoAndAsked = {
       {first, 0}, {first + 1, 2}, {first + kVoicesPerBank, 2}};
   for (const int limit : {8, 16}) {
-    const auto found = open(Catalogue::Access::ReadOnly).similar(near_copies::soundOf(asked), limit);
+    const auto found =
+        open(Catalogue::Access::ReadOnly).similar(near_copies::soundOf(asked), limit);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->soundsUnread, 1U) << limit;
     std::vector<std::pair<std::int64_t, int>> near;
@@ -289,7 +290,8 @@ TEST_F(NearCopiesTest, ASoundWhoseFilesChangedIsCountedNotCompared) {
   const auto groups = open(Catalogue::Access::ReadOnly).nearCopies(8, {});
   ASSERT_TRUE(groups);
   EXPECT_EQ(groups->soundsUnread, 1U);
-  EXPECT_EQ(indexedGroups(8), (std::vector<std::vector<std::pair<std::int64_t, int>>>{twoAndAsked}));
+  EXPECT_EQ(indexedGroups(8),
+            (std::vector<std::vector<std::pair<std::int64_t, int>>>{twoAndAsked}));
   // With the first file gone, the voice of the same sound in the second still gives it.
   fs::remove(root / "bank000.a1v");
   const auto found = open(Catalogue::Access::ReadOnly).similar(near_copies::soundOf(asked), 8);

@@ -149,8 +149,8 @@ std::uint64_t readEverySound(
     const sqlite::Database& db, const std::string& where,
     const std::function<void(Statement&)>& bind, const SoundsAmong& among,
     const std::function<void(std::uint32_t, std::int64_t, const VoiceRecord&)>& take) {
-  Statement rows = db.prepare("SELECT v.sound_hash, v.id, " + std::string(kPlaceColumns) +
-                              kVoiceTables + where);
+  Statement rows =
+      db.prepare("SELECT v.sound_hash, v.id, " + std::string(kPlaceColumns) + kVoiceTables + where);
   bind(rows);
   std::vector<bool> read(among.sounds.size(), false);
   std::uint64_t unread = among.sounds.size();
@@ -205,14 +205,14 @@ Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sou
       }
     } else {
       const SoundsAmong every = soundsAmong(db_, "WHERE 1", [](Statement&) {});
-      found.soundsUnread =
-          readEverySound(db_, "WHERE 1", [](Statement&) {}, every,
-                         [&](std::uint32_t index, std::int64_t, const VoiceRecord& record) {
-                           const int difference = soundDifference(asked, record);
-                           if (difference <= maxDifference) {
-                             within.emplace_back(every.sounds[index].hash, difference);
-                           }
-                         });
+      found.soundsUnread = readEverySound(
+          db_, "WHERE 1", [](Statement&) {}, every,
+          [&](std::uint32_t index, std::int64_t, const VoiceRecord& record) {
+            const int difference = soundDifference(asked, record);
+            if (difference <= maxDifference) {
+              within.emplace_back(every.sounds[index].hash, difference);
+            }
+          });
     }
     Statement voices = db_.prepare(voiceQuery("WHERE v.sound_hash = ?1"));
     for (const auto& [hash, difference] : within) {
@@ -220,10 +220,9 @@ Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sou
       for (CatalogueVoice& voice : voicesFrom(voices))
         found.voices.push_back({std::move(voice), difference});
     }
-    std::sort(found.voices.begin(), found.voices.end(),
-              [](const NearVoice& x, const NearVoice& y) {
-                return std::tie(x.difference, x.voice.id) < std::tie(y.difference, y.voice.id);
-              });
+    std::sort(found.voices.begin(), found.voices.end(), [](const NearVoice& x, const NearVoice& y) {
+      return std::tie(x.difference, x.voice.id) < std::tie(y.difference, y.voice.id);
+    });
     return found;
   } catch (const sqlite::SqliteError& e) {
     return failure(e);
@@ -252,12 +251,12 @@ Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,
         [&](std::uint32_t index, std::int64_t id, const VoiceRecord& record) {
           compared.push_back(index);
           readFrom[index] = id;
+          const std::uint8_t* sound = record.data() + kSoundStart;
           for (int p = 0; p < parts; ++p) {
-            const int start = kSoundStart + near_copies::partStart(p, parts);
-            const auto length = static_cast<std::size_t>(near_copies::partStart(p + 1, parts) -
-                                                         near_copies::partStart(p, parts));
-            partHashes.push_back(
-                static_cast<std::uint32_t>(XXH3_64bits(record.data() + start, length)));
+            const int start = near_copies::partStart(p, parts);
+            const auto length =
+                static_cast<std::size_t>(near_copies::partStart(p + 1, parts) - start);
+            partHashes.push_back(static_cast<std::uint32_t>(XXH3_64bits(sound + start, length)));
           }
         });
     auto candidates = pairsSharingAPart(partHashes, compared.size(), parts);
@@ -279,8 +278,8 @@ Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<std::pair<VoicePlace, std::uint32_t>> places;
     {
-      Statement place = db_.prepare("SELECT " + std::string(kPlaceColumns) + kVoiceTables +
-                                    "WHERE v.id = ?1");
+      Statement place =
+          db_.prepare("SELECT " + std::string(kPlaceColumns) + kVoiceTables + "WHERE v.id = ?1");
       for (const std::uint32_t index : wanted) {
         place.bind(1, readFrom[index]);
         if (place.step()) places.emplace_back(placeOfRow(place, 0), index);

@@ -183,10 +183,9 @@ BlobReader::~BlobReader() {
 }
 
 bool BlobReader::read(std::int64_t row, std::size_t offset, std::span<std::uint8_t> into) {
-  const int opened =
-      blob_ == nullptr
-          ? sqlite3_blob_open(db_, "main", table_.c_str(), column_.c_str(), row, 0, &blob_)
-          : sqlite3_blob_reopen(blob_, row);
+  const int opened = blob_ == nullptr ? sqlite3_blob_open(db_, "main", table_.c_str(),
+                                                          column_.c_str(), row, 0, &blob_)
+                                      : sqlite3_blob_reopen(blob_, row);
   if (opened == SQLITE_ERROR) return false;  // no such row
   check(db_, opened);
   if (offset + into.size() > static_cast<std::size_t>(sqlite3_blob_bytes(blob_))) return false;

@@ -76,8 +76,8 @@ std::optional<FindQuery> narrowedQuery(const ToolContext& context, std::string t
 void noteUnread(const ToolContext& context, std::uint64_t soundsUnread) {
   if (soundsUnread == 0) return;
   const bool one = soundsUnread == 1;
-  context.err << "zemtool: " << soundsUnread << (one ? " sound" : " sounds") << " not compared: "
-              << (one ? "its" : "their")
+  context.err << "zemtool: " << soundsUnread << (one ? " sound" : " sounds")
+              << " not compared: " << (one ? "its" : "their")
               << " files changed or are gone since the scan (zemtool scan brings the catalogue "
                  "up to date)\n";
 }

@@ -87,8 +87,9 @@ Options parseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--keep" || option == "--make-only" || option == "--cold") {
-      (option == "--keep" ? options.keep : option == "--cold" ? options.cold : options.makeOnly) =
-          true;
+      (option == "--keep"   ? options.keep
+       : option == "--cold" ? options.cold
+                            : options.makeOnly) = true;
       continue;
     }
     if (i + 1 >= argc) usage("this option takes a value");
@@ -739,7 +740,7 @@ int run(const Options& options) {
   }
   bool allMet = true;
   for (const std::vector<Row>* table : {&rows, static_cast<const std::vector<Row>*>(&coldRows),
-                                         static_cast<const std::vector<Row>*>(&baselineRows)}) {
+                                        static_cast<const std::vector<Row>*>(&baselineRows)}) {
     for (const Row& row : *table) {
       printRow(row);
       allMet = allMet && row.met;
