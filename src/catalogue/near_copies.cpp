@@ -109,13 +109,24 @@ Bands bandsOf(const std::uint8_t* sound) {
 std::vector<std::uint64_t> soundsSharingBands(const sqlite::Database& db, const Bands& bands,
                                               int sharedBands) {
   // The candidates' places, chunk by chunk; their hashes are read only for the chunks that
-  // hold one.
+  // hold one. The bands go straight into one buffer (length() reads no BLOB's pages).
   std::map<std::int64_t, std::vector<std::size_t>> candidates;
-  sqlite::Statement chunks = db.prepare("SELECT chunk, bands FROM sound_bands");
+  sqlite::Statement chunks = db.prepare("SELECT chunk, length(bands) FROM sound_bands");
+  sqlite::BlobReader chunkBands(db, "sound_bands", "bands");
   std::vector<std::uint16_t> held;
   std::vector<std::size_t> inChunk;
   while (chunks.step()) {
-    readBands(chunks.blob(1), held);
+    held.resize(static_cast<std::size_t>(chunks.integer(1)) / kBandBytes);
+    if (!chunkBands.read(chunks.integer(0), 0,
+                         {reinterpret_cast<std::uint8_t*>(held.data()), held.size() * kBandBytes})) {
+      continue;
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+      for (std::uint16_t& band : held) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&band);
+        band = static_cast<std::uint16_t>(little(bytes, kBandBytes));
+      }
+    }
     inChunk.clear();
     soundsSharing(held, bands, sharedBands, inChunk);
     if (!inChunk.empty()) candidates.emplace(chunks.integer(0), inChunk);
