@@ -142,8 +142,9 @@ class NearCopiesTest : public ::testing::Test {
                                                                   int limit) {
     const auto found = catalogue.similar(near_copies::soundOf(asked), limit);
     EXPECT_TRUE(found);
+    EXPECT_EQ(found->soundsUnread, 0U);
     std::vector<std::pair<std::int64_t, int>> near;
-    for (const NearVoice& hit : *found) near.emplace_back(hit.voice.id, hit.difference);
+    for (const NearVoice& hit : found->voices) near.emplace_back(hit.voice.id, hit.difference);
     return near;
   }
 
@@ -235,7 +236,9 @@ TEST_F(NearCopiesTest, ManyCopiesOfOneSoundAreOneSoundToCompare) {
   EXPECT_LE(found->pairsChecked, 3U + 2U);
 }
 
-TEST_F(NearCopiesTest, ARescanDropsTheSoundsNoVoiceHasAnyMore) {
+// The index keeps a sound whose last voice went until it is written anew, which a rescan that
+// forgets many voices does: then it holds each sound that voices have once.
+TEST_F(NearCopiesTest, ARescanForgetsTheSoundsNoVoiceHasAnyMore) {
   const VoiceRecord kept = randomVoice();
   const VoiceRecord gone = randomVoice();
   scanVoices({kept, changed(kept, 3), gone, changed(gone, 4)});
@@ -248,30 +251,55 @@ TEST_F(NearCopiesTest, ARescanDropsTheSoundsNoVoiceHasAnyMore) {
   scanVoices(voices);
   EXPECT_EQ(indexedGroups(8).size(), 1U);
   EXPECT_TRUE(indexedSimilar(open(Catalogue::Access::ReadOnly), gone, 32).empty());
+  EXPECT_TRUE(indexedSimilar(open(Catalogue::Access::ReadOnly), gone, 8).empty());
   const sqlite::Database raw(db, SQLITE_OPEN_READONLY);
-  EXPECT_EQ(raw.number("SELECT count(*) FROM sounds"),
+  EXPECT_EQ(raw.number("SELECT sum(length(hashes)) / 8 FROM sound_bands"),
             raw.number("SELECT count(DISTINCT sound_hash) FROM voices"));
-  EXPECT_EQ(raw.number("SELECT count(*) FROM sound_bands"),
-            near_copies::kBands * raw.number("SELECT count(*) FROM sounds"));
+  EXPECT_EQ(raw.number("SELECT sum(length(bands)) / 18 FROM sound_bands"),
+            raw.number("SELECT count(DISTINCT sound_hash) FROM voices"));
 }
 
-// A first scan stopped before its end leaves no index of the bands: the search then compares
-// every sound, and the next scan makes the index, even with nothing to read.
-TEST_F(NearCopiesTest, WithoutTheBandsSimilarComparesEverySoundAndTheNextScanMakesThem) {
+// The sounds are compared as the files hold them now: a sound whose every file changed since
+// the scan is counted and left out, and one with a voice in a file still as scanned is found
+// through that voice, with all its voices.
+TEST_F(NearCopiesTest, ASoundWhoseFilesChangedIsCountedNotCompared) {
   const VoiceRecord asked = randomVoice();
-  scanVoices({asked, changed(asked, 2), changed(asked, 8), changed(asked, 9), randomVoice()});
-  const std::vector<std::pair<std::int64_t, int>> expected = bruteForceSimilar(asked, 8);
-  ASSERT_EQ(expected.size(), 3U);
-  {
-    sqlite::Database raw(db, SQLITE_OPEN_READWRITE);
-    raw.exec("DROP TABLE sound_bands");
+  const VoiceRecord two = changed(asked, 2);
+  const VoiceRecord three = changed(asked, 3);
+  std::vector<VoiceRecord> voices = {asked, two};
+  while (voices.size() < kVoicesPerBank) voices.push_back(randomVoice());
+  voices.push_back(two);
+  voices.push_back(three);
+  scanVoices(voices);
+  const std::int64_t first = everyVoice.front().id;
+  const fs::path changedFile = root / "bank001.a1v";
+  std::vector<std::uint8_t> bytes = test::fileBytes(changedFile);
+  bytes[voice_file::kRecords.offset + sizeof(VoiceRecord) + kSoundStart] ^= 0xFF;
+  test::putFile(changedFile, bytes);
+  const std::vector<std::pair<std::int64_t, int>> twoAndAsked = {
+      {first, 0}, {first + 1, 2}, {first + kVoicesPerBank, 2}};
+  for (const int limit : {8, 16}) {
+    const auto found =
+        open(Catalogue::Access::ReadOnly).similar(near_copies::soundOf(asked), limit);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->soundsUnread, 1U) << limit;
+    std::vector<std::pair<std::int64_t, int>> near;
+    for (const NearVoice& hit : found->voices) near.emplace_back(hit.voice.id, hit.difference);
+    EXPECT_EQ(near, twoAndAsked) << limit;
   }
-  EXPECT_EQ(indexedSimilar(open(Catalogue::Access::ReadOnly), asked, 8), expected);
-  ASSERT_TRUE(open(Catalogue::Access::ReadWrite).scan({{root.native()}, nullptr, 0}));
-  const sqlite::Database raw(db, SQLITE_OPEN_READONLY);
-  EXPECT_EQ(raw.number("SELECT count(*) FROM sound_bands"),
-            near_copies::kBands * raw.number("SELECT count(*) FROM sounds"));
-  EXPECT_EQ(indexedSimilar(open(Catalogue::Access::ReadOnly), asked, 8), expected);
+  const auto groups = open(Catalogue::Access::ReadOnly).nearCopies(8, {});
+  ASSERT_TRUE(groups);
+  EXPECT_EQ(groups->soundsUnread, 1U);
+  EXPECT_EQ(indexedGroups(8),
+            (std::vector<std::vector<std::pair<std::int64_t, int>>>{twoAndAsked}));
+  // With the first file gone, the voice of the same sound in the second still gives it.
+  fs::remove(root / "bank000.a1v");
+  const auto found = open(Catalogue::Access::ReadOnly).similar(near_copies::soundOf(asked), 8);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->soundsUnread, 2U);
+  ASSERT_EQ(found->voices.size(), 2U);
+  EXPECT_EQ(found->voices[0].voice.id, first + 1);
+  EXPECT_EQ(found->voices[1].voice.id, first + kVoicesPerBank);
 }
 
 }  // namespace

@@ -68,6 +68,30 @@ TEST(TemporaryFileName, OnlyTheNamesThisProgramGives) {
   for (const auto& c : cases) EXPECT_EQ(isTemporaryFileName(c.name), c.ours) << c.name;
 }
 
+// A temporary file is put in place only where nothing stands under the name, not even a link
+// that leads nowhere; until it is in place it stays the one to remove when it goes.
+TEST(TemporaryFile, MovesInPlaceOnlyWhereNothingStands) {
+  test::ScopedWorkDir dir;
+  putText("TAKEN", "old");
+  fs::create_symlink("nowhere", "LINK");
+  {
+    TemporaryFile file(FileLayer::system(), ".");
+    ASSERT_GE(file.fd(), 0);
+    ASSERT_FALSE(writeWholeFile(file.path(), kNew));
+    for (const char* taken : {"TAKEN", "LINK"}) {
+      EXPECT_EQ(file.moveInPlace(taken), std::errc::file_exists) << taken;
+      EXPECT_TRUE(fs::exists(file.path())) << taken;
+    }
+    EXPECT_FALSE(file.moveInPlace("NEW"));
+    TemporaryFile refused(FileLayer::system(), ".");
+    EXPECT_EQ(refused.moveInPlace("NEW"), std::errc::file_exists);
+  }
+  EXPECT_EQ(namesIn("."), (std::set<std::string>{"LINK", "NEW", "TAKEN"}));
+  EXPECT_EQ(fileBytes("NEW"), kNew);
+  EXPECT_EQ(fileBytes("TAKEN"), kOld);
+  EXPECT_EQ(fs::read_symlink("LINK"), "nowhere");
+}
+
 TEST(StaleTemporaryFiles, OnlyUnheldRegularFilesOfOursAreRemoved) {
   test::ScopedWorkDir dir;
   putText(".zembrava-1.tmp", "left by a run ended by force");

@@ -678,6 +678,30 @@ TEST_F(NearCopiesToolTest, DupsNearGroupsEachVoiceWithItsLeader) {
   EXPECT_EQ(tool({"dups", "--near", "8", "--category", "Or"}).status, 1);
 }
 
+// NEAR.A1V changed since the scan in its first voice: that voice's sound, held nowhere else, is
+// not compared, and one line says so; the file's other voices still hold their sounds.
+TEST_F(NearCopiesToolTest, ASoundWhoseFileChangedSinceTheScanIsCountedOnOneLine) {
+  using Listed = std::vector<std::tuple<std::string, int, int>>;
+  Bytes changed = fileBytes("NEAR.A1V");
+  changed[voice_file::kRecords.offset + kSoundStart + 1] ^= 0xFF;
+  putFile("NEAR.A1V", changed);
+  const std::string line =
+      "zemtool: 1 sound not compared: its files changed or are gone since the scan (zemtool "
+      "scan brings the catalogue up to date)\n";
+  for (const char* limit : {"8", "10"}) {
+    const ToolRun similar = tool({"similar", "LEAD.A1V:3", "--max-diff", limit, "--json"});
+    EXPECT_EQ(similar.status, 0);
+    EXPECT_EQ(similar.err, line);
+    Listed expected = {{"NEAR.A1V", 3, 0}};
+    if (limit == std::string("10")) expected.emplace_back("NEAR.A1V", 2, 10);
+    EXPECT_EQ(listed(similar), expected) << limit;
+  }
+  const ToolRun dups = tool({"dups", "--near", "8", "--json"});
+  EXPECT_EQ(dups.status, 0);
+  EXPECT_EQ(dups.err, line);
+  EXPECT_EQ(listed(dups), (Listed{{"ELEM.A1V", 9, 0}, {"NEAR.A1V", 4, 4}}));
+}
+
 // A bad limit or pick: one line, status 2, nothing on standard output, the catalogue as it was.
 TEST_F(NearCopiesToolTest, BadLimitsAndPicksAreOneLineWithStatusTwo) {
   Bytes cut = fixtures::voiceFileBytes(lead);

@@ -13,7 +13,9 @@
 
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/mark_filter_sql.h"
+#include "catalogue/path_range.h"
 #include "system/file_errors.h"
+#include "text/cp437.h"
 #include "text/shown_path.h"
 
 namespace zem {
@@ -87,13 +89,6 @@ CatalogueVoice voiceOfRow(const Statement& row) {
                       kVoiceColumnsFields);
 }
 
-// The characters of a UTF-8 text: the bytes that start one.
-std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
-  }));
-}
-
 // The text as one phrase of an FTS5 query: in double quotes, each quote doubled.
 std::string phrase(std::string_view text) {
   std::string quoted = "\"";
@@ -112,12 +107,6 @@ std::string likePattern(std::string_view text) {
     pattern += c;
   }
   return pattern + "%";
-}
-
-// A path without the slashes at its end, the root alone excepted.
-std::string withoutEndSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 // The one line that tells why the database at the path failed.
@@ -263,7 +252,7 @@ Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) 
   const std::string_view text = query.text;
   const std::string_view front = text.substr(0, text.find_last_not_of(' ') + 1);
   std::string where = "WHERE 1";
-  const bool indexed = byText && characterCount(front) >= 3;
+  const bool indexed = byText && utf8CharacterCount(front) >= 3;
   const bool liked = byText && !indexed && !front.empty();
   if (indexed) {
     where += " AND v.id IN (SELECT rowid FROM voice_names WHERE voice_names MATCH ?1)";
@@ -273,20 +262,18 @@ Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) 
   const bool endBlanks = byText && front.size() != text.size();
   if (endBlanks) where += " AND substr(v.name_text || '          ', 1, 10) LIKE ?6 ESCAPE '\\'";
   if (query.category) where += " AND v.category = ?2";
-  const std::string folder = withoutEndSlashes(query.inPath);
-  // Under the folder means the folder itself or a path that goes on after a slash: the
-  // paths from "F/" to just before "F0" ('0' follows '/').
-  const bool everywhere = folder.empty() || folder == "/";
+  const PathRange under = pathRangeOf(query.inPath);
+  const bool everywhere = under.root.empty() || under.root == "/";
   if (!everywhere) where += " AND (f.path = ?3 OR (f.path >= ?4 AND f.path < ?5))";
   where += markFilterSql(query.marks);
   return {where, [query, front = std::string(front), indexed, liked, endBlanks, everywhere,
-                  folder](Statement& s) {
+                  under](Statement& s) {
             if (indexed) s.bindText(1, phrase(front));
             if (liked) s.bindText(1, likePattern(front));
             if (endBlanks) s.bindText(6, likePattern(query.text));
             if (query.category) s.bind(2, *query.category);
             if (!everywhere) {
-              s.bindBlob(3, folder).bindBlob(4, folder + "/").bindBlob(5, folder + "0");
+              s.bindBlob(3, under.root).bindBlob(4, under.from).bindBlob(5, under.to);
             }
             bindMarkFilter(s, query.marks);
           }};
@@ -310,13 +297,11 @@ Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
 }
 
 Expected<bool, CatalogueError> Catalogue::holds(const std::string& path) const {
-  const std::string folder = withoutEndSlashes(path);
+  const PathRange under = pathRangeOf(path);
   try {
     Statement statement =
         db_.prepare("SELECT 1 FROM files WHERE path = ?1 OR (path >= ?2 AND path < ?3) LIMIT 1");
-    statement.bindBlob(1, folder)
-        .bindBlob(2, folder == "/" ? folder : folder + "/")
-        .bindBlob(3, folder == "/" ? "0" : folder + "0");
+    statement.bindBlob(1, under.root).bindBlob(2, under.from).bindBlob(3, under.to);
     return statement.step();
   } catch (const SqliteError& e) {
     return failure(e);

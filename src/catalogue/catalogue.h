@@ -72,6 +72,12 @@ struct NearVoice {
   bool operator==(const NearVoice&) const = default;
 };
 
+/// The voices near a sound, as the catalogue's files hold them now.
+struct SimilarVoices {
+  std::vector<NearVoice> voices;   ///< nearest first, then by id
+  std::uint64_t soundsUnread = 0;  ///< candidate sounds that no file holds now (changed, gone)
+};
+
 /// The groups of near-copies in the catalogue, and what finding them took.
 struct NearCopies {
   /// Each group's voices in id order, the leader's first, each with its difference from the
@@ -79,6 +85,7 @@ struct NearCopies {
   std::vector<std::vector<NearVoice>> groups;
   std::uint64_t pairsChecked = 0;  ///< pairs of distinct sounds compared byte by byte
   std::uint64_t pairsWithin = 0;   ///< of them, the pairs within the limit
+  std::uint64_t soundsUnread = 0;  ///< sounds that no file holds now (changed, gone): not compared
 };
 
 /// The catalogue of every voice in a collection: an SQLite database that a scan fills and
@@ -122,14 +129,17 @@ class Catalogue {
                                                      const GroupTaker& take) const;
 
   /// The voices whose sound differs from this one in at most maxDifference bytes (1 to 32),
-  /// nearest first, then by id.
-  Expected<std::vector<NearVoice>, CatalogueError> similar(const near_copies::SoundBytes& sound,
-                                                           int maxDifference) const;
+  /// nearest first, then by id. The sounds are compared as their files hold them now: a sound
+  /// that no file holds any more (each file of it changed or gone since the scan) is counted,
+  /// not compared.
+  Expected<SimilarVoices, CatalogueError> similar(const near_copies::SoundBytes& sound,
+                                                  int maxDifference) const;
 
   /// The groups of near-copies within maxDifference bytes (1 to 32) among the voices of the
   /// narrowing's category and folder (its text plays no part). Voices of equal sound count as
   /// one; then, in id order, a voice joins the first earlier group whose leader is within the
-  /// limit, or starts a group of its own. Only groups of more than one sound are given.
+  /// limit, or starts a group of its own. Only groups of more than one sound are given. The
+  /// sounds are read from their files, and counted as similar does.
   Expected<NearCopies, CatalogueError> nearCopies(int maxDifference,
                                                   const FindQuery& narrowing) const;
 
@@ -152,7 +162,7 @@ class Catalogue {
   Expected<ImportSummary, CatalogueError> importMarks(std::span<const SoundMarks> imported);
 
   /// The version of the schema this program makes; another is rebuilt by a scan.
-  static constexpr int kSchemaVersion = 5;
+  static constexpr int kSchemaVersion = 6;
 
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);

@@ -4,21 +4,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/sound_reader.h"
 
 namespace zem {
 namespace {
 
 using near_copies::SoundBytes;
 using sqlite::Statement;
-
-SoundBytes soundBytes(std::string_view blob) {
-  SoundBytes sound{};
-  std::copy_n(blob.begin(), std::min(blob.size(), sound.size()), sound.begin());
-  return sound;
-}
 
 // A distinct sound among the voices looked at: its hash, the lowest id of its voices, and
 // where its voices begin in the list of voices sorted by sound.
@@ -27,6 +24,29 @@ struct Sound {
   std::int64_t firstId = 0;
   std::size_t firstVoice = 0;
 };
+
+// The voices looked at by sound and id, and each distinct sound once.
+struct SoundsAmong {
+  std::vector<std::pair<std::uint64_t, std::int64_t>> voices;
+  std::vector<Sound> sounds;
+
+  std::optional<std::uint32_t> indexOf(std::uint64_t hash) const {
+    const auto at = std::lower_bound(sounds.begin(), sounds.end(), hash,
+                                     [](const Sound& s, std::uint64_t h) { return s.hash < h; });
+    if (at == sounds.end() || at->hash != hash) return std::nullopt;
+    return static_cast<std::uint32_t>(at - sounds.begin());
+  }
+};
+
+// What tells where a voice lives, after the columns a query puts first.
+constexpr const char* kPlaceColumns = "f.path, s.in_image, v.set_number, v.position";
+constexpr const char* kVoiceTables =
+    " FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
+
+VoicePlace placeOfRow(const Statement& row, int first) {
+  return {std::string(row.blob(first)), std::string(row.blob(first + 1)),
+          static_cast<int>(row.integer(first + 2)), static_cast<int>(row.integer(first + 3))};
+}
 
 // A pair of sounds (their indexes) and the bytes they differ in.
 struct SoundPair {
@@ -103,51 +123,107 @@ void groupSounds(const std::vector<Sound>& sounds, const std::vector<SoundPair>&
   }
 }
 
+// The voices under the conditions (after WHERE, over v, s and f), by sound and id, and each
+// distinct sound once.
+SoundsAmong soundsAmong(const sqlite::Database& db, const std::string& where,
+                        const std::function<void(Statement&)>& bind) {
+  SoundsAmong among;
+  Statement rows = db.prepare("SELECT v.sound_hash, v.id" + std::string(kVoiceTables) + where);
+  bind(rows);
+  while (rows.step()) {
+    among.voices.emplace_back(std::bit_cast<std::uint64_t>(rows.integer(0)), rows.integer(1));
+  }
+  std::sort(among.voices.begin(), among.voices.end());
+  for (std::size_t i = 0; i < among.voices.size(); ++i) {
+    if (i == 0 || among.voices[i].first != among.voices[i - 1].first) {
+      among.sounds.push_back({among.voices[i].first, among.voices[i].second, i});
+    }
+  }
+  return among;
+}
+
+// Reads each sound of `among` once from the files of the voices under the conditions, a file
+// at a time (a source's voices come one after another), and hands it on with its index and the
+// id of the voice it was read from. Gives the number of sounds that no file holds any more.
+std::uint64_t readEverySound(
+    const sqlite::Database& db, const std::string& where,
+    const std::function<void(Statement&)>& bind, const SoundsAmong& among,
+    const std::function<void(std::uint32_t, std::int64_t, const VoiceRecord&)>& take) {
+  Statement rows =
+      db.prepare("SELECT v.sound_hash, v.id, " + std::string(kPlaceColumns) + kVoiceTables + where);
+  bind(rows);
+  std::vector<bool> read(among.sounds.size(), false);
+  std::uint64_t unread = among.sounds.size();
+  SoundReader reader;
+  while (rows.step() && unread > 0) {
+    const auto hash = std::bit_cast<std::uint64_t>(rows.integer(0));
+    const auto index = among.indexOf(hash);
+    if (!index || read[*index]) continue;
+    const auto record = reader.read(placeOfRow(rows, 2), hash);
+    if (!record) continue;
+    read[*index] = true;
+    --unread;
+    take(*index, rows.integer(1), *record);
+  }
+  return unread;
+}
+
 }  // namespace
 
-Expected<std::vector<NearVoice>, CatalogueError> Catalogue::similar(const SoundBytes& sound,
-                                                                    int maxDifference) const {
+Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sound,
+                                                           int maxDifference) const {
   try {
+    const sqlite::ReadTransaction reading(db_);
     const VoiceRecord asked = near_copies::recordOf(sound);
+    SimilarVoices found;
     // The sounds within the limit and their differences.
-    std::vector<std::pair<std::int64_t, int>> within;
-    const auto check = [&](std::int64_t hash, std::string_view bytes) {
-      const int difference = soundDifference(asked, near_copies::recordOf(soundBytes(bytes)));
-      if (difference <= maxDifference) within.emplace_back(hash, difference);
-    };
-    // Should a first scan have stopped before making the index of the bands, every sound is
-    // compared.
-    if (maxDifference < near_copies::kBands && near_copies::haveBands(db_)) {
-      // A sound within the limit shares at least kBands - maxDifference bands with this one.
-      std::unordered_map<std::int64_t, int> sharedBands;
-      Statement band = db_.prepare("SELECT sound FROM sound_bands WHERE band_key = ?1");
-      for (int b = 0; b < near_copies::kBands; ++b) {
-        band.bind(1, near_copies::bandKey(sound, b));
-        while (band.step()) ++sharedBands[band.integer(0)];
-        band.reset();
-      }
-      Statement bytes = db_.prepare("SELECT hash, bytes FROM sounds WHERE id = ?1");
-      for (const auto& [id, shared] : sharedBands) {
-        if (shared < near_copies::kBands - maxDifference) continue;
-        bytes.bind(1, id);
-        if (bytes.step()) check(bytes.integer(0), bytes.blob(1));
-        bytes.reset();
+    std::vector<std::pair<std::uint64_t, int>> within;
+    if (maxDifference < near_copies::kBands) {
+      // A sound within the limit shares at least kBands - maxDifference bands with this one;
+      // each candidate is read from the file of one of its voices.
+      const std::vector<std::uint64_t> candidates = near_copies::soundsSharingBands(
+          db_, near_copies::bandsOf(sound.data()), near_copies::kBands - maxDifference);
+      Statement places = db_.prepare("SELECT " + std::string(kPlaceColumns) + kVoiceTables +
+                                     "WHERE v.sound_hash = ?1");
+      SoundReader reader;
+      for (const std::uint64_t hash : candidates) {
+        places.bind(1, std::bit_cast<std::int64_t>(hash));
+        bool voiced = false;
+        std::optional<VoiceRecord> record;
+        while (!record && places.step()) {
+          voiced = true;
+          record = reader.read(placeOfRow(places, 0), hash);
+        }
+        places.reset();
+        if (!record) {
+          // A sound that no voice has any more is no answer; one whose files changed is.
+          if (voiced) ++found.soundsUnread;
+          continue;
+        }
+        const int difference = soundDifference(asked, *record);
+        if (difference <= maxDifference) within.emplace_back(hash, difference);
       }
     } else {
-      Statement all = db_.prepare("SELECT hash, bytes FROM sounds");
-      while (all.step()) check(all.integer(0), all.blob(1));
+      const SoundsAmong every = soundsAmong(db_, "WHERE 1", [](Statement&) {});
+      found.soundsUnread = readEverySound(
+          db_, "WHERE 1", [](Statement&) {}, every,
+          [&](std::uint32_t index, std::int64_t, const VoiceRecord& record) {
+            const int difference = soundDifference(asked, record);
+            if (difference <= maxDifference) {
+              within.emplace_back(every.sounds[index].hash, difference);
+            }
+          });
     }
     Statement voices = db_.prepare(voiceQuery("WHERE v.sound_hash = ?1"));
-    std::vector<NearVoice> near;
     for (const auto& [hash, difference] : within) {
-      voices.bind(1, hash);
+      voices.bind(1, std::bit_cast<std::int64_t>(hash));
       for (CatalogueVoice& voice : voicesFrom(voices))
-        near.push_back({std::move(voice), difference});
+        found.voices.push_back({std::move(voice), difference});
     }
-    std::sort(near.begin(), near.end(), [](const NearVoice& x, const NearVoice& y) {
+    std::sort(found.voices.begin(), found.voices.end(), [](const NearVoice& x, const NearVoice& y) {
       return std::tie(x.difference, x.voice.id) < std::tie(y.difference, y.voice.id);
     });
-    return near;
+    return found;
   } catch (const sqlite::SqliteError& e) {
     return failure(e);
   }
@@ -157,70 +233,81 @@ Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,
                                                            const FindQuery& narrowing) const {
   NearCopies found;
   try {
-    // The voices looked at, by sound and id; then each distinct sound once.
+    const sqlite::ReadTransaction reading(db_);
     const VoiceFilter filter = filterOf(narrowing, false);
-    const bool everyVoice = filter.where == "WHERE 1";
-    Statement rows =
-        db_.prepare(everyVoice ? std::string("SELECT sound_hash, id FROM voices")
-                               : "SELECT v.sound_hash, v.id FROM voices v JOIN sources s ON s.id = "
-                                 "v.source_id JOIN files f ON f.id = s.file_id " +
-                                     filter.where);
-    if (!everyVoice) filter.bind(rows);
-    std::vector<std::pair<std::uint64_t, std::int64_t>> voices;
-    while (rows.step())
-      voices.emplace_back(std::bit_cast<std::uint64_t>(rows.integer(0)), rows.integer(1));
-    std::sort(voices.begin(), voices.end());
-    std::vector<Sound> sounds;
-    for (std::size_t i = 0; i < voices.size(); ++i) {
-      if (i == 0 || voices[i].first != voices[i - 1].first) {
-        sounds.push_back({voices[i].first, voices[i].second, i});
-      }
-    }
-    const auto indexOf = [&sounds](std::uint64_t hash) -> std::optional<std::uint32_t> {
-      const auto at = std::lower_bound(sounds.begin(), sounds.end(), hash,
-                                       [](const Sound& s, std::uint64_t h) { return s.hash < h; });
-      if (at == sounds.end() || at->hash != hash) return std::nullopt;
-      return static_cast<std::uint32_t>(at - sounds.begin());
-    };
+    const SoundsAmong among = soundsAmong(db_, filter.where, filter.bind);
+    const std::vector<Sound>& sounds = among.sounds;
 
-    // The hashes of the parts of every sound; 32 bits are enough to find candidates, which
-    // are all checked byte by byte.
+    // The hashes of the parts of every sound that its files still hold, read from them once;
+    // 32 bits are enough to find candidates, which are all checked byte by byte. `compared`
+    // holds the sounds read, in the order of partHashes, and readFrom the voice each was read
+    // from.
     const int parts = maxDifference + 1;
-    std::vector<std::uint32_t> partHashes(sounds.size() * static_cast<std::size_t>(parts));
-    Statement all = db_.prepare("SELECT hash, bytes FROM sounds");
-    while (all.step()) {
-      const auto index = indexOf(std::bit_cast<std::uint64_t>(all.integer(0)));
-      if (!index) continue;
-      const SoundBytes sound = soundBytes(all.blob(1));
-      for (int p = 0; p < parts; ++p) {
-        const int start = near_copies::partStart(p, parts);
-        const auto length = static_cast<std::size_t>(near_copies::partStart(p + 1, parts) - start);
-        partHashes[*index * static_cast<std::size_t>(parts) + static_cast<std::size_t>(p)] =
-            static_cast<std::uint32_t>(XXH3_64bits(sound.data() + start, length));
+    std::vector<std::uint32_t> compared;
+    std::vector<std::uint32_t> partHashes;
+    std::vector<std::int64_t> readFrom(sounds.size(), 0);
+    found.soundsUnread = readEverySound(
+        db_, filter.where, filter.bind, among,
+        [&](std::uint32_t index, std::int64_t id, const VoiceRecord& record) {
+          compared.push_back(index);
+          readFrom[index] = id;
+          const std::uint8_t* sound = record.data() + kSoundStart;
+          for (int p = 0; p < parts; ++p) {
+            const int start = near_copies::partStart(p, parts);
+            const auto length =
+                static_cast<std::size_t>(near_copies::partStart(p + 1, parts) - start);
+            partHashes.push_back(static_cast<std::uint32_t>(XXH3_64bits(sound + start, length)));
+          }
+        });
+    auto candidates = pairsSharingAPart(partHashes, compared.size(), parts);
+    partHashes = {};
+    for (auto& [a, b] : candidates) {
+      a = compared[a];
+      b = compared[b];
+    }
+    compared = {};
+
+    // The candidates checked byte by byte, each sound read again from the file it was read
+    // from, the files in order.
+    std::vector<std::uint32_t> wanted;
+    for (const auto& [a, b] : candidates) {
+      wanted.push_back(a);
+      wanted.push_back(b);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::vector<std::pair<VoicePlace, std::uint32_t>> places;
+    {
+      Statement place =
+          db_.prepare("SELECT " + std::string(kPlaceColumns) + kVoiceTables + "WHERE v.id = ?1");
+      for (const std::uint32_t index : wanted) {
+        place.bind(1, readFrom[index]);
+        if (place.step()) places.emplace_back(placeOfRow(place, 0), index);
+        place.reset();
       }
     }
-    const auto candidates = pairsSharingAPart(partHashes, sounds.size(), parts);
-    partHashes = {};
-
-    // The candidates checked byte by byte, with the bytes of the sounds they name.
+    std::sort(places.begin(), places.end(), [](const auto& x, const auto& y) {
+      return std::tie(x.first.file, x.first.inImage) < std::tie(y.first.file, y.first.inImage);
+    });
     std::unordered_map<std::uint32_t, VoiceRecord> records;
-    Statement bytes = db_.prepare("SELECT bytes FROM sounds WHERE hash = ?1");
-    const auto recordOf = [&](std::uint32_t index) -> const VoiceRecord& {
-      const auto [at, added] = records.try_emplace(index);
-      if (added) {
-        bytes.bind(1, std::bit_cast<std::int64_t>(sounds[index].hash));
-        if (bytes.step()) at->second = near_copies::recordOf(soundBytes(bytes.blob(0)));
-        bytes.reset();
-      }
-      return at->second;
-    };
+    SoundReader reader;
+    for (const auto& [place, index] : places) {
+      if (auto record = reader.read(place, sounds[index].hash)) records.emplace(index, *record);
+    }
+    places = {};
     std::vector<SoundPair> within;
     for (const auto& [a, b] : candidates) {
-      const int difference = soundDifference(recordOf(a), recordOf(b));
+      const auto x = records.find(a);
+      const auto y = records.find(b);
+      // A file changed between the two readings: the pair is left as not compared.
+      if (x == records.end() || y == records.end()) continue;
+      const int difference = soundDifference(x->second, y->second);
       if (difference <= maxDifference) within.push_back({a, b, difference});
     }
     found.pairsChecked = candidates.size();
     found.pairsWithin = within.size();
+    records = {};
+    candidates = {};
 
     std::vector<std::uint32_t> leaderOf;
     std::vector<int> differenceOf;
@@ -240,6 +327,7 @@ Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,
     std::sort(leaders.begin(), leaders.end(), [&sounds](std::uint32_t x, std::uint32_t y) {
       return sounds[x].firstId < sounds[y].firstId;
     });
+    const auto& voices = among.voices;
     Statement byId = db_.prepare(voiceQuery("WHERE v.id = ?1"));
     for (const std::uint32_t leader : leaders) {
       // Every voice of the group's sounds, in id order.

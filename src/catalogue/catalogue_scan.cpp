@@ -114,7 +114,7 @@ struct ReadMet {
 // Writes what the scan read, batch by batch, with statements prepared once.
 class Recorder {
  public:
-  explicit Recorder(Database& db)
+  Recorder(Database& db, bool intoEmpty)
       : index_(db.prepare("INSERT INTO voice_names(rowid, name_text) SELECT id, name_text FROM "
                           "voices WHERE id BETWEEN ?1 AND ?2")),
         file_(db.prepare("INSERT INTO files(path, size, mtime_ns, inode, image, problem) "
@@ -125,7 +125,7 @@ class Recorder {
         lastIdIs_(db.prepare("UPDATE last_voice_id SET id = ?1")),
         forgotten_(db.prepare("UPDATE name_index_upkeep SET forgotten = forgotten + ?1")),
         db_(db),
-        sounds_(db),
+        sounds_(db, intoEmpty),
         lastId_(std::max(db.number("SELECT id FROM last_voice_id"),
                          db.number("SELECT max(id) FROM voices"))) {}
 
@@ -176,16 +176,16 @@ class Recorder {
   // The one place where what is indexed from the voices is filled, once a batch's rows are in:
   // the batch's voices hold the ids from firstId to lastId, one after another in place order
   // (batch_ still holds them as read). The names go into the trigram index with one statement
-  // (row by row, each statement would flush the index's pending terms); the sounds and their
-  // bands into the near-copy index.
+  // (row by row, each statement would flush the index's pending terms); the sounds' bands
+  // into the near-copy index.
   void fillIndexes(std::int64_t firstId, std::int64_t lastId) {
     index_.bind(1, firstId).bind(2, lastId).run();
     for (const ReadMet& read : batch_) {
       for (const scan::Source& source : read.file.sources) {
-        for (const scan::Voice& voice : source.voices) sounds_.add(voice.sound, voice.soundHash);
+        for (const scan::Voice& voice : source.voices) sounds_.add(voice.soundHash, voice.bands);
       }
     }
-    sounds_.finish();
+    sounds_.finish(firstId);
   }
 
   void record(const scan::MetFile& met, const scan::ReadFile& file) {
@@ -260,13 +260,14 @@ bool unusedInPages(const Database& db, std::int64_t share) {
 
 // Gives back what rescans leave unused, once it is worth the time. Once the voices forgotten
 // since the last time come to an eighth of those held, the name index is merged whole (names
-// taken out stay in its pages until then), and the file is made anew by VACUUM should its
-// pages leave a thirty-second of it unused: an index of random keys (the sounds' bands) that
-// rescans add to fills its pages less than a fresh scan's sorted one, and no page-by-page
-// upkeep gives that back. Rescans of a few files leave little of that (a fresh scan of a
-// million voices leaves 1.5% of its pages unused, 42 rescans of 1% of the files 2.4%), so the
-// VACUUM, seconds long there, comes seldom; the look at the pages takes a fifteenth of it.
-// Free pages are given back once they are a sixteenth of the file.
+// taken out stay in its pages until then), the near-copy index is written anew without the
+// sounds no voice has any more, and the file is made anew by VACUUM should its pages leave a
+// thirty-second of it unused: an index of random keys (the voices by sound) that rescans add
+// to fills its pages less than a fresh scan's sorted one, and no page-by-page upkeep gives that
+// back. Rescans of a few files leave little of that (a fresh scan of a million voices leaves
+// 1.5% of its pages unused, 42 rescans of 1% of the files 2.4%), so the VACUUM, seconds long
+// there, comes seldom; the look at the pages takes a fifteenth of it. Free pages are given
+// back once they are a sixteenth of the file.
 void giveBackFreePages(Database& db) {
   constexpr std::int64_t kForgottenShare = 8;
   constexpr std::int64_t kUnusedShare = 32;
@@ -278,6 +279,7 @@ void giveBackFreePages(Database& db) {
     db.exec(
         "INSERT INTO voice_names(voice_names) VALUES ('optimize');"
         "UPDATE name_index_upkeep SET forgotten = 0");
+    near_copies::compactBands(db);
     transaction.commit();
     if (unusedInPages(db, kUnusedShare)) {
       db.exec("VACUUM");
@@ -493,16 +495,16 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
       return finish();
     }
 
-    Recorder recorder(db_);
     // A scan into an empty catalogue makes the index of the voices by sound once the voices
     // are in (row by row it costs more); any other keeps it, or makes it first should a stopped
-    // first scan have left it unmade: each batch's look for the sounds no voice has any more
-    // reads it.
-    if (db_.number("SELECT EXISTS (SELECT 1 FROM voices)") == 0) {
+    // first scan have left it unmade: the near-copy index asks it which sounds it holds.
+    const bool intoEmpty = db_.number("SELECT EXISTS (SELECT 1 FROM voices)") == 0;
+    if (intoEmpty) {
       catalogue_schema::dropSoundIndex(db_);
     } else {
       catalogue_schema::makeSoundIndex(db_);
     }
+    Recorder recorder(db_, intoEmpty);
     recorder.forget(gone);
     std::int64_t commits = countScanCommit(db_);
     transaction->commit();
@@ -537,9 +539,8 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     });
 
     begin();
-    // Made before the last batch, whose look for the sounds no voice has any more reads it.
-    catalogue_schema::makeSoundIndex(db_);
     recorder.writeBatch();
+    catalogue_schema::makeSoundIndex(db_);
     countScanCommit(db_);
     transaction->commit();
     return finish();

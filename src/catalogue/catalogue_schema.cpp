@@ -87,8 +87,8 @@ CREATE TABLE IF NOT EXISTS mark_tags(
 CREATE INDEX IF NOT EXISTS mark_tags_by_tag ON mark_tags(tag, sound_hash);
 )";
 
-// The voices of a sound, made with the near-copy tables below: the marks reach the voices of
-// their sounds through it too (find --tag, the orphans, the counts of tags).
+// The voices of a sound: the near-copy index asks it which sounds are held, and the marks reach
+// the voices of their sounds through it (find --tag, the orphans, the counts of tags).
 constexpr const char* kSoundIndex =
     "CREATE INDEX IF NOT EXISTS voices_by_sound ON voices(sound_hash)";
 
@@ -96,23 +96,6 @@ constexpr const char* kSoundIndex =
 bool kept(const std::string& table) {
   return table == "marks" || table == "mark_tags";
 }
-
-// The near-copy index (near_copies.h): every distinct sound once, with its hash and its bytes,
-// numbered in the order met so that the rows are appended; the voices of a sound; the hash of
-// each of its bands (near_copies::kBandsTable). The trigger notes the sounds of deleted voices,
-// so that the scan's end can drop the sounds no voice has any more.
-constexpr const char* kNearCopyTables = R"(
-CREATE TABLE sounds(
-  id INTEGER PRIMARY KEY,
-  hash INTEGER NOT NULL UNIQUE,
-  bytes BLOB NOT NULL
-);
-CREATE INDEX voices_by_sound ON voices(sound_hash);
-CREATE TABLE sounds_left(hash INTEGER PRIMARY KEY);
-CREATE TRIGGER voices_leave_sounds AFTER DELETE ON voices BEGIN
-  INSERT OR IGNORE INTO sounds_left(hash) VALUES (old.sound_hash);
-END;
-)";
 
 }  // namespace
 
@@ -153,7 +136,7 @@ void create(sqlite::Database& db, int version) {
   }
   db.exec(kTables);
   db.exec(kMarksTables);
-  db.exec(kNearCopyTables);
+  db.exec(kSoundIndex);
   db.exec(near_copies::kBandsTable);
 
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
@@ -162,7 +145,6 @@ void create(sqlite::Database& db, int version) {
 
 void dropSoundIndex(sqlite::Database& db) {
   db.exec("DROP INDEX IF EXISTS voices_by_sound");
-  near_copies::dropBands(db);
 }
 
 void makeSoundIndex(sqlite::Database& db) {
@@ -171,11 +153,6 @@ void makeSoundIndex(sqlite::Database& db) {
   const std::int64_t cache = db.number("PRAGMA cache_size");
   db.exec("PRAGMA cache_size = -4096");
   db.exec(kSoundIndex);
-  // The sort of the bands (nine rows a sound) takes a third of the time with helper threads.
-  const std::int64_t threads = db.number("PRAGMA threads");
-  db.exec("PRAGMA threads = 4");
-  near_copies::makeBands(db);
-  db.exec("PRAGMA threads = " + std::to_string(threads));
   db.exec("PRAGMA cache_size = " + std::to_string(cache));
 }
 

@@ -16,9 +16,9 @@ State stateOf(const sqlite::Database& db, int version);
 /// first.
 void create(sqlite::Database& db, int version);
 
-/// The index of the voices by sound and that of the sounds' bands go while a scan records many
-/// voices, and are made again at its end, or by the next scan should it stop first: made in
-/// one go, they cost a fraction of keeping them row by row.
+/// The index of the voices by sound goes while a scan records many voices, and is made again
+/// at its end, or by the next scan should it stop first: made in one go, it costs a fraction of
+/// keeping it row by row.
 void dropSoundIndex(sqlite::Database& db);
 void makeSoundIndex(sqlite::Database& db);
 

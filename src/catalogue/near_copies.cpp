@@ -4,9 +4,80 @@
 
 #include <algorithm>
 #include <bit>
-#include <vector>
+#include <cstring>
+#include <map>
 
 namespace zem::near_copies {
+namespace {
+
+constexpr int kBandBytes = 2;
+constexpr int kHashBytes = 8;
+
+void appendLittle(std::string& to, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) to.push_back(static_cast<char>((value >> (8 * i)) & 0xFFU));
+}
+
+std::uint64_t little(const std::uint8_t* from, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8U | from[i];
+  return value;
+}
+
+std::uint64_t littleAt(std::string_view from, std::size_t at, int bytes) {
+  return little(reinterpret_cast<const std::uint8_t*>(from.data() + at), bytes);
+}
+
+// The band hashes a chunk holds, band by band (each band's hashes of every sound of the
+// chunk), into `bands`, which a caller keeps from chunk to chunk.
+void readBands(std::string_view held, std::vector<std::uint16_t>& bands) {
+  bands.resize(held.size() / kBandBytes);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(bands.data(), held.data(), bands.size() * kBandBytes);
+  } else {
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+      bands[i] = static_cast<std::uint16_t>(littleAt(held, i * kBandBytes, kBandBytes));
+    }
+  }
+}
+
+std::vector<std::uint16_t> bandsOfChunk(std::string_view held) {
+  std::vector<std::uint16_t> bands;
+  readBands(held, bands);
+  return bands;
+}
+
+Bands bandsAt(const std::vector<std::uint16_t>& chunk, std::size_t sound) {
+  const std::size_t sounds = chunk.size() / kBands;
+  Bands bands{};
+  for (std::size_t b = 0; b < bands.size(); ++b) bands[b] = chunk[b * sounds + sound];
+  return bands;
+}
+
+// The sounds of a chunk (its band hashes read with readBands) whose hashes match at least
+// `sharedBands` of those given, by their places in the chunk. The sounds are counted in
+// blocks of a fixed length, band by band, which the compiler makes into vector code.
+void soundsSharing(const std::vector<std::uint16_t>& chunk, const Bands& bands, int sharedBands,
+                   std::vector<std::size_t>& found) {
+  constexpr std::size_t kBlock = 64;
+  const std::size_t count = chunk.size() / kBands;
+  for (std::size_t first = 0; first < count; first += kBlock) {
+    std::array<std::uint16_t, kBlock> shared{};
+    const std::size_t length = std::min(kBlock, count - first);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      const std::uint16_t* band = chunk.data() + b * count + first;
+      if (length == kBlock) {
+        for (std::size_t k = 0; k < kBlock; ++k) shared[k] += band[k] == bands[b] ? 1 : 0;
+      } else {
+        for (std::size_t k = 0; k < length; ++k) shared[k] += band[k] == bands[b] ? 1 : 0;
+      }
+    }
+    for (std::size_t k = 0; k < length; ++k) {
+      if (shared[k] >= sharedBands) found.push_back(first + k);
+    }
+  }
+}
+
+}  // namespace
 
 SoundBytes soundOf(const VoiceRecord& record) {
   SoundBytes sound;
@@ -24,100 +95,164 @@ int partStart(int part, int parts) {
   return part * kSoundLength / parts;
 }
 
-std::int64_t bandKey(const SoundBytes& sound, int band) {
-  const int start = partStart(band, kBands);
-  const auto length = static_cast<std::size_t>(partStart(band + 1, kBands) - start);
-  return static_cast<std::int64_t>(static_cast<std::uint32_t>(
-      XXH3_64bits_withSeed(sound.data() + start, length, static_cast<XXH64_hash_t>(band))));
-}
-
-namespace {
-
-// band_key(bytes, band) in SQL, for the index made in one pass.
-void bandKeyInSql(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
-  SoundBytes sound{};
-  const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(values[0]));
-  const auto size = static_cast<std::size_t>(sqlite3_value_bytes(values[0]));
-  if (bytes != nullptr) std::copy_n(bytes, std::min(size, sound.size()), sound.begin());
-  sqlite3_result_int64(context, bandKey(sound, sqlite3_value_int(values[1])));
-}
-
-}  // namespace
-
-bool haveBands(const sqlite::Database& db) {
-  return db.number("SELECT count(*) FROM sqlite_schema WHERE name = 'sound_bands'") > 0;
-}
-
-void dropBands(sqlite::Database& db) {
-  db.exec("DROP TABLE IF EXISTS sound_bands");
-}
-
-void makeBands(sqlite::Database& db) {
-  if (haveBands(db)) return;
-  if (sqlite3_create_function(db.handle(), "band_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                              nullptr, bandKeyInSql, nullptr, nullptr) != SQLITE_OK) {
-    throw sqlite::SqliteError(sqlite3_errcode(db.handle()), sqlite3_errmsg(db.handle()));
+Bands bandsOf(const std::uint8_t* sound) {
+  Bands bands{};
+  for (int band = 0; band < kBands; ++band) {
+    const int start = partStart(band, kBands);
+    const auto length = static_cast<std::size_t>(partStart(band + 1, kBands) - start);
+    bands[static_cast<std::size_t>(band)] = static_cast<std::uint16_t>(
+        XXH3_64bits_withSeed(sound + start, length, static_cast<XXH64_hash_t>(band)));
   }
-  db.exec(std::string(kBandsTable) +
-          "INSERT INTO sound_bands(band_key, sound) WITH RECURSIVE band(n) AS (SELECT 0 UNION "
-          "ALL SELECT n + 1 FROM band WHERE n + 1 < " +
-          std::to_string(kBands) +
-          ") SELECT band_key(s.bytes, band.n), s.id FROM sounds s, band ORDER BY 1, 2");
+  return bands;
 }
 
-SoundIndex::SoundIndex(sqlite::Database& db)
+std::vector<std::uint64_t> soundsSharingBands(const sqlite::Database& db, const Bands& bands,
+                                              int sharedBands) {
+  // The candidates' places, chunk by chunk; their hashes are read only for the chunks that
+  // hold one. The bands go straight into one buffer (length() reads no BLOB's pages).
+  std::map<std::int64_t, std::vector<std::size_t>> candidates;
+  sqlite::Statement chunks = db.prepare("SELECT chunk, length(bands) FROM sound_bands");
+  sqlite::BlobReader chunkBands(db, "sound_bands", "bands");
+  std::vector<std::uint16_t> held;
+  std::vector<std::size_t> inChunk;
+  while (chunks.step()) {
+    held.resize(static_cast<std::size_t>(chunks.integer(1)) / kBandBytes);
+    if (!chunkBands.read(chunks.integer(0), 0,
+                         {reinterpret_cast<std::uint8_t*>(held.data()), held.size() * kBandBytes})) {
+      continue;
+    }
+    if constexpr (std::endian::native != std::endian::little) {
+      for (std::uint16_t& band : held) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&band);
+        band = static_cast<std::uint16_t>(little(bytes, kBandBytes));
+      }
+    }
+    inChunk.clear();
+    soundsSharing(held, bands, sharedBands, inChunk);
+    if (!inChunk.empty()) candidates.emplace(chunks.integer(0), inChunk);
+  }
+  std::vector<std::uint64_t> found;
+  sqlite::BlobReader hashes(db, "sound_bands", "hashes");
+  for (const auto& [chunk, places] : candidates) {
+    for (const std::size_t s : places) {
+      std::array<std::uint8_t, kHashBytes> hash{};
+      if (hashes.read(chunk, s * kHashBytes, hash)) {
+        found.push_back(little(hash.data(), kHashBytes));
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+SoundIndex::SoundIndex(sqlite::Database& db, bool intoEmpty)
     : db_(db),
-      sound_(db.prepare("INSERT OR IGNORE INTO sounds(hash, bytes) VALUES (?1, ?2)")),
-      band_((db.exec("CREATE TEMP TABLE IF NOT EXISTS new_bands(band_key INTEGER, sound INTEGER)"),
-             db.prepare("INSERT INTO temp.new_bands(band_key, sound) VALUES (?1, ?2)"))) {}
-
-void SoundIndex::add(const SoundBytes& sound, std::uint64_t soundHash) {
-  sound_.bind(1, std::bit_cast<std::int64_t>(soundHash)).bindBlob(2, sound).run();
-  // A sound met before has its bands already.
-  if (sqlite3_changes(db_.handle()) == 0) return;
-  if (!bands_) bands_ = haveBands(db_);
-  if (!*bands_) return;
-  const std::int64_t id = db_.lastInsertId();
-  for (int band = 0; band < kBands; ++band) band_.bind(1, bandKey(sound, band)).bind(2, id).run();
+      intoEmpty_(intoEmpty),
+      heldBefore_(
+          db.prepare("SELECT EXISTS (SELECT 1 FROM voices WHERE sound_hash = ?1 AND id < ?2)")),
+      put_(db.prepare(
+          "INSERT OR REPLACE INTO sound_bands(chunk, bands, hashes) VALUES (?1, ?2, ?3)")) {
+  if (intoEmpty) db.exec("DELETE FROM sound_bands");
 }
 
-void SoundIndex::finish() {
-  if (!bands_) bands_ = haveBands(db_);
-  const bool bands = *bands_;
-  bands_.reset();
-  // The new bands go into the index in its own order: one after another, the pages fill as
-  // they would by appending, where row by row every band would land on a page of its own.
-  if (bands) {
-    db_.exec(
-        "INSERT OR IGNORE INTO sound_bands(band_key, sound) SELECT band_key, sound FROM "
-        "temp.new_bands ORDER BY band_key, sound;"
-        "DELETE FROM temp.new_bands;");
+void SoundIndex::add(std::uint64_t soundHash, const Bands& bands) {
+  batch_.emplace_back(soundHash, bands);
+}
+
+void SoundIndex::finish(std::int64_t firstId) {
+  std::sort(batch_.begin(), batch_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  batch_.erase(std::unique(batch_.begin(), batch_.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }),
+               batch_.end());
+  std::vector<std::pair<std::uint64_t, Bands>> fresh;
+  for (const auto& sound : batch_) {
+    bool held = false;
+    if (intoEmpty_) {
+      held = std::binary_search(added_.begin(), added_.end(), sound.first);
+    } else {
+      heldBefore_.bind(1, std::bit_cast<std::int64_t>(sound.first)).bind(2, firstId);
+      held = heldBefore_.step() && heldBefore_.integer(0) != 0;
+      heldBefore_.reset();
+    }
+    if (!held) fresh.push_back(sound);
   }
-  // The voices deleted during the scan left their sounds' hashes behind (a trigger keeps
-  // them); the sounds that no voice has now go, with their bands.
-  std::vector<std::pair<std::int64_t, SoundBytes>> unused;
+  batch_.clear();
+  if (intoEmpty_) {
+    const auto middle = static_cast<std::ptrdiff_t>(added_.size());
+    for (const auto& sound : fresh) added_.push_back(sound.first);
+    std::inplace_merge(added_.begin(), added_.begin() + middle, added_.end());
+  }
+  append(fresh);
+}
+
+void SoundIndex::append(const std::vector<std::pair<std::uint64_t, Bands>>& sounds) {
+  if (sounds.empty()) return;
+  if (!lastChunk_) {
+    sqlite::Statement last =
+        db_.prepare("SELECT chunk, bands, hashes FROM sound_bands ORDER BY chunk DESC LIMIT 1");
+    lastChunk_ = 0;
+    if (last.step()) {
+      lastChunk_ = last.integer(0);
+      lastBands_ = bandsOfChunk(last.blob(1));
+      lastHashes_ = last.blob(2);
+    }
+  }
+  // The chunk's bands, band by band, as they are being added to.
+  const std::size_t held = lastHashes_.size() / kHashBytes;
+  std::array<std::vector<std::uint16_t>, kBands> byBand;
+  for (std::size_t b = 0; b < byBand.size(); ++b) {
+    const auto first = lastBands_.begin() + static_cast<std::ptrdiff_t>(b * held);
+    byBand[b].assign(first, first + static_cast<std::ptrdiff_t>(held));
+  }
+  const auto put = [&] {
+    std::string bands;
+    for (const std::vector<std::uint16_t>& band : byBand) {
+      for (const std::uint16_t hash : band) appendLittle(bands, hash, kBandBytes);
+    }
+    put_.bind(1, *lastChunk_).bindBlob(2, bands).bindBlob(3, lastHashes_).run();
+    lastBands_.clear();
+    for (const std::vector<std::uint16_t>& band : byBand) {
+      lastBands_.insert(lastBands_.end(), band.begin(), band.end());
+    }
+  };
+  for (const auto& [hash, bands] : sounds) {
+    // Chunks are numbered from 1; none is there before the first sound.
+    if (*lastChunk_ == 0 || lastHashes_.size() == kChunkSounds * kHashBytes) {
+      if (*lastChunk_ != 0) put();
+      ++*lastChunk_;
+      for (std::vector<std::uint16_t>& band : byBand) band.clear();
+      lastHashes_.clear();
+    }
+    for (std::size_t b = 0; b < byBand.size(); ++b) byBand[b].push_back(bands[b]);
+    appendLittle(lastHashes_, hash, kHashBytes);
+  }
+  put();
+}
+
+void compactBands(sqlite::Database& db) {
+  std::vector<std::pair<std::uint64_t, Bands>> held;
   {
-    sqlite::Statement query = db_.prepare(
-        "SELECT s.id, s.bytes FROM sounds_left u JOIN sounds s ON s.hash = u.hash "
-        "WHERE NOT EXISTS (SELECT 1 FROM voices v WHERE v.sound_hash = u.hash)");
-    while (query.step()) {
-      SoundBytes sound{};
-      const std::string_view bytes = query.blob(1);
-      std::copy_n(bytes.begin(), std::min(bytes.size(), sound.size()), sound.begin());
-      unused.emplace_back(query.integer(0), sound);
+    sqlite::Statement chunks = db.prepare("SELECT bands, hashes FROM sound_bands");
+    sqlite::Statement voiced =
+        db.prepare("SELECT EXISTS (SELECT 1 FROM voices WHERE sound_hash = ?1)");
+    while (chunks.step()) {
+      const std::vector<std::uint16_t> bands = bandsOfChunk(chunks.blob(0));
+      const std::string_view hashes = chunks.blob(1);
+      const std::size_t count = std::min(bands.size() / kBands, hashes.size() / kHashBytes);
+      for (std::size_t s = 0; s < count; ++s) {
+        const std::uint64_t hash = littleAt(hashes, s * kHashBytes, kHashBytes);
+        voiced.bind(1, std::bit_cast<std::int64_t>(hash));
+        if (voiced.step() && voiced.integer(0) != 0) held.emplace_back(hash, bandsAt(bands, s));
+        voiced.reset();
+      }
     }
   }
-  sqlite::Statement dropSound = db_.prepare("DELETE FROM sounds WHERE id = ?1");
-  for (const auto& [id, sound] : unused) dropSound.bind(1, id).run();
-  if (bands && !unused.empty()) {
-    sqlite::Statement dropBand =
-        db_.prepare("DELETE FROM sound_bands WHERE band_key = ?1 AND sound = ?2");
-    for (const auto& [id, sound] : unused) {
-      for (int band = 0; band < kBands; ++band)
-        dropBand.bind(1, bandKey(sound, band)).bind(2, id).run();
-    }
-  }
-  db_.exec("DELETE FROM sounds_left");
+  // Written anew as a scan into an empty catalogue writes it, each sound once.
+  SoundIndex index(db, true);
+  for (const auto& [hash, bands] : held) index.add(hash, bands);
+  index.finish(0);
 }
 
 }  // namespace zem::near_copies

@@ -91,7 +91,7 @@ void addVoices(Source& source, Bytes bytes, const VoiceSources& sources) {
       voice.category = record[kCategoryByte];
       voice.soundHash = soundHash(record);
       voice.voiceHash = voiceHash(record);
-      std::copy_n(record + kSoundStart, voice.sound.size(), voice.sound.begin());
+      voice.bands = near_copies::bandsOf(record + kSoundStart);
       source.voices.push_back(std::move(voice));
     }
   }

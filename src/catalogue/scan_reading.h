@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/near_copies.h"
 #include "library/voice_record.h"
 
 // What a scan reads from one file on disk, on a worker thread: the voices of a voice, song or
@@ -22,7 +23,7 @@ struct Voice {
   int category = 0;
   std::uint64_t soundHash = 0;
   std::uint64_t voiceHash = 0;
-  std::array<std::uint8_t, kSoundLength> sound{};  ///< bytes 12 to 256
+  near_copies::Bands bands{};  ///< the hashes of the sound's bands, for the near-copy index
 };
 
 /// A voice, song or all file (inImage empty for the file itself), or a file or folder inside

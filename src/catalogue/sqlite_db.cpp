@@ -166,4 +166,32 @@ void Transaction::commit() {
   open_ = false;
 }
 
+ReadTransaction::ReadTransaction(const Database& db) : db_(db) {
+  db.number("BEGIN");
+}
+
+ReadTransaction::~ReadTransaction() {
+  // Nothing was written: the end of a reading cannot lose anything.
+  sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+BlobReader::BlobReader(const Database& db, std::string table, std::string column)
+    : db_(db.handle()), table_(std::move(table)), column_(std::move(column)) {}
+
+BlobReader::~BlobReader() {
+  sqlite3_blob_close(blob_);
+}
+
+bool BlobReader::read(std::int64_t row, std::size_t offset, std::span<std::uint8_t> into) {
+  const int opened = blob_ == nullptr ? sqlite3_blob_open(db_, "main", table_.c_str(),
+                                                          column_.c_str(), row, 0, &blob_)
+                                      : sqlite3_blob_reopen(blob_, row);
+  if (opened == SQLITE_ERROR) return false;  // no such row
+  check(db_, opened);
+  if (offset + into.size() > static_cast<std::size_t>(sqlite3_blob_bytes(blob_))) return false;
+  check(db_, sqlite3_blob_read(blob_, into.data(), static_cast<int>(into.size()),
+                               static_cast<int>(offset)));
+  return true;
+}
+
 }  // namespace zem::sqlite

@@ -95,4 +95,35 @@ class Transaction {
   bool open_ = true;
 };
 
+/// BEGIN, deferred: the statements until it ends read one state of the database, whatever other
+/// connections commit meanwhile. It ends when it goes.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(const Database& db);
+  ~ReadTransaction();
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  const Database& db_;
+};
+
+/// Reads a few bytes of one column's BLOB at a time, row after row, without reading the rest of
+/// the row's pages.
+class BlobReader {
+ public:
+  BlobReader(const Database& db, std::string table, std::string column);
+  ~BlobReader();
+  BlobReader(const BlobReader&) = delete;
+  BlobReader& operator=(const BlobReader&) = delete;
+  /// Fills `into` from the bytes at `offset` of the BLOB in the row; false when the row or the
+  /// bytes are not there.
+  bool read(std::int64_t row, std::size_t offset, std::span<std::uint8_t> into);
+
+ private:
+  sqlite3* db_;
+  std::string table_, column_;
+  sqlite3_blob* blob_ = nullptr;
+};
+
 }  // namespace zem::sqlite

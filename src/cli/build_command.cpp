@@ -67,11 +67,7 @@ ToolCommand addBuildCommand(CLI::App& program, const ToolContext& context) {
       ->type_name("FILE");
   command->add_flag("--force", options->force, "replace OUT when it is there");
   return {command, [&context, options] {
-            try {
-              build(context, *options);
-            } catch (const PickFailure& failure) {
-              return pickFailed(context, failure);
-            }
+            build(context, *options);
             return kToolDone;
           }};
 }

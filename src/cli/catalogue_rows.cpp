@@ -73,6 +73,15 @@ std::optional<FindQuery> narrowedQuery(const ToolContext& context, std::string t
   return query;
 }
 
+void noteUnread(const ToolContext& context, std::uint64_t soundsUnread) {
+  if (soundsUnread == 0) return;
+  const bool one = soundsUnread == 1;
+  context.err << "zemtool: " << soundsUnread << (one ? " sound" : " sounds")
+              << " not compared: " << (one ? "its" : "their")
+              << " files changed or are gone since the scan (zemtool scan brings the catalogue "
+                 "up to date)\n";
+}
+
 void addNarrowingOptions(CLI::App& command, std::string& category, std::string& in) {
   command.add_option("--category", category, "only voices of this category (Pf, Or, ...)")
       ->type_name("XX");

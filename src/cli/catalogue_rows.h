@@ -24,6 +24,10 @@ std::optional<Catalogue> openToolCatalogue(const ToolContext& context, Catalogue
 std::optional<FindQuery> narrowedQuery(const ToolContext& context, std::string text,
                                        const std::string& category, const std::string& in);
 
+/// A line on the error stream when a near-copy search could not compare some sounds, because
+/// each of their files changed or went since the scan.
+void noteUnread(const ToolContext& context, std::uint64_t soundsUnread);
+
 /// Adds --category XX and --in PATH to a subcommand.
 void addNarrowingOptions(CLI::App& command, std::string& category, std::string& in);
 

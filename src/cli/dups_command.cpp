@@ -32,6 +32,7 @@ int runNearDups(const ToolContext& context, const DupsOptions& options, const Ma
   if (!catalogue) return kToolFailed;
   const auto found = catalogue->nearCopies(*options.near, *narrowing);
   if (!found) return toolFailure(context, found.error().line);
+  noteUnread(context, found->soundsUnread);
   // Marks: the groups with a member whose sound has the marks asked for.
   std::vector<CatalogueVoice> voices;
   for (const std::vector<NearVoice>& members : found->groups) {

@@ -178,13 +178,7 @@ ToolCommand addFillCommand(CLI::App& program, const ToolContext& context) {
   command->add_option("--kits", options->kits, "take header and drum kits from this file")
       ->type_name("FILE");
   addRowFormOptions(*command, options->form);
-  return {command, [&context, options] {
-            try {
-              return fill(context, *options);
-            } catch (const PickFailure& stop) {
-              return pickFailed(context, stop);
-            }
-          }};
+  return {command, [&context, options] { return fill(context, *options); }};
 }
 
 }  // namespace zem

@@ -45,13 +45,9 @@ int markPicks(const ToolContext& context, const std::vector<std::string>& picks,
               const MarkChange& change) {
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadWrite);
   if (!catalogue) return kToolFailed;
-  try {
-    const std::vector<MarkedVoice> voices = markedVoices(context, *catalogue, picks);
-    const auto marked = catalogue->mark(voices, change);
-    if (!marked) return toolFailure(context, marked.error().line);
-  } catch (const PickFailure& stop) {
-    return pickFailed(context, stop);
-  }
+  const std::vector<MarkedVoice> voices = markedVoices(context, *catalogue, picks);
+  const auto marked = catalogue->mark(voices, change);
+  if (!marked) return toolFailure(context, marked.error().line);
   return kToolDone;
 }
 

@@ -8,15 +8,10 @@
 #include <system_error>
 #include <vector>
 
+#include "text/cp437.h"
+
 namespace zem {
 namespace {
-
-// The characters of a UTF-8 text: its bytes that begin one.
-std::size_t characterCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
-  }));
-}
 
 // The cells of the table's rows, kept in an unnamed temporary file until the widths of the
 // columns are known.
@@ -66,7 +61,7 @@ std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
     ++count;
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const std::string text = columns[c].text(row);
-      widths[c] = std::max(widths[c], characterCount(text));
+      widths[c] = std::max(widths[c], utf8CharacterCount(text));
       cells.put(text);
     }
   });
@@ -78,7 +73,7 @@ std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
     std::string text;
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const std::string content = cell(columns[c]);
-      const std::size_t length = characterCount(content);
+      const std::size_t length = utf8CharacterCount(content);
       const std::string padding(widths[c] > length ? widths[c] - length : 0, ' ');
       if (c > 0) text += "  ";
       text += columns[c].numeric ? padding + content : content + padding;
@@ -95,25 +90,26 @@ std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
   return count;
 }
 
-// The CSV header record alone.
-void writeCsvHeader(std::ostream& out, std::span<const RowColumn> columns) {
-  for (std::size_t c = 0; c < columns.size(); ++c)
-    out << (c > 0 ? "," : "") << csvField(columns[c].key);
+// One CSV record: a field of each column.
+void writeCsvRecord(std::ostream& out, std::span<const RowColumn> columns,
+                    const std::function<std::string(const RowColumn&)>& field) {
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (c > 0) out << ',';
+    out << csvField(field(columns[c]));
+  }
   out << "\r\n";
 }
 
+// The CSV header record alone.
+void writeCsvHeader(std::ostream& out, std::span<const RowColumn> columns) {
+  writeCsvRecord(out, columns, [](const RowColumn& c) { return std::string(c.key); });
+}
+
 std::uint64_t writeCsv(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed) {
-  const auto record = [&](const std::function<std::string(const RowColumn&)>& field) {
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (c > 0) out << ',';
-      out << csvField(field(columns[c]));
-    }
-    out << "\r\n";
-  };
   std::uint64_t count = 0;
   feed([&](std::size_t row) {
     if (count++ == 0) writeCsvHeader(out, columns);
-    record([row](const RowColumn& c) { return c.text(row); });
+    writeCsvRecord(out, columns, [row](const RowColumn& c) { return c.text(row); });
   });
   return count;
 }

@@ -38,15 +38,17 @@ int runSimilar(const ToolContext& context, const SimilarOptions& options) {
   const VoicePlace& place = picked.place;
   // The catalogue a #ID pick opened already, or opened now.
   Catalogue& catalogue = pickedFrom.catalogue();
-  auto near = catalogue.similar(near_copies::soundOf(record), options.maxDifference);
-  if (!near) return toolFailure(context, near.error().line);
+  auto found = catalogue.similar(near_copies::soundOf(record), options.maxDifference);
+  if (!found) return toolFailure(context, found.error().line);
+  noteUnread(context, found->soundsUnread);
+  std::vector<NearVoice>& near = found->voices;
   // The picked voice itself is no answer; its exact copies are, with no byte differing.
-  std::erase_if(*near, [&](const NearVoice& hit) {
+  std::erase_if(near, [&](const NearVoice& hit) {
     return pick.id ? hit.voice.id == *pick.id : samePlace(hit.voice.place, place);
   });
-  if (near->empty()) return kToolFoundNothing;
+  if (near.empty()) return kToolFoundNothing;
   std::vector<VoiceRow> rows;
-  for (const NearVoice& hit : *near) {
+  for (const NearVoice& hit : near) {
     if (rows.size() == static_cast<std::size_t>(options.limit)) break;
     rows.push_back(catalogueRow(hit.voice));
     rows.back().difference = hit.difference;
@@ -76,13 +78,7 @@ ToolCommand addSimilarCommand(CLI::App& program, const ToolContext& context) {
       ->type_name("N")
       ->check(CLI::Range(1, std::numeric_limits<int>::max()));
   addRowFormOptions(*similar, options->form);
-  return {similar, [&context, options] {
-            try {
-              return runSimilar(context, *options);
-            } catch (const PickFailure& failure) {
-              return pickFailed(context, failure);
-            }
-          }};
+  return {similar, [&context, options] { return runSimilar(context, *options); }};
 }
 
 }  // namespace zem

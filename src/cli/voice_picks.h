@@ -20,7 +20,7 @@
 namespace zem {
 
 /// Why a command stops: one line (empty when it is on the error stream already); nothing has
-/// been written.
+/// been written. zemtool tells it when a command throws it.
 struct PickFailure {
   std::string line;
 };

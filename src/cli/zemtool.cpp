@@ -18,6 +18,7 @@
 #include "cli/similar_command.h"
 #include "cli/tool_arguments.h"
 #include "cli/tool_command.h"
+#include "cli/voice_picks.h"
 
 namespace zem {
 namespace {
@@ -109,6 +110,8 @@ int runZemtool(std::span<const std::string_view> arguments, std::ostream& out, s
   int status = kToolFailed;
   try {
     status = command->run();
+  } catch (const PickFailure& failure) {
+    status = pickFailed(context, failure);
   } catch (const std::exception& error) {
     // Memory running out, mostly: one line, like every other failure.
     return toolFailure(context, error.what());

@@ -214,17 +214,17 @@ void findSimilarCommand(Librarian& librarian, Console& console) {
   const VoiceRecord& asked = librarian.store.voice(librarian.currentBank, selectedNumber(voice));
   const auto found = catalogue->similar(near_copies::soundOf(asked), *limit);
   if (searchFailed(console, *catalogue, found)) return;
+  const std::vector<NearVoice>& near = found->voices;
   std::vector<CatalogueVoice> hits;
   std::vector<int> differences;
-  for (std::size_t k = 0; k < std::min(found->size(), kMostHits); ++k) {
-    hits.push_back((*found)[k].voice);
-    differences.push_back((*found)[k].difference);
+  for (std::size_t k = 0; k < std::min(near.size(), kMostHits); ++k) {
+    hits.push_back(near[k].voice);
+    differences.push_back(near[k].difference);
   }
   offerHits(librarian, console, *catalogue,
             " Voices differing from voice " + std::to_string(selectedNumber(voice)) +
-                " in at most " + std::to_string(*limit) +
-                " bytes: " + std::to_string(found->size()),
-            found->size(), hits, differences);
+                " in at most " + std::to_string(*limit) + " bytes: " + std::to_string(near.size()),
+            near.size(), hits, differences);
 }
 
 }  // namespace zem

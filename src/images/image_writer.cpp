@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "images/mtools_copy.h"
 #include "images/short_names.h"
 #include "system/file_bytes.h"
+#include "system/file_errors.h"
 #include "system/safe_write.h"
 #include "system/temporary_file.h"
 
@@ -133,10 +133,10 @@ std::error_code writeIntoImage(const ImageTarget& target, Bytes bytes, ProgramRu
   const std::optional<std::string> name = keyboardShortName(target.name);
   if (!name) return makeImageError(ImageWriteFault::NotShortName);
   // A write-protected image is refused before mtools does any work for nothing.
-  if (files.mayWrite(target.image.c_str()) != 0) return {errno, std::generic_category()};
+  if (files.mayWrite(target.image.c_str()) != 0) return lastError();
   // Taken before the read: a change made after it shows at the replace.
   const std::optional<FileVersion> version = versionOf(target.image);
-  if (!version) return {errno, std::generic_category()};
+  if (!version) return lastError();
   FileBytes original = readWholeFile(target.image, kLargestImageSize);
   if (original.status != FileBytes::Status::Read) return original.error;
   const auto image = FatImage::parse(std::move(original.bytes));

@@ -1,5 +1,7 @@
 #include "images/long_names.h"
 
+#include "text/cp437.h"
+
 namespace zem {
 namespace {
 
@@ -7,25 +9,6 @@ constexpr char16_t kHighSurrogates = 0xD800;
 constexpr char16_t kLowSurrogates = 0xDC00;
 constexpr char16_t kPastSurrogates = 0xE000;
 constexpr char32_t kFirstPrintable = 0x20;
-
-void appendUtf8(std::string& out, char32_t point) {
-  const auto put = [&out](char32_t byte) { out.push_back(static_cast<char>(byte)); };
-  if (point < 0x80) {
-    put(point);
-  } else if (point < 0x800) {
-    put(0xC0 | (point >> 6));
-    put(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    put(0xE0 | (point >> 12));
-    put(0x80 | ((point >> 6) & 0x3F));
-    put(0x80 | (point & 0x3F));
-  } else {
-    put(0xF0 | (point >> 18));
-    put(0x80 | ((point >> 12) & 0x3F));
-    put(0x80 | ((point >> 6) & 0x3F));
-    put(0x80 | (point & 0x3F));
-  }
-}
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "slots/blank_image.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -13,7 +11,6 @@
 #include "slots/slot_folder.h"
 #include "slots/slot_names.h"
 #include "system/file_bytes.h"
-#include "system/file_moves.h"
 #include "system/temporary_file.h"
 #include "text/shown_path.h"
 #include "text/text_forms.h"
@@ -172,23 +169,15 @@ std::string makeBlankImage(const fs::path& folder, const BlankImageRequest& requ
   if (!isStandardBlank(file.path(), f)) {
     throw SlotError("mkfs.fat made no standard " + std::string(f.text) + " floppy");
   }
-  if (::fsync(file.fd()) != 0) {
-    throw SlotError(shownFolder + ": " + std::error_code(errno, std::generic_category()).message());
-  }
   // Each turn finds the name taken meanwhile; a folder of every slot ends the turns.
   for (int turn = 0; turn < kSlotCount; ++turn) {
     const SlotFolder slots = readSlotFolder(folder);
     const std::optional<int> slot = request.slot ? request.slot : slots.freeSlot();
     if (!slot) throw SlotError(shownFolder + ": every slot is taken");
     std::string name = slotName(*slot);
-    const std::error_code error = slots.taken(*slot)
-                                      ? std::make_error_code(std::errc::file_exists)
-                                      : moveWithoutReplacing(file.path(), folder / name);
-    if (!error) {
-      file.renamed();
-      syncFolder(folder);
-      return name;
-    }
+    const std::error_code error = slots.taken(*slot) ? std::make_error_code(std::errc::file_exists)
+                                                     : file.moveInPlace(folder / name);
+    if (!error) return name;
     if (error != std::errc::file_exists) {
       throw SlotError(shownPath((folder / name).string()) + ": " + error.message());
     }

@@ -14,6 +14,7 @@
 #include "slots/slot_names.h"
 #include "system/file_bytes.h"
 #include "system/file_descriptor.h"
+#include "system/file_errors.h"
 #include "system/file_moves.h"
 #include "system/temporary_file.h"
 #include "text/shown_path.h"
@@ -29,10 +30,6 @@ constexpr std::string_view kUndo = "undo";
 constexpr std::string_view kUndone = "undone";
 // Where the first image of a swap waits while the file system cannot swap two names at once.
 constexpr std::string_view kSwapPrefix = ".zembrava-swap-";
-
-std::string errorText(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
 
 bool isNamed(const fs::path& path) {
   std::error_code error;
@@ -133,12 +130,9 @@ void writePlan(const fs::path& folder, const std::vector<SlotStep>& steps, Tempo
   if (const std::error_code error = writeWholeFile(file.path(), bytes)) {
     throw SlotError(shown + ": " + error.message());
   }
-  if (::fsync(file.fd()) != 0) throw SlotError(shown + ": " + errorText(errno));
-  if (const std::error_code error = moveWithoutReplacing(file.path(), planPath(folder))) {
+  if (const std::error_code error = file.moveInPlace(planPath(folder))) {
     throw SlotError(shown + ": " + error.message());
   }
-  file.renamed();
-  syncFolder(folder);
 }
 
 // The left plan's file, locked for this run; none when there is no plan. SlotError when another
@@ -160,18 +154,18 @@ void markPlan(const fs::path& folder, std::string_view word) {
   syncFolder(folder);
   const std::string shown = shownPath(planPath(folder).string());
   const int fd = ::open(planPath(folder).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) throw SlotError(shown + ": " + errorText(errno));
+  if (fd < 0) throw SlotError(shown + ": " + lastError().message());
   const std::string line = std::string(word) + '\n';
   const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
                        ::fsync(fd) == 0;
-  const int error = errno;
+  const std::error_code error = lastError();
   ::close(fd);
-  if (!written) throw SlotError(shown + ": " + errorText(error));
+  if (!written) throw SlotError(shown + ": " + error.message());
 }
 
 void removePlan(const fs::path& folder) {
   if (::unlink(planPath(folder).c_str()) != 0) {
-    throw SlotError(shownPath(planPath(folder).string()) + ": " + errorText(errno));
+    throw SlotError(shownPath(planPath(folder).string()) + ": " + lastError().message());
   }
   syncFolder(folder);
 }

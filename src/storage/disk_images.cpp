@@ -10,14 +10,11 @@
 #include "images/boot_sector.h"
 #include "images/fat_layout.h"
 #include "system/file_descriptor.h"
+#include "system/file_errors.h"
 
 namespace zem {
 
 namespace {
-
-std::error_code lastError() {
-  return {errno, std::generic_category()};
-}
 
 // A plain file no larger than any image we read.
 bool plainFileOfAnImagesSize(const struct stat& info) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "system/file_errors.h"
 #include "system/file_moves.h"
 
 namespace zem {
@@ -23,10 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr int kLockAttempts = 10;
 constexpr int kMostUnreadableNames = 100;
-
-std::error_code lastError() {
-  return {errno, std::generic_category()};
-}
 
 bool sameFile(int fd, const fs::path& path) {
   struct stat held {};

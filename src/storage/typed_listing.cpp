@@ -9,22 +9,17 @@
 #include "storage/typed_places.h"
 #include "system/temporary_file.h"
 #include "text/cp437.h"
+#include "text/folder_and_name.h"
 #include "text/wildcard.h"
 
 namespace zem {
 namespace {
 
 /// A typed pattern's folder part (its slash kept) and its name part ("*" for none).
-struct PatternParts {
-  std::string_view folder;
-  std::string_view name;
-};
-
-PatternParts partsOf(std::string_view pattern) {
-  const std::size_t slash = pattern.rfind('/');
-  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::string_view name = pattern.substr(nameStart);
-  return {pattern.substr(0, nameStart), name.empty() ? std::string_view("*") : name};
+FolderAndName partsOf(std::string_view pattern) {
+  FolderAndName parts = folderAndName(pattern);
+  if (parts.name.empty()) parts.name = "*";
+  return parts;
 }
 
 FolderContents listImageFolder(const std::filesystem::path& imageFile, std::string_view inside,
@@ -69,7 +64,7 @@ FolderContents listFolder(std::string_view folder, std::string_view name, Images
 }  // namespace
 
 FolderContents listTypedPattern(std::string_view pattern, ImagesListed images) {
-  const PatternParts parts = partsOf(pattern);
+  const FolderAndName parts = partsOf(pattern);
   const std::optional<TypedPlace> folder = findTypedFolder(parts.folder);
   if (folder && folder->insideImage) {
     return listImageFolder(folder->file, *folder->insideImage, parts.name);

@@ -11,13 +11,6 @@
 #include "system/file_errors.h"
 
 namespace zem {
-namespace {
-
-std::error_code lastError() {
-  return {errno, std::generic_category()};
-}
-
-}  // namespace
 
 FileBytes readWholeFile(const std::filesystem::path& path, std::size_t limit) {
   // Without O_NONBLOCK a pipe would hold the program at the open; only plain files are read,
@@ -49,6 +42,16 @@ FileBytes readWholeFile(const std::filesystem::path& path, std::size_t limit) {
   return {FileBytes::Status::TooLarge, {}, std::make_error_code(std::errc::file_too_large)};
 }
 
+std::error_code writeAll(int fd, std::span<const std::uint8_t> bytes, const FileLayer& files) {
+  while (!bytes.empty()) {
+    const ssize_t put = files.write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? lastError() : std::make_error_code(std::errc::io_error);
+    bytes = bytes.subspan(static_cast<std::size_t>(put));
+  }
+  return {};
+}
+
 std::error_code writeWholeFile(const std::filesystem::path& path,
                                std::span<const std::uint8_t> bytes) {
   // As when reading: a pipe without a reader would hold the program at the open, and a
@@ -59,14 +62,7 @@ std::error_code writeWholeFile(const std::filesystem::path& path,
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return lastError();
   if (!S_ISREG(info.st_mode)) return std::make_error_code(std::errc::invalid_argument);
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(file.get(), bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return lastError();
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(put));
-  }
+  if (const std::error_code error = writeAll(file.get(), bytes)) return error;
   if (file.close() != 0) return lastError();
   return {};
 }

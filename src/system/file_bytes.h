@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "system/file_layer.h"
+
 namespace zem {
 
 /// The bytes of a whole file, or how reading it failed.
@@ -25,6 +27,11 @@ struct FileBytes {
 /// Reads a whole plain file in one go, if it is no longer than the limit. A longer one is read
 /// only up to the limit and one byte more, also when it grows while it is read.
 FileBytes readWholeFile(const std::filesystem::path& path, std::size_t limit);
+
+/// Writes the bytes whole to an open file, a write cut short by a signal carried on; the error
+/// if a write fails (io_error for one that takes no byte).
+std::error_code writeAll(int fd, std::span<const std::uint8_t> bytes,
+                         const FileLayer& files = FileLayer::system());
 
 /// Creates a file anew (replacing one of that name) with the bytes; the error if that fails.
 std::error_code writeWholeFile(const std::filesystem::path& path,

@@ -1,5 +1,7 @@
 #include "system/file_errors.h"
 
+#include <cerrno>
+
 #include "text/cp437.h"
 
 namespace zem {
@@ -14,6 +16,10 @@ class FileErrorCategory : public std::error_category {
 constexpr std::string_view kCut = "...";
 
 }  // namespace
+
+std::error_code lastError() {
+  return {errno, std::generic_category()};
+}
 
 std::error_code notRegularFileError() {
   static const FileErrorCategory category;

@@ -7,6 +7,9 @@
 
 namespace zem {
 
+/// The error errno holds now, as the system calls set it.
+std::error_code lastError();
+
 /// The error of an entry that is there but is neither a plain file nor a folder (a device, a
 /// pipe): "not a regular file".
 std::error_code notRegularFileError();

@@ -6,14 +6,13 @@
 
 #include <cerrno>
 
+#include "system/file_descriptor.h"
+#include "system/file_errors.h"
+
 namespace zem {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::error_code lastError() {
-  return {errno, std::generic_category()};
-}
 
 // The errors of a file system without the call or its flag.
 bool unsupported(int error) {
@@ -47,11 +46,9 @@ std::error_code exchangeFiles(const fs::path& a, const fs::path& b) {
   return lastError();
 }
 
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  static_cast<void>(::fsync(fd));
-  ::close(fd);
+void syncFolder(const fs::path& folder, const FileLayer& files) {
+  const FileDescriptor fd(files.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (fd) static_cast<void>(files.fsync(fd.get()));
 }
 
 }  // namespace zem

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "system/file_layer.h"
+
 namespace zem {
 
 /// Gives a file a new name in the same file system without ever replacing a file of that name:
@@ -18,6 +20,6 @@ std::error_code exchangeFiles(const std::filesystem::path& a, const std::filesys
 
 /// Makes the renames in a folder durable. Some file systems refuse to sync a folder; that
 /// changes nothing about the renames, so it is not an error.
-void syncFolder(const std::filesystem::path& folder);
+void syncFolder(const std::filesystem::path& folder, const FileLayer& files = FileLayer::system());
 
 }  // namespace zem

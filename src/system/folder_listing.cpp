@@ -6,6 +6,7 @@
 
 #include "system/file_lookup.h"
 #include "text/cp437.h"
+#include "text/folder_and_name.h"
 #include "text/text_forms.h"
 #include "text/wildcard.h"
 
@@ -21,12 +22,10 @@ struct SearchPlace {
 };
 
 SearchPlace searchPlace(std::string_view pattern) {
-  const std::size_t slash = pattern.rfind('/');
-  if (slash == std::string_view::npos) return {".", std::string(pattern)};
-  // The slash stays with the folder, so that "/x*" searches the root folder.
-  const std::string_view folder = pattern.substr(0, slash + 1);
-  const std::string_view name = pattern.substr(slash + 1);
-  // A folder alone lists everything in it.
+  const auto [folder, name] = folderAndName(pattern);
+  if (folder.empty()) return {".", std::string(pattern)};
+  // The slash stays with the folder, so that "/x*" searches the root folder; a folder alone
+  // lists everything in it.
   return {findExistingFile(folder).value_or(fs::path(cp437ToUtf8(folder))),
           std::string(name.empty() ? "*" : name)};
 }
@@ -53,9 +52,7 @@ FolderContents listMatching(std::string_view pattern) {
 
 void sortEntries(std::vector<FolderEntry>& entries) {
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-    const std::string upperA = upperCase(a.name);
-    const std::string upperB = upperCase(b.name);
-    return upperA != upperB ? upperA < upperB : a.name < b.name;
+    return caseBlindBefore(a.name, b.name);
   });
 }
 

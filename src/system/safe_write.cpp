@@ -8,20 +8,19 @@
 #include <cerrno>
 #include <string>
 
-#include "system/file_descriptor.h"
+#include "system/file_bytes.h"
+#include "system/file_errors.h"
 #include "system/file_lookup.h"
+#include "system/file_moves.h"
 #include "system/symbolic_links.h"
 #include "system/temporary_file.h"
 #include "text/cp437.h"
+#include "text/folder_and_name.h"
 
 namespace zem {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::error_code lastError() {
-  return {errno, std::generic_category()};
-}
 
 /// Refusals that errno has no fitting word for.
 enum class Refusal { Link = 1, ChangedMeanwhile };
@@ -43,16 +42,6 @@ std::error_code refusal(Refusal kind) {
 
 bool sameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-std::error_code writeAll(const FileLayer& files, int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = files.write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return put < 0 ? lastError() : std::make_error_code(std::errc::io_error);
-    bytes = bytes.subspan(static_cast<std::size_t>(put));
-  }
-  return {};
 }
 
 /// Whether the file holds exactly the bytes, read from its start. Each piece read is compared
@@ -88,22 +77,14 @@ std::error_code keepOwnerAndMode(const FileLayer& files, int fd, const struct st
   return {};
 }
 
-/// Makes the rename itself durable. The file is in place by now, and some file systems refuse
-/// to sync a folder, so a failure here changes nothing about the outcome.
-void syncFolder(const FileLayer& files, const fs::path& folder) {
-  const FileDescriptor fd(files.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (fd) files.fsync(fd.get());
-}
-
 /// The path a typed name means: an existing file that differs from it only in case, or else a
 /// new file in the folder the typed folder means.
 fs::path targetOf(std::string_view typedPath) {
   if (auto existing = findExistingFile(typedPath)) return *existing;
-  const std::size_t slash = typedPath.rfind('/');
-  if (slash == std::string_view::npos) return cp437ToUtf8(typedPath);
-  const std::string_view folder = typedPath.substr(0, slash + 1);
-  return findExistingFile(folder).value_or(fs::path(cp437ToUtf8(folder))) /
-         cp437ToUtf8(typedPath.substr(slash + 1));
+  const FolderAndName parts = folderAndName(typedPath);
+  if (parts.folder.empty()) return cp437ToUtf8(typedPath);
+  return findExistingFile(parts.folder).value_or(fs::path(cp437ToUtf8(parts.folder))) /
+         cp437ToUtf8(parts.name);
 }
 
 }  // namespace
@@ -156,7 +137,7 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
   if (replacing) {
     if (auto failed = keepOwnerAndMode(files, temporary.fd(), old)) return failed;
   }
-  if (auto failed = writeAll(files, temporary.fd(), bytes)) return failed;
+  if (auto failed = writeAll(temporary.fd(), bytes, files)) return failed;
   if (files.fsync(temporary.fd()) != 0) return lastError();
   if (auto failed = readsBack(files, temporary.fd(), bytes)) return failed;
   if (!temporary.close()) return lastError();
@@ -165,7 +146,7 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
   if (madeFrom && versionOf(target) != madeFrom) return changedMeanwhile();
   if (files.rename(temporary.path().c_str(), target.c_str()) != 0) return lastError();
   temporary.renamed();
-  syncFolder(files, folder);
+  syncFolder(folder, files);
   return {};
 }
 

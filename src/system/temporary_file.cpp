@@ -10,6 +10,9 @@
 #include <random>
 #include <string>
 
+#include "system/file_errors.h"
+#include "system/file_moves.h"
+
 namespace zem {
 namespace {
 
@@ -58,7 +61,7 @@ TemporaryFile::TemporaryFile(const FileLayer& files, const fs::path& folder) {
     path_ = folder / temporaryFileName(random());
     fd_ = FileDescriptor(files.open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd_) {
-      error_ = {errno, std::generic_category()};
+      error_ = lastError();
       if (error_ != std::errc::file_exists) break;
       continue;
     }
@@ -76,7 +79,7 @@ TemporaryFile::TemporaryFile(const FileLayer& files, const fs::path& folder) {
 bool TemporaryFile::lockAgainstSweeps() {
   lock_ = FileDescriptor(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
   if (!lock_) {
-    error_ = {errno, std::generic_category()};
+    error_ = lastError();
     return false;
   }
   while (::flock(lock_.get(), LOCK_EX) != 0) {
@@ -105,6 +108,14 @@ bool TemporaryFile::close() {
 
 void TemporaryFile::renamed() {
   removeOnSignal_.reset();
+}
+
+std::error_code TemporaryFile::moveInPlace(const fs::path& target) {
+  if (::fsync(fd_.get()) != 0) return lastError();
+  if (const std::error_code error = moveWithoutReplacing(path_, target)) return error;
+  renamed();
+  syncFolder(target.has_parent_path() ? target.parent_path() : fs::path("."));
+  return {};
 }
 
 void removeStaleTemporaryFiles(const fs::path& folder) {

@@ -35,6 +35,11 @@ class TemporaryFile {
   bool close();
   /// The file now stands under the target's name: it is no longer removed.
   void renamed();
+  /// Syncs the file, gives it the name `target` in its folder without ever replacing a file
+  /// there (file_exists when one is; see moveWithoutReplacing), and syncs the folder. The error
+  /// of the step that failed, when the file is still this one to remove; none once it is in
+  /// place. The lock stays until the end.
+  std::error_code moveInPlace(const std::filesystem::path& target);
 
  private:
   bool lockAgainstSweeps();

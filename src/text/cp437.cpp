@@ -1,5 +1,6 @@
 #include "text/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -72,20 +73,32 @@ std::optional<Decoded> decodeUtf8(std::string_view text) {
   return std::nullopt;
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t ch) {
+  const auto put = [&out](char32_t byte) { out.push_back(static_cast<char>(byte)); };
   if (ch < 0x80) {
-    out += static_cast<char>(ch);
+    put(ch);
   } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
+    put(0xC0 | (ch >> 6));
+    put(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    put(0xE0 | (ch >> 12));
+    put(0x80 | ((ch >> 6) & 0x3F));
+    put(0x80 | (ch & 0x3F));
   } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
+    put(0xF0 | (ch >> 18));
+    put(0x80 | ((ch >> 12) & 0x3F));
+    put(0x80 | ((ch >> 6) & 0x3F));
+    put(0x80 | (ch & 0x3F));
   }
 }
 
-}  // namespace
+std::size_t utf8CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+  }));
+}
 
 std::size_t utf8CharacterLength(std::string_view text) {
   if (text.empty()) return 0;

@@ -39,6 +39,12 @@ std::vector<ShownCharacter> shownCharacters(std::string_view utf8);
 /// UTF-8, become '?'.
 std::string utf8ToCp437(std::string_view text);
 
+/// Appends a Unicode character (up to U+10FFFF) as UTF-8.
+void appendUtf8(std::string& out, char32_t ch);
+
+/// The characters of a UTF-8 text: its bytes that begin one.
+std::size_t utf8CharacterCount(std::string_view text);
+
 /// The length in bytes of the whole, valid UTF-8 character the text starts with (overlong forms,
 /// surrogates and values past U+10FFFF are not valid); 0 when it starts with none.
 std::size_t utf8CharacterLength(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/folder_and_name.h"
 #include "text/text_forms.h"
 
 namespace zem {
@@ -65,26 +66,19 @@ std::string sharedPart(std::span<const NameCandidate> entries, std::string_view 
   return shared;
 }
 
-bool caseBlindBefore(const NameCandidate& a, const NameCandidate& b) {
-  const std::string upperA = upperCase(a.name);
-  const std::string upperB = upperCase(b.name);
-  return upperA != upperB ? upperA < upperB : a.name < b.name;
-}
-
 }  // namespace
 
 Completion completeName(std::string_view typed, const NameSource& source) {
-  const std::size_t slash = typed.rfind('/');
-  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::string_view folder = typed.substr(0, nameStart);
-  const std::string_view typedName = typed.substr(nameStart);
+  const auto [folder, typedName] = folderAndName(typed);
   std::vector<NameCandidate> fitting;
   for (NameCandidate& entry : source.entries(folder)) {
     if (fits(entry, typedName)) fitting.push_back(std::move(entry));
   }
   if (fitting.empty()) return {std::string(typed), {}};
   if (fitting.size() == 1) return {std::string(folder) + shownName(fitting.front()), {}};
-  std::sort(fitting.begin(), fitting.end(), caseBlindBefore);
+  std::sort(fitting.begin(), fitting.end(), [](const NameCandidate& a, const NameCandidate& b) {
+    return caseBlindBefore(a.name, b.name);
+  });
   Completion completion{std::string(folder) + sharedPart(fitting, typedName), {}};
   for (const NameCandidate& entry : fitting) completion.candidates.push_back(shownName(entry));
   return completion;

@@ -60,6 +60,12 @@ std::string upperCase(std::string_view text) {
   return out;
 }
 
+bool caseBlindBefore(std::string_view a, std::string_view b) {
+  const std::string upperA = upperCase(a);
+  const std::string upperB = upperCase(b);
+  return upperA != upperB ? upperA < upperB : a < b;
+}
+
 std::string fixedWidth(std::string_view text, std::size_t width) {
   std::string out(text.substr(0, std::min(text.size(), width)));
   out.resize(width, ' ');

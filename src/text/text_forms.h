@@ -23,6 +23,10 @@ int centreColumn(std::string_view text);
 /// Letters a to z as capitals; every other byte unchanged.
 std::string upperCase(std::string_view text);
 
+/// Whether a name goes before another in the order without regard to case (letters a to z as
+/// capitals), names that differ only in case in the order of their bytes.
+bool caseBlindBefore(std::string_view a, std::string_view b);
+
 /// A text padded with blanks or cut to a width.
 std::string fixedWidth(std::string_view text, std::size_t width);
 

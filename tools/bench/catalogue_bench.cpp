@@ -61,12 +61,13 @@ struct Options {
   fs::path folder;
   bool keep = false;
   bool makeOnly = false;  // makes the collection in the folder and stops there
+  bool cold = false;      // also the first scan and cat from a dropped page cache (root only)
 };
 
 [[noreturn]] void usage(const char* message) {
   std::fprintf(stderr,
                "catalogue_bench: %s\nusage: catalogue_bench [--voices N] [--runs N] "
-               "[--find-runs N] [--folder PATH] [--keep] [--make-only] [--zemtool PATH] "
+               "[--find-runs N] [--folder PATH] [--keep] [--make-only] [--cold] [--zemtool PATH] "
                "[--baseline-zemtool PATH]\n",
                message);
   std::exit(2);
@@ -85,8 +86,10 @@ Options parseOptions(int argc, char** argv) {
   options.folder = fs::temp_directory_path() / ("catalogue-bench-" + std::to_string(::getpid()));
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
-    if (option == "--keep" || option == "--make-only") {
-      (option == "--keep" ? options.keep : options.makeOnly) = true;
+    if (option == "--keep" || option == "--make-only" || option == "--cold") {
+      (option == "--keep"   ? options.keep
+       : option == "--cold" ? options.cold
+                            : options.makeOnly) = true;
       continue;
     }
     if (i + 1 >= argc) usage("this option takes a value");
@@ -320,6 +323,16 @@ double thinNearSeconds(int runs) {
   return zem::bench::median(times);
 }
 
+// Empties the system's page cache, so that the next reading comes from the disk; false when
+// that may not be done (it takes root).
+bool dropPageCache() {
+  ::sync();
+  std::FILE* caches = std::fopen("/proc/sys/vm/drop_caches", "w");
+  if (caches == nullptr) return false;
+  const bool written = std::fputs("3\n", caches) >= 0;
+  return std::fclose(caches) == 0 && written;
+}
+
 // The catalogue's files on disk, the database and its log.
 std::uintmax_t catalogueBytes(const fs::path& db) {
   std::uintmax_t bytes = 0;
@@ -447,6 +460,21 @@ int run(const Options& options) {
   const double cat = medianSeconds(options.runs, [&] { catAll(collection.paths); });
   if (readVoices != collection.voices) throw std::runtime_error("the reading missed voices");
 
+  // From a cold page cache, cat and the first scan turn about, each after the cache is emptied.
+  std::vector<double> coldScans;
+  std::vector<double> coldCats;
+  for (int r = 0; options.cold && r < options.runs; ++r) {
+    if (!dropPageCache()) {
+      std::printf("could not empty the page cache (it takes root): no cold-cache figures\n");
+      break;
+    }
+    const Clock::time_point start = Clock::now();
+    catAll(collection.paths);
+    coldCats.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    if (!dropPageCache()) break;
+    coldScans.push_back(firstScans(1, scan, db).seconds);
+  }
+
   // Each rescan paired with its anchor, run after run.
   std::vector<double> rescans;
   std::vector<double> walks;
@@ -547,6 +575,7 @@ int run(const Options& options) {
   // Marks: every tenth voice's sound (none of them a copy), tags t0 to t9 on a tenth of those
   // each, "few" on one in a hundred, a favourite one in four, ratings 0 to 5.
   double soundIndexBytes = 0;
+  double nearIndexBytes = 0;
   std::vector<zem::MarkedVoice> marked;
   for (long n = 0; n < collection.voices; n += 10) {
     const zem::VoiceRecord voice = collectionVoice(n);
@@ -572,6 +601,8 @@ int run(const Options& options) {
         "SELECT sum(pgsize) FROM dbstat WHERE name IN ('marks', 'mark_tags', 'mark_tags_by_tag')"));
     soundIndexBytes = static_cast<double>(
         raw.number("SELECT sum(pgsize) FROM dbstat WHERE name = 'voices_by_sound'"));
+    nearIndexBytes = static_cast<double>(
+        raw.number("SELECT sum(pgsize) FROM dbstat WHERE name = 'sound_bands'"));
   }
   auto reopened = zem::Catalogue::open(db, zem::Catalogue::Access::ReadOnly);
   if (!reopened) throw std::runtime_error(reopened.error().line);
@@ -682,7 +713,19 @@ int run(const Options& options) {
       {"marks' tables", "bytes/sound", marksBytes / static_cast<double>(marked.size()), "", true},
       {"index of the voices by sound (voices_by_sound)", "bytes/voice", soundIndexBytes / voices,
        "", true},
+      {"near-copy index (sound_bands)", "bytes/voice", nearIndexBytes / voices, "", true},
   };
+  std::vector<Row> coldRows;  // filled once, then only read
+  if (!coldScans.empty()) {
+    const double coldScan = zem::bench::median(coldScans);
+    const double coldCat = zem::bench::median(coldCats);
+    coldRows = {
+        {"first scan, cold cache", "s", coldScan, "", true},
+        {"cat of the same files, cold cache", "s", coldCat, "", true},
+        {"first scan / cat, cold cache", "ratio", coldScan / coldCat, "<= 1.5",
+         coldScan / coldCat <= 1.5},
+    };
+  }
   std::vector<Row> baselineRows;  // filled once, then only read
   if (!baselineTimes.empty()) {
     const double baselineScan = zem::bench::median(baselineTimes);
@@ -696,8 +739,8 @@ int run(const Options& options) {
     };
   }
   bool allMet = true;
-  for (const std::vector<Row>* table :
-       {&rows, static_cast<const std::vector<Row>*>(&baselineRows)}) {
+  for (const std::vector<Row>* table : {&rows, static_cast<const std::vector<Row>*>(&coldRows),
+                                        static_cast<const std::vector<Row>*>(&baselineRows)}) {
     for (const Row& row : *table) {
       printRow(row);
       allMet = allMet && row.met;
