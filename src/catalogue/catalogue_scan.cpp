@@ -265,9 +265,9 @@ bool unusedInPages(const Database& db, std::int64_t share) {
 // thirty-second of it unused: an index of random keys (the voices by sound) that rescans add
 // to fills its pages less than a fresh scan's sorted one, and no page-by-page upkeep gives that
 // back. Rescans of a few files leave little of that (a fresh scan of a million voices leaves
-// 1.5% of its pages unused, 42 rescans of 1% of the files 2.4%), so the VACUUM, seconds long
-// there, comes seldom; the look at the pages takes a fifteenth of it. Free pages are given
-// back once they are a sixteenth of the file.
+// 1.7% of its pages unused, 32 rescans of 1% of the files after a VACUUM 2.4%), so the VACUUM
+// comes seldom; the look at the pages takes a sixteenth of its time. Free pages are given back
+// once they are a sixteenth of the file.
 void giveBackFreePages(Database& db) {
   constexpr std::int64_t kForgottenShare = 8;
   constexpr std::int64_t kUnusedShare = 32;
