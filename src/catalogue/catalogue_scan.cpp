@@ -12,6 +12,7 @@
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/folder_walk.h"
 #include "catalogue/near_copies.h"
+#include "catalogue/path_range.h"
 #include "catalogue/scan_reading.h"
 #include "library/voice_record.h"
 #include "text/shown_path.h"
@@ -45,22 +46,8 @@ struct Known {
   bool retry() const { return problem && !image && sources == 0; }
 };
 
-// The paths under a root: the root itself, and from "ROOT/" to just before "ROOT0".
-struct Range {
-  std::string root;
-  std::string from;
-  std::string to;
-};
-
-Range rangeOf(const std::string& root) {
-  const std::string from = root.back() == '/' ? root : root + "/";
-  std::string to = from;
-  to.back() = '0';
-  return {root, from, to};
-}
-
 bool under(const std::string& path, const std::string& folder) {
-  const Range range = rangeOf(folder);
+  const PathRange range = pathRangeOf(folder);
   return path == folder || (path >= range.from && path < range.to);
 }
 
@@ -380,7 +367,7 @@ KnownFiles knownFiles(const Database& db, const std::vector<std::string>& roots)
       "SELECT id, path, size, mtime_ns, inode, image, problem FROM files "
       "WHERE path >= ?1 AND path < ?3 AND (path = ?1 OR path >= ?2) ORDER BY path");
   for (const std::string& root : roots) {
-    const Range range = rangeOf(root);
+    const PathRange range = pathRangeOf(root);
     files.bindBlob(1, range.root).bindBlob(2, range.from).bindBlob(3, range.to);
     while (files.step()) {
       Known& k = known.files.emplace_back();
