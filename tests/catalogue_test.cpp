@@ -260,6 +260,39 @@ TEST_F(CatalogueTest, RescanReadsOnlyWhatChangedAndForgetsWhatIsGone) {
   EXPECT_EQ(foundIds({"newl"}), (std::vector<std::int64_t>{1153 + 10, kNewline}));
 }
 
+// A file read again for its new time that holds the same voices keeps its rows, and its voices
+// their ids: a disk image, a voice file, an all file and the files that cannot be read alike.
+// Its new stat values are kept, so the next rescan reads nothing.
+TEST_F(CatalogueTest, FilesWithANewTimeAndTheSameVoicesKeepTheirRowsAndIds) {
+  rescan();
+  const std::vector<std::int64_t> before = foundIds({""});
+  ASSERT_EQ(before.size(), 896U);
+  const ToolRun dupsBefore = tool({"dups", "--json"});
+  std::size_t touched = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(collection.root)) {
+    if (!entry.is_regular_file() || entry.is_symlink()) continue;
+    std::error_code error;
+    std::filesystem::last_write_time(entry.path(),
+                                     entry.last_write_time() + std::chrono::seconds(10), error);
+    if (!error) ++touched;
+  }
+  const ScanSummary after = rescan();
+  EXPECT_EQ(after.filesRead, touched);
+  EXPECT_EQ(after.voices, 896U);
+  EXPECT_EQ(foundIds({""}), before);
+  EXPECT_EQ(tool({"dups", "--json"}).out, dupsBefore.out);
+  EXPECT_EQ(rescan().filesRead, 0U);
+  // One byte of a voice's name changed: that file's voices are new ones (Warm Pad was 129).
+  const std::filesystem::path strings = collection.root / "a/strings.a1v";
+  FileBytes bytes = readWholeFile(strings, 1 << 20);
+  bytes.bytes[voice_file::kRecords.offset] ^= 0x20;
+  ASSERT_FALSE(writeWholeFile(strings, bytes.bytes));
+  std::filesystem::last_write_time(
+      strings, std::filesystem::last_write_time(strings) + std::chrono::seconds(20));
+  EXPECT_EQ(rescan().filesRead, 1U);
+  EXPECT_EQ(foundIds({"warm pad"}), (std::vector<std::int64_t>{896 + 1, kLowerPad}));
+}
+
 TEST_F(CatalogueTest, ARescanOfRootsSideBySideKnowsEveryFile) {
   // "x b/" comes before "x/" in path order, though "x" is the first root.
   const std::filesystem::path x = work.path() / "x";

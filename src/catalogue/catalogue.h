@@ -118,7 +118,8 @@ class Catalogue {
   /// Walks the roots and records every voice, committing in batches, each file whole in one,
   /// so that a stopped scan keeps the batches it committed: files whose size, modification
   /// time and inode are unchanged are not read again, changed files are read and their voices
-  /// replaced, files under the roots that are gone are forgotten. Never writes into the
+  /// replaced (unless they are the same voices, which keep their rows), files under the roots
+  /// that are gone are forgotten. Never writes into the
   /// scanned folders, and passes over the catalogue's own files.
   Expected<ScanSummary, CatalogueError> scan(const ScanRequest& request);
 

@@ -98,6 +98,11 @@ struct ReadMet {
   std::optional<std::int64_t> oldId;  // the file's row from before, replaced by this one
 };
 
+// Whether a column holds the problem (NULL for none, as an empty one).
+bool sameProblem(const Statement& row, int column, const std::string& problem) {
+  return row.isNull(column) ? problem.empty() : row.text(column) == problem;
+}
+
 // Writes what the scan read, batch by batch, with statements prepared once.
 class Recorder {
  public:
@@ -111,6 +116,12 @@ class Recorder {
         set_(db.prepare(setInsert())),
         lastIdIs_(db.prepare("UPDATE last_voice_id SET id = ?1")),
         forgotten_(db.prepare("UPDATE name_index_upkeep SET forgotten = forgotten + ?1")),
+        oldFile_(db.prepare("SELECT image, problem FROM files WHERE id = ?1")),
+        oldSources_(db.prepare("SELECT id, in_image, problem, voice_count FROM sources WHERE "
+                               "file_id = ?1 ORDER BY id")),
+        oldVoices_(db.prepare("SELECT set_number, position, voice_hash FROM voices WHERE source_id "
+                              "= ?1 ORDER BY id")),
+        restat_(db.prepare("UPDATE files SET size = ?2, mtime_ns = ?3, inode = ?4 WHERE id = ?1")),
         db_(db),
         sounds_(db, intoEmpty),
         lastId_(std::max(db.number("SELECT id FROM last_voice_id"),
@@ -144,8 +155,19 @@ class Recorder {
            (!batch_.empty() && std::chrono::steady_clock::now() - batchStart_ >= kBatchTime);
   }
 
-  /// Writes the batch's files in the caller's transaction, each in place of its old row.
+  /// Writes the batch's files in the caller's transaction, each in place of its old row. A file
+  /// read again that holds what the catalogue holds of it (a new time on the same voices) keeps
+  /// its rows, and its voices their ids: only its stat values are new.
   void writeBatch() {
+    std::erase_if(batch_, [this](const ReadMet& read) {
+      if (!read.oldId || !holdsAlready(*read.oldId, read.file)) return false;
+      restat_.bind(1, *read.oldId)
+          .bind(2, static_cast<std::int64_t>(read.met->size))
+          .bind(3, read.met->mtimeNs)
+          .bind(4, static_cast<std::int64_t>(read.met->inode))
+          .run();
+      return true;
+    });
     std::vector<std::int64_t> replaced;
     for (const ReadMet& read : batch_) {
       if (read.oldId) replaced.push_back(*read.oldId);
@@ -160,6 +182,45 @@ class Recorder {
   }
 
  private:
+  // Whether the catalogue's rows of the file are what the file now gives: the same kind and
+  // problem, the same sources in order, and in each the same voices (their places and the hashes
+  // of all their bytes) in order.
+  bool holdsAlready(std::int64_t fileId, const scan::ReadFile& file) {
+    oldFile_.bind(1, fileId);
+    const bool same = oldFile_.step() && (oldFile_.integer(0) != 0) == file.image &&
+                      sameProblem(oldFile_, 1, file.problem);
+    oldFile_.reset();
+    if (!same) return false;
+    std::size_t next = 0;
+    bool sources = true;
+    oldSources_.bind(1, fileId);
+    while (sources && oldSources_.step()) {
+      sources = next < file.sources.size() && sameSource(oldSources_, file.sources[next]);
+      ++next;
+    }
+    oldSources_.reset();
+    return sources && next == file.sources.size();
+  }
+
+  bool sameSource(const Statement& row, const scan::Source& source) {
+    if (row.blob(1) != source.inImage || !sameProblem(row, 2, source.problem) ||
+        row.integer(3) != static_cast<std::int64_t>(source.voices.size())) {
+      return false;
+    }
+    std::size_t next = 0;
+    bool same = true;
+    oldVoices_.bind(1, row.integer(0));
+    while (same && oldVoices_.step()) {
+      const scan::Voice* voice = next < source.voices.size() ? &source.voices[next] : nullptr;
+      same = voice != nullptr && oldVoices_.integer(0) == voice->set &&
+             oldVoices_.integer(1) == voice->position &&
+             std::bit_cast<std::uint64_t>(oldVoices_.integer(2)) == voice->voiceHash;
+      ++next;
+    }
+    oldVoices_.reset();
+    return same && next == source.voices.size();
+  }
+
   // The one place where what is indexed from the voices is filled, once a batch's rows are in:
   // the batch's voices hold the ids from firstId to lastId, one after another in place order
   // (batch_ still holds them as read). The names go into the trigram index with one statement
@@ -227,6 +288,7 @@ class Recorder {
   }
 
   Statement index_, file_, source_, set_, lastIdIs_, forgotten_;
+  Statement oldFile_, oldSources_, oldVoices_, restat_;
   Database& db_;
   near_copies::SoundIndex sounds_;
   // The voices of a scan get the ids after the highest ever given, one after another.

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -419,6 +420,41 @@ std::vector<std::string> touchOneInAHundred(const std::vector<std::string>& path
   return touched;
 }
 
+// The case of the first letter of the first voice's name turned in every hundredth plain
+// voice file (the images left alone), so that a rescan replaces their voices; done twice, the
+// files are as they were. The files so changed.
+std::vector<std::string> renameOneInAHundred(const std::vector<std::string>& paths, int round) {
+  std::vector<std::string> changed;
+  for (std::size_t i = static_cast<std::size_t>(round) % 100; i < paths.size(); i += 100) {
+    if (fs::file_size(paths[i]) != zem::voice_file::kSizeWithoutElements) continue;
+    zem::FileBytes file = zem::readWholeFile(paths[i], zem::voice_file::kSizeWithoutElements);
+    file.bytes.at(zem::voice_file::kRecords.offset) ^= 0x20;
+    if (zem::writeWholeFile(paths[i], file.bytes)) throw std::runtime_error("cannot write");
+    fs::last_write_time(paths[i],
+                        fs::file_time_type::clock::now() + std::chrono::seconds(round + 1));
+    changed.push_back(paths[i]);
+  }
+  return changed;
+}
+
+// The median time of a rescan after each change and that of its anchor, the walk and cat of
+// the files changed, run after run.
+std::pair<double, double> rescansAfter(int runs, const std::vector<std::string>& scan,
+                                       const fs::path& folder,
+                                       const std::function<std::vector<std::string>(int)>& change) {
+  std::vector<double> rescans;
+  std::vector<double> anchors;
+  for (int r = 0; r < runs; ++r) {
+    const std::vector<std::string> changed = change(r);
+    rescans.push_back(runChild(scan).seconds);
+    const Clock::time_point start = Clock::now();
+    runChild(statWalk(folder));
+    catAll(changed);
+    anchors.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return {zem::bench::median(rescans), zem::bench::median(anchors)};
+}
+
 int run(const Options& options) {
   fs::remove_all(options.folder);
   const fs::path collectionFolder = options.folder / "collection";
@@ -478,22 +514,19 @@ int run(const Options& options) {
   // Each rescan paired with its anchor, run after run.
   std::vector<double> rescans;
   std::vector<double> walks;
-  std::vector<double> touchedRescans;
-  std::vector<double> walkAndCats;
   for (int r = 0; r < options.runs; ++r) {
     rescans.push_back(runChild(scan).seconds);
     walks.push_back(runChild(statWalk(collectionFolder)).seconds);
-    const std::vector<std::string> touched = touchOneInAHundred(collection.paths, r);
-    touchedRescans.push_back(runChild(scan).seconds);
-    const Clock::time_point start = Clock::now();
-    runChild(statWalk(collectionFolder));
-    catAll(touched);
-    walkAndCats.push_back(std::chrono::duration<double>(Clock::now() - start).count());
   }
   const double rescan = zem::bench::median(rescans);
   const double walk = zem::bench::median(walks);
-  const double touchedRescan = zem::bench::median(touchedRescans);
-  const double walkAndCat = zem::bench::median(walkAndCats);
+  const auto [touchedRescan, walkAndCat] =
+      rescansAfter(options.runs, scan, collectionFolder,
+                   [&](int r) { return touchOneInAHundred(collection.paths, r); });
+  // Each round's files are changed twice, back as they were by the second.
+  const auto [changedRescan, walkAndCatChanged] =
+      rescansAfter(2 * options.runs, scan, collectionFolder,
+                   [&](int r) { return renameOneInAHundred(collection.paths, r / 2); });
 
   // The commands against the sqlite3 shell running the same query, output to /dev/null.
   const std::string sqlite3 = "/usr/bin/sqlite3";
@@ -650,6 +683,8 @@ int run(const Options& options) {
       {"stat walk and cat of the touched files", "s", walkAndCat, "", true},
       {"rescan 1% / (walk + cat)", "ratio", touchedRescan / walkAndCat, "<= 2",
        touchedRescan / walkAndCat <= 2},
+      {"rescan, 1% of the files changed (a name's letter)", "s", changedRescan, "", true},
+      {"rescan 1% changed / (walk + cat)", "ratio", changedRescan / walkAndCatChanged, "", true},
       {"first scan / cat", "ratio", firstScan / cat, "<= 4", firstScan / cat <= 4},
       {"find \"" + rare + "\" (" + std::to_string(rareHits) + " hits), query", "ms",
        findRare * 1000, "< 20 ms", findRare < 0.020},
