@@ -179,25 +179,31 @@ Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sou
     // The sounds within the limit and their differences.
     std::vector<std::pair<std::uint64_t, int>> within;
     if (maxDifference < near_copies::kBands) {
-      // A sound within the limit shares at least kBands - maxDifference bands with this one;
-      // each candidate is read from the file of one of its voices.
+      // A sound within the limit shares at least kBands - maxDifference bands with this one.
+      // Each candidate is read from the file of its first voice, the files in order (an image
+      // once for its candidates), or should that file have changed, of another of its voices.
       const std::vector<std::uint64_t> candidates = near_copies::soundsSharingBands(
           db_, near_copies::bandsOf(sound.data()), near_copies::kBands - maxDifference);
       Statement places = db_.prepare("SELECT " + std::string(kPlaceColumns) + kVoiceTables +
                                      "WHERE v.sound_hash = ?1");
-      SoundReader reader;
+      std::vector<std::pair<VoicePlace, std::uint64_t>> firsts;
       for (const std::uint64_t hash : candidates) {
         places.bind(1, std::bit_cast<std::int64_t>(hash));
-        bool voiced = false;
-        std::optional<VoiceRecord> record;
-        while (!record && places.step()) {
-          voiced = true;
-          record = reader.read(placeOfRow(places, 0), hash);
-        }
+        // A sound that no voice has any more is no candidate.
+        if (places.step()) firsts.emplace_back(placeOfRow(places, 0), hash);
+        places.reset();
+      }
+      std::sort(firsts.begin(), firsts.end(), [](const auto& x, const auto& y) {
+        return std::tie(x.first.file, x.first.inImage) < std::tie(y.first.file, y.first.inImage);
+      });
+      SoundReader reader;
+      for (const auto& [first, hash] : firsts) {
+        std::optional<VoiceRecord> record = reader.read(first, hash);
+        places.bind(1, std::bit_cast<std::int64_t>(hash));
+        while (!record && places.step()) record = reader.read(placeOfRow(places, 0), hash);
         places.reset();
         if (!record) {
-          // A sound that no voice has any more is no answer; one whose files changed is.
-          if (voiced) ++found.soundsUnread;
+          ++found.soundsUnread;
           continue;
         }
         const int difference = soundDifference(asked, *record);
