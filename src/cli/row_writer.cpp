@@ -91,13 +91,34 @@ std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
 }
 
 // One CSV record: a field of each column.
+// A field as CSV writes it, after the record so far: in double quotes, each quote doubled, when
+// it holds a comma, a quote or a line end.
+void appendCsvField(std::string& record, std::string_view text) {
+  const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (!quoted) {
+    record += text;
+    return;
+  }
+  record += '"';
+  for (const char c : text) {
+    if (c == '"') record += '"';
+    record += c;
+  }
+  record += '"';
+}
+
+// A record goes out whole, in one write to the stream.
 void writeCsvRecord(std::ostream& out, std::span<const RowColumn> columns,
                     const std::function<std::string(const RowColumn&)>& field) {
+  std::string record;
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (c > 0) out << ',';
-    out << csvField(field(columns[c]));
+    if (c > 0) record += ',';
+    appendCsvField(record, field(columns[c]));
   }
-  out << "\r\n";
+  record += "\r\n";
+  out << record;
 }
 
 // The CSV header record alone.
@@ -164,13 +185,9 @@ std::uint64_t writeJsonLines(std::ostream& out, std::span<const RowColumn> colum
 }  // namespace
 
 std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
+  std::string field;
+  appendCsvField(field, text);
+  return field;
 }
 
 std::uint64_t writeRows(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed,

@@ -1,6 +1,7 @@
 #include "cli/voice_rows.h"
 
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -55,6 +56,25 @@ void addMarkColumns(const std::function<const VoiceRow&(std::size_t)>& rowAt, Ro
                      true, true});
 }
 
+// The shown form of the last path asked for, kept: the voices of one file come one after
+// another, and showing a path looks at every byte of it.
+class ShownPaths {
+ public:
+  const std::string& of(const std::string& path) {
+    if (!known_ || path != path_) {
+      path_ = path;
+      shown_ = shownPath(path);
+      known_ = true;
+    }
+    return shown_;
+  }
+
+ private:
+  bool known_ = false;
+  std::string path_;
+  std::string shown_;
+};
+
 // The columns the rows need in a form, in the order they stand: the table shows the place as
 // one path, the CSV and JSON forms give the file and the path inside the image fields of their
 // own. A JSON object gives null for a value the row lacks (no set outside song and all files,
@@ -86,7 +106,9 @@ std::vector<RowColumn> columnsFor(const RowStream& has,
   if (form == RowForm::Table) {
     columns.push_back({"File", "file", of(placeText), false, false, kWidestPlace});
   } else {
-    columns.push_back({"File", "file", of([](const VoiceRow& r) { return shownPath(r.file); })});
+    auto files = std::make_shared<ShownPaths>();
+    columns.push_back(
+        {"File", "file", of([files](const VoiceRow& r) { return files->of(r.file); })});
     columns.push_back({"Image path", "image_path",
                        of([](const VoiceRow& r) { return shownPath(r.inImage); }), false, true});
   }
