@@ -27,22 +27,21 @@ std::uint64_t littleAt(std::string_view from, std::size_t at, int bytes) {
   return little(reinterpret_cast<const std::uint8_t*>(from.data() + at), bytes);
 }
 
-// The band hashes a chunk holds, band by band (each band's hashes of every sound of the
-// chunk), into `bands`, which a caller keeps from chunk to chunk.
-void readBands(std::string_view held, std::vector<std::uint16_t>& bands) {
-  bands.resize(held.size() / kBandBytes);
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(bands.data(), held.data(), bands.size() * kBandBytes);
-  } else {
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-      bands[i] = static_cast<std::uint16_t>(littleAt(held, i * kBandBytes, kBandBytes));
+// Band hashes read as the bytes lie (little-endian) made numbers of this machine's order.
+void fromLittleEndian(std::vector<std::uint16_t>& bands) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (std::uint16_t& band : bands) {
+      band = static_cast<std::uint16_t>(
+          little(reinterpret_cast<const std::uint8_t*>(&band), kBandBytes));
     }
   }
 }
 
+// The band hashes a chunk holds, band by band: each band's hashes of every sound of the chunk.
 std::vector<std::uint16_t> bandsOfChunk(std::string_view held) {
-  std::vector<std::uint16_t> bands;
-  readBands(held, bands);
+  std::vector<std::uint16_t> bands(held.size() / kBandBytes);
+  std::memcpy(bands.data(), held.data(), bands.size() * kBandBytes);
+  fromLittleEndian(bands);
   return bands;
 }
 
@@ -53,7 +52,7 @@ Bands bandsAt(const std::vector<std::uint16_t>& chunk, std::size_t sound) {
   return bands;
 }
 
-// The sounds of a chunk (its band hashes read with readBands) whose hashes match at least
+// The sounds of a chunk (its band hashes as bandsOfChunk gives them) whose hashes match at least
 // `sharedBands` of those given, by their places in the chunk. The sounds are counted in
 // blocks of a fixed length, band by band, which the compiler makes into vector code.
 void soundsSharing(const std::vector<std::uint16_t>& chunk, const Bands& bands, int sharedBands,
@@ -117,16 +116,12 @@ std::vector<std::uint64_t> soundsSharingBands(const sqlite::Database& db, const 
   std::vector<std::size_t> inChunk;
   while (chunks.step()) {
     held.resize(static_cast<std::size_t>(chunks.integer(1)) / kBandBytes);
-    if (!chunkBands.read(chunks.integer(0), 0,
-                         {reinterpret_cast<std::uint8_t*>(held.data()), held.size() * kBandBytes})) {
+    if (!chunkBands.read(
+            chunks.integer(0), 0,
+            {reinterpret_cast<std::uint8_t*>(held.data()), held.size() * kBandBytes})) {
       continue;
     }
-    if constexpr (std::endian::native != std::endian::little) {
-      for (std::uint16_t& band : held) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&band);
-        band = static_cast<std::uint16_t>(little(bytes, kBandBytes));
-      }
-    }
+    fromLittleEndian(held);
     inChunk.clear();
     soundsSharing(held, bands, sharedBands, inChunk);
     if (!inChunk.empty()) candidates.emplace(chunks.integer(0), inChunk);
