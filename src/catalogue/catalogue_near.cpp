@@ -42,6 +42,8 @@ struct SoundsAmong {
 constexpr const char* kPlaceColumns = "f.path, s.in_image, v.set_number, v.position";
 constexpr const char* kVoiceTables =
     " FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
+// The conditions of every voice.
+constexpr const char* kEveryVoice = "WHERE 1";
 
 VoicePlace placeOfRow(const Statement& row, int first) {
   return {std::string(row.blob(first)), std::string(row.blob(first + 1)),
@@ -92,32 +94,46 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> pairsSharingAPart(
 // whose leader is within the limit, or leads a group of its own.
 void groupSounds(const std::vector<Sound>& sounds, const std::vector<SoundPair>& within,
                  std::vector<std::uint32_t>& leaderOf, std::vector<int>& differenceOf) {
-  std::vector<std::vector<std::pair<std::uint32_t, int>>> near(sounds.size());
+  // Each pair both ways, by its first sound: the near sounds of each sound that has any, held
+  // only for those (a list for every sound would take more than the pairs of a million).
+  struct Near {
+    std::uint32_t sound;
+    std::uint32_t other;
+    int difference;
+  };
+  std::vector<Near> near;
+  near.reserve(2 * within.size());
   for (const SoundPair& pair : within) {
-    near[pair.a].emplace_back(pair.b, pair.difference);
-    near[pair.b].emplace_back(pair.a, pair.difference);
+    near.push_back({pair.a, pair.b, pair.difference});
+    near.push_back({pair.b, pair.a, pair.difference});
   }
-  std::vector<std::uint32_t> order;
-  for (std::uint32_t i = 0; i < sounds.size(); ++i) {
-    if (!near[i].empty()) order.push_back(i);
+  std::sort(near.begin(), near.end(),
+            [](const Near& x, const Near& y) { return x.sound < y.sound; });
+  std::vector<std::pair<std::size_t, std::size_t>> order;  // where each sound's near ones lie
+  for (std::size_t first = 0; first < near.size();) {
+    std::size_t end = first + 1;
+    while (end < near.size() && near[end].sound == near[first].sound) ++end;
+    order.emplace_back(first, end);
+    first = end;
   }
-  std::sort(order.begin(), order.end(), [&sounds](std::uint32_t x, std::uint32_t y) {
-    return sounds[x].firstId < sounds[y].firstId;
+  std::sort(order.begin(), order.end(), [&](const auto& x, const auto& y) {
+    return sounds[near[x.first].sound].firstId < sounds[near[y.first].sound].firstId;
   });
   leaderOf.resize(sounds.size());
   for (std::uint32_t i = 0; i < sounds.size(); ++i) leaderOf[i] = i;
   differenceOf.assign(sounds.size(), 0);
   std::vector<bool> decided(sounds.size(), false);
-  for (const std::uint32_t s : order) {
-    const std::pair<std::uint32_t, int>* best = nullptr;
-    for (const auto& other : near[s]) {
-      const std::uint32_t t = other.first;
+  for (const auto& [first, end] : order) {
+    const std::uint32_t s = near[first].sound;
+    const Near* best = nullptr;
+    for (std::size_t k = first; k < end; ++k) {
+      const std::uint32_t t = near[k].other;
       if (!decided[t] || leaderOf[t] != t) continue;
-      if (best == nullptr || sounds[t].firstId < sounds[best->first].firstId) best = &other;
+      if (best == nullptr || sounds[t].firstId < sounds[best->other].firstId) best = &near[k];
     }
     if (best != nullptr) {
-      leaderOf[s] = best->first;
-      differenceOf[s] = best->second;
+      leaderOf[s] = best->other;
+      differenceOf[s] = best->difference;
     }
     decided[s] = true;
   }
@@ -128,29 +144,38 @@ void groupSounds(const std::vector<Sound>& sounds, const std::vector<SoundPair>&
 SoundsAmong soundsAmong(const sqlite::Database& db, const std::string& where,
                         const std::function<void(Statement&)>& bind) {
   SoundsAmong among;
+  // The lists are made at their size at once: grown as they fill, each would hold up to twice
+  // its room, and three halves of it while it moves.
+  if (where == kEveryVoice) {
+    among.voices.reserve(
+        static_cast<std::size_t>(db.number("SELECT sum(voice_count) FROM sources")));
+  }
   Statement rows = db.prepare("SELECT v.sound_hash, v.id" + std::string(kVoiceTables) + where);
   bind(rows);
   while (rows.step()) {
     among.voices.emplace_back(std::bit_cast<std::uint64_t>(rows.integer(0)), rows.integer(1));
   }
   std::sort(among.voices.begin(), among.voices.end());
+  const auto startsSound = [&among](std::size_t i) {
+    return i == 0 || among.voices[i].first != among.voices[i - 1].first;
+  };
+  std::size_t sounds = 0;
+  for (std::size_t i = 0; i < among.voices.size(); ++i) sounds += startsSound(i) ? 1 : 0;
+  among.sounds.reserve(sounds);
   for (std::size_t i = 0; i < among.voices.size(); ++i) {
-    if (i == 0 || among.voices[i].first != among.voices[i - 1].first) {
-      among.sounds.push_back({among.voices[i].first, among.voices[i].second, i});
-    }
+    if (startsSound(i)) among.sounds.push_back({among.voices[i].first, among.voices[i].second, i});
   }
   return among;
 }
 
 // Reads each sound of `among` once from the files of the voices under the conditions, a file
-// at a time (a source's voices come one after another), and hands it on with its index and the
-// id of the voice it was read from. Gives the number of sounds that no file holds any more.
-std::uint64_t readEverySound(
-    const sqlite::Database& db, const std::string& where,
-    const std::function<void(Statement&)>& bind, const SoundsAmong& among,
-    const std::function<void(std::uint32_t, std::int64_t, const VoiceRecord&)>& take) {
+// at a time (a source's voices come one after another), and hands it on with its index. Gives
+// the number of sounds that no file holds any more.
+std::uint64_t readEverySound(const sqlite::Database& db, const std::string& where,
+                             const std::function<void(Statement&)>& bind, const SoundsAmong& among,
+                             const std::function<void(std::uint32_t, const VoiceRecord&)>& take) {
   Statement rows =
-      db.prepare("SELECT v.sound_hash, v.id, " + std::string(kPlaceColumns) + kVoiceTables + where);
+      db.prepare("SELECT v.sound_hash, " + std::string(kPlaceColumns) + kVoiceTables + where);
   bind(rows);
   std::vector<bool> read(among.sounds.size(), false);
   std::uint64_t unread = among.sounds.size();
@@ -159,11 +184,44 @@ std::uint64_t readEverySound(
     const auto hash = std::bit_cast<std::uint64_t>(rows.integer(0));
     const auto index = among.indexOf(hash);
     if (!index || read[*index]) continue;
-    const auto record = reader.read(placeOfRow(rows, 2), hash);
+    const auto record = reader.read(placeOfRow(rows, 1), hash);
     if (!record) continue;
     read[*index] = true;
     --unread;
-    take(*index, rows.integer(1), *record);
+    take(*index, *record);
+  }
+  return unread;
+}
+
+// Reads each of the sounds from the file of its first voice, the files in order (an image once
+// for the sounds in it), or should that file have changed, from another of its voices, and
+// hands it on. Gives the number of sounds that voices have but no file holds any more.
+std::uint64_t readSoundsOf(const sqlite::Database& db, const std::vector<std::uint64_t>& hashes,
+                           const std::function<void(std::uint64_t, const VoiceRecord&)>& take) {
+  Statement places =
+      db.prepare("SELECT " + std::string(kPlaceColumns) + kVoiceTables + "WHERE v.sound_hash = ?1");
+  std::vector<std::pair<VoicePlace, std::uint64_t>> firsts;
+  for (const std::uint64_t hash : hashes) {
+    places.bind(1, std::bit_cast<std::int64_t>(hash));
+    // A sound that no voice has any more is none to read.
+    if (places.step()) firsts.emplace_back(placeOfRow(places, 0), hash);
+    places.reset();
+  }
+  std::sort(firsts.begin(), firsts.end(), [](const auto& x, const auto& y) {
+    return std::tie(x.first.file, x.first.inImage) < std::tie(y.first.file, y.first.inImage);
+  });
+  std::uint64_t unread = 0;
+  SoundReader reader;
+  for (const auto& [first, hash] : firsts) {
+    std::optional<VoiceRecord> record = reader.read(first, hash);
+    places.bind(1, std::bit_cast<std::int64_t>(hash));
+    while (!record && places.step()) record = reader.read(placeOfRow(places, 0), hash);
+    places.reset();
+    if (record) {
+      take(hash, *record);
+    } else {
+      ++unread;
+    }
   }
   return unread;
 }
@@ -180,40 +238,18 @@ Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sou
     std::vector<std::pair<std::uint64_t, int>> within;
     if (maxDifference < near_copies::kBands) {
       // A sound within the limit shares at least kBands - maxDifference bands with this one.
-      // Each candidate is read from the file of its first voice, the files in order (an image
-      // once for its candidates), or should that file have changed, of another of its voices.
       const std::vector<std::uint64_t> candidates = near_copies::soundsSharingBands(
           db_, near_copies::bandsOf(sound.data()), near_copies::kBands - maxDifference);
-      Statement places = db_.prepare("SELECT " + std::string(kPlaceColumns) + kVoiceTables +
-                                     "WHERE v.sound_hash = ?1");
-      std::vector<std::pair<VoicePlace, std::uint64_t>> firsts;
-      for (const std::uint64_t hash : candidates) {
-        places.bind(1, std::bit_cast<std::int64_t>(hash));
-        // A sound that no voice has any more is no candidate.
-        if (places.step()) firsts.emplace_back(placeOfRow(places, 0), hash);
-        places.reset();
-      }
-      std::sort(firsts.begin(), firsts.end(), [](const auto& x, const auto& y) {
-        return std::tie(x.first.file, x.first.inImage) < std::tie(y.first.file, y.first.inImage);
-      });
-      SoundReader reader;
-      for (const auto& [first, hash] : firsts) {
-        std::optional<VoiceRecord> record = reader.read(first, hash);
-        places.bind(1, std::bit_cast<std::int64_t>(hash));
-        while (!record && places.step()) record = reader.read(placeOfRow(places, 0), hash);
-        places.reset();
-        if (!record) {
-          ++found.soundsUnread;
-          continue;
-        }
-        const int difference = soundDifference(asked, *record);
-        if (difference <= maxDifference) within.emplace_back(hash, difference);
-      }
+      found.soundsUnread =
+          readSoundsOf(db_, candidates, [&](std::uint64_t hash, const VoiceRecord& record) {
+            const int difference = soundDifference(asked, record);
+            if (difference <= maxDifference) within.emplace_back(hash, difference);
+          });
     } else {
-      const SoundsAmong every = soundsAmong(db_, "WHERE 1", [](Statement&) {});
+      const SoundsAmong every = soundsAmong(db_, kEveryVoice, [](Statement&) {});
       found.soundsUnread = readEverySound(
-          db_, "WHERE 1", [](Statement&) {}, every,
-          [&](std::uint32_t index, std::int64_t, const VoiceRecord& record) {
+          db_, kEveryVoice, [](Statement&) {}, every,
+          [&](std::uint32_t index, const VoiceRecord& record) {
             const int difference = soundDifference(asked, record);
             if (difference <= maxDifference) {
               within.emplace_back(every.sounds[index].hash, difference);
@@ -246,17 +282,15 @@ Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,
 
     // The hashes of the parts of every sound that its files still hold, read from them once;
     // 32 bits are enough to find candidates, which are all checked byte by byte. `compared`
-    // holds the sounds read, in the order of partHashes, and readFrom the voice each was read
-    // from.
+    // holds the sounds read, in the order of partHashes.
     const int parts = maxDifference + 1;
     std::vector<std::uint32_t> compared;
     std::vector<std::uint32_t> partHashes;
-    std::vector<std::int64_t> readFrom(sounds.size(), 0);
+    compared.reserve(sounds.size());
+    partHashes.reserve(sounds.size() * static_cast<std::size_t>(parts));
     found.soundsUnread = readEverySound(
-        db_, filter.where, filter.bind, among,
-        [&](std::uint32_t index, std::int64_t id, const VoiceRecord& record) {
+        db_, filter.where, filter.bind, among, [&](std::uint32_t index, const VoiceRecord& record) {
           compared.push_back(index);
-          readFrom[index] = id;
           const std::uint8_t* sound = record.data() + kSoundStart;
           for (int p = 0; p < parts; ++p) {
             const int start = near_copies::partStart(p, parts);
@@ -273,34 +307,18 @@ Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,
     }
     compared = {};
 
-    // The candidates checked byte by byte, each sound read again from the file it was read
-    // from, the files in order.
-    std::vector<std::uint32_t> wanted;
+    // The candidates checked byte by byte, each sound read again.
+    std::vector<std::uint64_t> wanted;
     for (const auto& [a, b] : candidates) {
-      wanted.push_back(a);
-      wanted.push_back(b);
+      wanted.push_back(sounds[a].hash);
+      wanted.push_back(sounds[b].hash);
     }
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    std::vector<std::pair<VoicePlace, std::uint32_t>> places;
-    {
-      Statement place =
-          db_.prepare("SELECT " + std::string(kPlaceColumns) + kVoiceTables + "WHERE v.id = ?1");
-      for (const std::uint32_t index : wanted) {
-        place.bind(1, readFrom[index]);
-        if (place.step()) places.emplace_back(placeOfRow(place, 0), index);
-        place.reset();
-      }
-    }
-    std::sort(places.begin(), places.end(), [](const auto& x, const auto& y) {
-      return std::tie(x.first.file, x.first.inImage) < std::tie(y.first.file, y.first.inImage);
-    });
     std::unordered_map<std::uint32_t, VoiceRecord> records;
-    SoundReader reader;
-    for (const auto& [place, index] : places) {
-      if (auto record = reader.read(place, sounds[index].hash)) records.emplace(index, *record);
-    }
-    places = {};
+    readSoundsOf(db_, wanted, [&](std::uint64_t hash, const VoiceRecord& record) {
+      records.emplace(*among.indexOf(hash), record);
+    });
     std::vector<SoundPair> within;
     for (const auto& [a, b] : candidates) {
       const auto x = records.find(a);
