@@ -64,6 +64,15 @@ struct SampleDisk {
   FatGeometry geometry;
 };
 
+// The lines a pack of the files into 720K slots in the folder tells, or with dryRun would.
+std::vector<std::string> packedInto(const fs::path& folder, const std::vector<fs::path>& files,
+                                    bool dryRun, ProgramRunner& runner) {
+  std::vector<std::string> told;
+  packFiles({files, folder, FloppySize::K720, dryRun, false}, runner,
+            [&told](const std::string& line) { told.push_back(line); });
+  return told;
+}
+
 // What fsck.fat says of the image, read only: true when it finds nothing wrong.
 bool fsckFindsItClean(const fs::path& image) {
   const test::ProgramRun run = test::runProgram({"fsck.fat", "-n", image.string()}, {}, ".");
@@ -195,12 +204,7 @@ TEST(SlotImages, PackFillsTheLastSlotThenNewOnesAndTheDryRunTellsTheSame) {
   putFile(files.back(), Bytes{'h', 'i'});
   fs::create_directory("stick");
   SpawnRunner runner;
-  const auto pack = [&](bool dryRun) {
-    std::vector<std::string> told;
-    packFiles({files, "stick", FloppySize::K720, dryRun, false}, runner,
-              [&told](const std::string& line) { told.push_back(line); });
-    return told;
-  };
+  const auto pack = [&](bool dryRun) { return packedInto("stick", files, dryRun, runner); };
   const std::vector<std::string> planned = pack(true);
   EXPECT_EQ(fs::directory_iterator("stick"), fs::directory_iterator());
   const std::vector<std::string> told = pack(false);
@@ -243,12 +247,7 @@ TEST(SlotImages, PackPutsNewImagesAfterTheLastSlotPastAGap) {
     files.emplace_back("V" + std::to_string(i) + ".A1V");
     putFile(files.back(), voiceFile(i));
   }
-  const auto pack = [&](bool dryRun) {
-    std::vector<std::string> told;
-    packFiles({files, "stick", FloppySize::K720, dryRun, false}, runner,
-              [&told](const std::string& line) { told.push_back(line); });
-    return told;
-  };
+  const auto pack = [&](bool dryRun) { return packedInto("stick", files, dryRun, runner); };
   const std::vector<std::string> planned = pack(true);
   EXPECT_EQ(pack(false), planned);
   ASSERT_EQ(planned.size(), 21U);

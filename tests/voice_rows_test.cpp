@@ -42,7 +42,11 @@ TEST(VoiceRows, CsvFieldsAreQuotedExactlyWhenTheyMustBe) {
       {R"(")", R"("""")"},
       {" lead blank", " lead blank"},
   };
-  for (const auto& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;
+  for (const auto& c : cases) {
+    std::string record = "1,";
+    appendCsvField(record, c.text);
+    EXPECT_EQ(record, "1," + c.field) << c.text;
+  }
 }
 
 TEST(VoiceRows, CsvHasAHeaderAndOneRecordPerVoiceWithCrLf) {

@@ -14,6 +14,7 @@
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/mark_filter_sql.h"
 #include "catalogue/path_range.h"
+#include "catalogue/voice_tables.h"
 #include "system/file_errors.h"
 #include "text/cp437.h"
 #include "text/shown_path.h"
@@ -44,8 +45,6 @@ constexpr std::string_view kVoiceFields =
     "v.set_number, v.position, v.name, v.name_text, v.category, v.sound_hash, v.voice_hash";
 constexpr int kSoundHashField = 5;
 constexpr int kVoiceHashField = 6;
-constexpr std::string_view kVoiceTables =
-    " FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
 const std::string kVoiceColumns =
     "SELECT v.id, f.path, s.in_image, " + std::string(kVoiceFields) + std::string(kVoiceTables);
 constexpr int kVoiceColumnsFields = 3;  // where kVoiceFields start in kVoiceColumns
@@ -251,7 +250,7 @@ Catalogue::VoiceFilter Catalogue::filterOf(const FindQuery& query, bool byText) 
   // and the whole text is then looked for in the name filled out again.
   const std::string_view text = query.text;
   const std::string_view front = text.substr(0, text.find_last_not_of(' ') + 1);
-  std::string where = "WHERE 1";
+  std::string where(kEveryVoice);
   const bool indexed = byText && utf8CharacterCount(front) >= 3;
   const bool liked = byText && !indexed && !front.empty();
   if (indexed) {

@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/sound_reader.h"
+#include "catalogue/voice_tables.h"
 
 namespace zem {
 namespace {
@@ -40,10 +41,6 @@ struct SoundsAmong {
 
 // What tells where a voice lives, after the columns a query puts first.
 constexpr const char* kPlaceColumns = "f.path, s.in_image, v.set_number, v.position";
-constexpr const char* kVoiceTables =
-    " FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
-// The conditions of every voice.
-constexpr const char* kEveryVoice = "WHERE 1";
 
 VoicePlace placeOfRow(const Statement& row, int first) {
   return {std::string(row.blob(first)), std::string(row.blob(first + 1)),
@@ -174,8 +171,8 @@ SoundsAmong soundsAmong(const sqlite::Database& db, const std::string& where,
 std::uint64_t readEverySound(const sqlite::Database& db, const std::string& where,
                              const std::function<void(Statement&)>& bind, const SoundsAmong& among,
                              const std::function<void(std::uint32_t, const VoiceRecord&)>& take) {
-  Statement rows =
-      db.prepare("SELECT v.sound_hash, " + std::string(kPlaceColumns) + kVoiceTables + where);
+  Statement rows = db.prepare("SELECT v.sound_hash, " + std::string(kPlaceColumns) +
+                              std::string(kVoiceTables) + where);
   bind(rows);
   std::vector<bool> read(among.sounds.size(), false);
   std::uint64_t unread = among.sounds.size();
@@ -198,8 +195,8 @@ std::uint64_t readEverySound(const sqlite::Database& db, const std::string& wher
 // hands it on. Gives the number of sounds that voices have but no file holds any more.
 std::uint64_t readSoundsOf(const sqlite::Database& db, const std::vector<std::uint64_t>& hashes,
                            const std::function<void(std::uint64_t, const VoiceRecord&)>& take) {
-  Statement places =
-      db.prepare("SELECT " + std::string(kPlaceColumns) + kVoiceTables + "WHERE v.sound_hash = ?1");
+  Statement places = db.prepare("SELECT " + std::string(kPlaceColumns) + std::string(kVoiceTables) +
+                                "WHERE v.sound_hash = ?1");
   std::vector<std::pair<VoicePlace, std::uint64_t>> firsts;
   for (const std::uint64_t hash : hashes) {
     places.bind(1, std::bit_cast<std::int64_t>(hash));
@@ -246,9 +243,9 @@ Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sou
             if (difference <= maxDifference) within.emplace_back(hash, difference);
           });
     } else {
-      const SoundsAmong every = soundsAmong(db_, kEveryVoice, [](Statement&) {});
+      const SoundsAmong every = soundsAmong(db_, std::string(kEveryVoice), [](Statement&) {});
       found.soundsUnread = readEverySound(
-          db_, kEveryVoice, [](Statement&) {}, every,
+          db_, std::string(kEveryVoice), [](Statement&) {}, every,
           [&](std::uint32_t index, const VoiceRecord& record) {
             const int difference = soundDifference(asked, record);
             if (difference <= maxDifference) {

@@ -4,7 +4,6 @@
 
 #include "catalogue/voice_hashes.h"
 #include "storage/disk_images.h"
-#include "system/file_bytes.h"
 
 namespace zem {
 
@@ -15,10 +14,11 @@ void SoundReader::open(const VoicePlace& place) {
   bytes_.clear();
   sources_ = {};
   if (place.inImage.empty()) {
-    FileBytes file = readWholeFile(place.file, kLargestFileSize);
-    if (file.status != FileBytes::Status::Read) return;
-    bytes_ = std::move(file.bytes);
+    auto bytes = readPlaceFile(place);
+    if (!bytes) return;
+    bytes_ = *std::move(bytes);
   } else {
+    // The image is kept for its next files: readPlaceFile would read it whole for each.
     if (!imageOpened_ || imageFile_ != place.file) {
       imageOpened_ = true;
       imageFile_ = place.file;

@@ -91,24 +91,6 @@ std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
 }
 
 // One CSV record: a field of each column.
-// A field as CSV writes it, after the record so far: in double quotes, each quote doubled, when
-// it holds a comma, a quote or a line end.
-void appendCsvField(std::string& record, std::string_view text) {
-  const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
-    return c == ',' || c == '"' || c == '\r' || c == '\n';
-  });
-  if (!quoted) {
-    record += text;
-    return;
-  }
-  record += '"';
-  for (const char c : text) {
-    if (c == '"') record += '"';
-    record += c;
-  }
-  record += '"';
-}
-
 // A record goes out whole, in one write to the stream.
 void writeCsvRecord(std::ostream& out, std::span<const RowColumn> columns,
                     const std::function<std::string(const RowColumn&)>& field) {
@@ -184,10 +166,20 @@ std::uint64_t writeJsonLines(std::ostream& out, std::span<const RowColumn> colum
 
 }  // namespace
 
-std::string csvField(std::string_view text) {
-  std::string field;
-  appendCsvField(field, text);
-  return field;
+void appendCsvField(std::string& record, std::string_view text) {
+  const bool quoted = std::any_of(text.begin(), text.end(), [](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (!quoted) {
+    record += text;
+    return;
+  }
+  record += '"';
+  for (const char c : text) {
+    if (c == '"') record += '"';
+    record += c;
+  }
+  record += '"';
 }
 
 std::uint64_t writeRows(std::ostream& out, std::span<const RowColumn> columns, const RowFeed& feed,

@@ -39,9 +39,9 @@ struct RowColumn {
   std::function<std::string(std::size_t row)> json = nullptr;
 };
 
-/// One CSV field: as it is, or in double quotes (doubled inside) when it holds a comma, a
-/// double quote, a carriage return or a line feed.
-std::string csvField(std::string_view text);
+/// One CSV field after the record so far: as it is, or in double quotes (doubled inside) when
+/// it holds a comma, a double quote, a carriage return or a line feed.
+void appendCsvField(std::string& record, std::string_view text);
 
 /// Hands on rows one at a time, once each: calls `write` with the index of each row, by which
 /// the columns' texts know it, as the rows come (from a query, say).
