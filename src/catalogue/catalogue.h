@@ -141,6 +141,12 @@ class Catalogue {
   /// one; then, in id order, a voice joins the first earlier group whose leader is within the
   /// limit, or starts a group of its own. Only groups of more than one sound are given. The
   /// sounds are read from their files, and counted as similar does.
+  /// Hands on each group as it is made, one held at a time: the answer's groups stay empty. A
+  /// temporary file that cannot be written (a full disk) fails the search.
+  using NearGroupTaker = std::function<void(const std::vector<NearVoice>& group)>;
+  Expected<NearCopies, CatalogueError> nearCopies(int maxDifference, const FindQuery& narrowing,
+                                                  const NearGroupTaker& take) const;
+  /// The same, with every group in the answer.
   Expected<NearCopies, CatalogueError> nearCopies(int maxDifference,
                                                   const FindQuery& narrowing) const;
 

@@ -23,46 +23,71 @@ struct DupsOptions {
   MarkFilterOptions marks;
 };
 
-// The groups of near-copies, each member with its difference from its group's leader.
+// The groups of near-copies, each member with its difference from its group's leader, each
+// group written as the search gives it. Marks: the marks of the groups at hand, a few hundred
+// at a time, are looked up at once, and the groups with a member whose sound has the marks
+// asked for are kept (numbered anew).
 int runNearDups(const ToolContext& context, const DupsOptions& options, const MarkFilter& filter) {
   const std::optional<FindQuery> narrowing =
       narrowedQuery(context, {}, options.category, options.in);
   if (!narrowing) return kToolFailed;
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  const auto found = catalogue->nearCopies(*options.near, *narrowing);
-  if (!found) return toolFailure(context, found.error().line);
-  noteUnread(context, found->soundsUnread);
-  // Marks: the groups with a member whose sound has the marks asked for.
-  std::vector<CatalogueVoice> voices;
-  for (const std::vector<NearVoice>& members : found->groups) {
-    for (const NearVoice& member : members) voices.push_back(member.voice);
-  }
-  std::vector<VoiceRow> all;
-  all.reserve(voices.size());
-  for (const CatalogueVoice& voice : voices) all.push_back(catalogueRow(voice));
-  if (!addMarks(context, *catalogue, voices, all)) return kToolFailed;
-  std::vector<VoiceRow> rows;
-  int group = 0;
-  std::size_t first = 0;
-  for (const std::vector<NearVoice>& members : found->groups) {
-    const auto begin = all.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto end = begin + static_cast<std::ptrdiff_t>(members.size());
-    first += members.size();
-    if (std::none_of(begin, end,
-                     [&filter](const VoiceRow& row) { return matches(*row.marks, filter); })) {
-      continue;
-    }
-    ++group;
-    for (std::size_t m = 0; m < members.size(); ++m) {
-      rows.push_back(*(begin + static_cast<std::ptrdiff_t>(m)));
-      rows.back().group = group;
-      rows.back().difference = members[m].difference;
-    }
-  }
-  if (rows.empty()) return kToolFoundNothing;
-  writeVoiceRows(context.out, rows, options.form);
-  return kToolDone;
+  constexpr std::size_t kGroupsAtOnce = 512;
+  std::optional<CatalogueError> failed;
+  bool marksFailed = false;
+  std::uint64_t unread = 0;
+  const RowStream rows{
+      true, true, true, true, [&](const RowTaker& take) {
+        std::vector<CatalogueVoice> voices;
+        std::vector<VoiceRow> waiting;
+        std::vector<std::size_t> groupEnds;  // where each group's rows end
+        int kept = 0;
+        const auto pass = [&] {
+          if (!marksFailed && !addMarks(context, *catalogue, voices, waiting)) {
+            marksFailed = true;
+          }
+          for (std::size_t g = 0, first = 0; !marksFailed && g < groupEnds.size();
+               first = groupEnds[g++]) {
+            const auto begin = waiting.begin() + static_cast<std::ptrdiff_t>(first);
+            const auto end = waiting.begin() + static_cast<std::ptrdiff_t>(groupEnds[g]);
+            if (std::none_of(begin, end, [&filter](const VoiceRow& row) {
+                  return matches(*row.marks, filter);
+                })) {
+              continue;
+            }
+            ++kept;
+            for (auto row = begin; row != end; ++row) {
+              row->group = kept;
+              take(*row);
+            }
+          }
+          voices.clear();
+          waiting.clear();
+          groupEnds.clear();
+        };
+        const auto found = catalogue->nearCopies(*options.near, *narrowing,
+                                                 [&](const std::vector<NearVoice>& members) {
+                                                   for (const NearVoice& member : members) {
+                                                     voices.push_back(member.voice);
+                                                     waiting.push_back(catalogueRow(member.voice));
+                                                     waiting.back().difference = member.difference;
+                                                   }
+                                                   groupEnds.push_back(waiting.size());
+                                                   if (groupEnds.size() == kGroupsAtOnce) pass();
+                                                 });
+        if (found) {
+          unread = found->soundsUnread;
+        } else {
+          failed = found.error();
+        }
+        if (!groupEnds.empty()) pass();
+      }};
+  const std::uint64_t written = writeVoiceRows(context.out, rows, options.form);
+  if (failed) return toolFailure(context, failed->line);
+  noteUnread(context, unread);
+  if (marksFailed) return kToolFailed;
+  return written == 0 ? kToolFoundNothing : kToolDone;
 }
 
 int runDups(const ToolContext& context, const DupsOptions& options) {

@@ -1,53 +1,36 @@
 #include "cli/row_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <nlohmann/json.hpp>
-#include <system_error>
 #include <vector>
 
+#include "system/spill_file.h"
 #include "text/cp437.h"
 
 namespace zem {
 namespace {
 
 // The cells of the table's rows, kept in an unnamed temporary file until the widths of the
-// columns are known.
+// columns are known: each cell's length, then its bytes.
 class CellSpill {
  public:
-  CellSpill() : file_(std::tmpfile()) {
-    if (file_ == nullptr) throw std::system_error(errno, std::generic_category(), "temporary file");
-  }
-  ~CellSpill() { std::fclose(file_); }
-  CellSpill(const CellSpill&) = delete;
-  CellSpill& operator=(const CellSpill&) = delete;
-
   void put(const std::string& cell) {
     const auto size = static_cast<std::uint32_t>(cell.size());
-    if (std::fwrite(&size, sizeof size, 1, file_) != 1 ||
-        std::fwrite(cell.data(), 1, cell.size(), file_) != cell.size()) {
-      fail();
-    }
+    file_.write(std::as_bytes(std::span(&size, 1)));
+    file_.write(std::as_bytes(std::span(cell)));
   }
-  void rewind() {
-    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) fail();
-  }
+  void rewind() { file_.rewind(); }
   std::string take() {
     std::uint32_t size = 0;
-    if (std::fread(&size, sizeof size, 1, file_) != 1) fail();
+    file_.read(std::as_writable_bytes(std::span(&size, 1)));
     std::string cell(size, '\0');
-    if (std::fread(cell.data(), 1, size, file_) != size) fail();
+    file_.read(std::as_writable_bytes(std::span(cell)));
     return cell;
   }
 
  private:
-  [[noreturn]] void fail() const {
-    const int error = std::ferror(file_) != 0 && errno != 0 ? errno : EIO;
-    throw std::system_error(error, std::generic_category(), "temporary file");
-  }
-  std::FILE* file_;
+  SpillFile file_;
 };
 
 std::uint64_t writeTable(std::ostream& out, std::span<const RowColumn> columns,
