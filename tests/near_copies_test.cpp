@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -300,6 +302,29 @@ TEST_F(NearCopiesTest, ASoundWhoseFilesChangedIsCountedNotCompared) {
   ASSERT_EQ(found->voices.size(), 2U);
   EXPECT_EQ(found->voices[0].voice.id, first + 1);
   EXPECT_EQ(found->voices[1].voice.id, first + kVoicesPerBank);
+}
+
+// dups --near keeps the sounds' part hashes in temporary files: one that cannot be written (a
+// full disk; here a file size limit) fails the search with the reason, never gives fewer groups.
+TEST_F(NearCopiesTest, ATemporaryFileThatCannotBeWrittenFailsTheSearch) {
+  std::vector<VoiceRecord> voices(300);
+  std::generate(voices.begin(), voices.end(), [this] { return randomVoice(); });
+  voices.push_back(changed(voices[0], 3));
+  scanVoices(voices);
+  ASSERT_EQ(indexedGroups(8).size(), 1U);
+  // Run in a child of its own, whose files the limit holds to 1,024 bytes.
+  const auto searchWithLimit = [this] {
+    const Catalogue catalogue = open(Catalogue::Access::ReadOnly);
+    // Each part's hashes take 8 bytes a sound: more than 1,024 bytes for these 384.
+    const rlimit limit{1024, 1024};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const auto found = catalogue.nearCopies(8, {});
+    if (found) std::_Exit(0);
+    std::fprintf(stderr, "%s\n", found.error().line.c_str());
+    std::_Exit(3);
+  };
+  EXPECT_EXIT(searchWithLimit(), ::testing::ExitedWithCode(3), "^temporary file: File too large");
 }
 
 }  // namespace
