@@ -295,6 +295,34 @@ Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
   }
 }
 
+Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query, VoiceOrder order,
+                                                        const VoiceTaker& take) const {
+  const std::string byName = " v.name_text, f.path, s.in_image, v.set_number, v.position";
+  const auto orderBy = [&]() -> std::string {
+    switch (order) {
+      case VoiceOrder::Name:
+        return " ORDER BY" + byName;
+      case VoiceOrder::Category:
+        return " ORDER BY v.category," + byName;
+      case VoiceOrder::Rating:
+        return " ORDER BY coalesce((SELECT m.rating FROM marks m WHERE m.sound_hash = "
+               "v.sound_hash), -1) DESC," +
+               byName;
+      case VoiceOrder::Id:
+        return " ORDER BY v.id";
+      case VoiceOrder::Place:
+        break;
+    }
+    return kPlaceOrder;
+  };
+  try {
+    const VoiceFilter filter = filterOf(query, true);
+    return eachVoice(filter.where, filter.bind, orderBy(), take);
+  } catch (const SqliteError& e) {
+    return failure(e);
+  }
+}
+
 Expected<bool, CatalogueError> Catalogue::holds(const std::string& path) const {
   const PathRange under = pathRangeOf(path);
   try {

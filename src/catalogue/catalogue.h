@@ -111,6 +111,19 @@ class Catalogue {
   /// held no more than those at once, and still gives how many there are in all.
   Expected<std::uint64_t, CatalogueError> find(const FindQuery& query, const VoiceTaker& take,
                                                std::uint64_t most = 0) const;
+  /// The orders a find may give its voices in, besides place order; voices that tie stay in
+  /// place order. SQLite sorts them, spilling to temporary files, so that no order holds the
+  /// voices in memory.
+  enum class VoiceOrder {
+    Place,     ///< file, set, position
+    Name,      ///< the name's text, byte by byte
+    Category,  ///< then the name
+    Rating,    ///< the sound's rating, highest first, unrated sounds last; then the name
+    Id,
+  };
+  /// Hands on the voices a find gives, in the order asked; gives how many there were.
+  Expected<std::uint64_t, CatalogueError> find(const FindQuery& query, VoiceOrder order,
+                                               const VoiceTaker& take) const;
   Expected<std::optional<CatalogueVoice>, CatalogueError> voiceById(std::int64_t id) const;
   /// True when a scan recorded the file at an absolute path, or any file under that folder.
   Expected<bool, CatalogueError> holds(const std::string& path) const;

@@ -33,62 +33,46 @@ struct FillOptions {
   RowForm form = RowForm::Table;
 };
 
-// A voice that matches, with its sound's marks.
-struct Candidate {
-  CatalogueVoice voice;
-  SoundMarks marks;
-};
-
-// The candidates in the order asked; voices that tie stay in place order (find's order).
-void order(std::vector<Candidate>& candidates, FillOrder by) {
-  const auto name = [](const Candidate& c) -> const std::string& { return c.voice.nameText; };
-  const auto rating = [](const Candidate& c) { return c.marks.rating.value_or(-1); };
-  std::stable_sort(
-      candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
-        switch (by) {
-          case FillOrder::Category:
-            return std::tie(a.voice.category, name(a)) < std::tie(b.voice.category, name(b));
-          case FillOrder::Rating:
-            return rating(a) != rating(b) ? rating(a) > rating(b) : name(a) < name(b);
-          case FillOrder::Id:
-            return a.voice.id < b.voice.id;
-          case FillOrder::Name:
-            break;
-        }
-        return name(a) < name(b);
-      });
+// The catalogue's order for each of fill's.
+Catalogue::VoiceOrder catalogueOrder(FillOrder order) {
+  switch (order) {
+    case FillOrder::Category:
+      return Catalogue::VoiceOrder::Category;
+    case FillOrder::Rating:
+      return Catalogue::VoiceOrder::Rating;
+    case FillOrder::Id:
+      return Catalogue::VoiceOrder::Id;
+    case FillOrder::Name:
+      break;
+  }
+  return Catalogue::VoiceOrder::Name;
 }
 
-// The voices picked in order: one per sound, and with a distance none within it of an earlier
-// pick. Their sound bytes come from their files, read again, as the file to be written needs
-// them anyway; a file changed since the scan stops the fill.
+// The voices picked from the candidates, which come in the order asked: one per sound, and
+// with a distance none within it of an earlier pick. Their sound bytes come from their files,
+// read again, as the file to be written needs them anyway; a file changed since the scan stops
+// the fill.
 struct Picked {
-  std::vector<const Candidate*> candidates;
+  std::vector<CatalogueVoice> voices;
   std::vector<VoiceRecord> records;
-};
-
-Picked pick(const std::vector<Candidate>& candidates, const FillOptions& options,
-            ReadFiles& files) {
-  Picked picked;
   std::unordered_set<std::uint64_t> sounds;
-  const bool reading = !options.dryRun || options.distinct;
-  for (const Candidate& candidate : candidates) {
-    if (picked.candidates.size() == static_cast<std::size_t>(options.limit)) break;
-    if (sounds.contains(candidate.voice.soundHash)) continue;
+
+  void consider(const CatalogueVoice& candidate, const FillOptions& options, ReadFiles& files) {
+    if (voices.size() == static_cast<std::size_t>(options.limit)) return;
+    if (sounds.contains(candidate.soundHash)) return;
     VoiceRecord record{};
-    if (reading) record = catalogueRecord(candidate.voice, files);
+    if (!options.dryRun || options.distinct) record = catalogueRecord(candidate, files);
     if (options.distinct &&
-        std::any_of(picked.records.begin(), picked.records.end(), [&](const VoiceRecord& earlier) {
+        std::any_of(records.begin(), records.end(), [&](const VoiceRecord& earlier) {
           return soundDifference(record, earlier) <= *options.distinct;
         })) {
-      continue;
+      return;
     }
-    sounds.insert(candidate.voice.soundHash);
-    picked.candidates.push_back(&candidate);
-    picked.records.push_back(record);
+    sounds.insert(candidate.soundHash);
+    voices.push_back(candidate);
+    records.push_back(record);
   }
-  return picked;
-}
+};
 
 int fill(const ToolContext& context, const FillOptions& options) {
   const PathPlace out = placeOfPath(options.out);
@@ -101,28 +85,18 @@ int fill(const ToolContext& context, const FillOptions& options) {
   query->marks = *std::move(filter);
   std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadOnly);
   if (!catalogue) return kToolFailed;
-  // Every voice found is a candidate: they are ordered before any is picked.
-  std::vector<CatalogueVoice> found;
-  const auto counted =
-      catalogue->find(*query, [&found](const CatalogueVoice& voice) { found.push_back(voice); });
-  if (!counted) failPick(counted.error().line);
-  std::vector<std::uint64_t> hashes;
-  hashes.reserve(found.size());
-  for (const CatalogueVoice& voice : found) hashes.push_back(voice.soundHash);
-  const auto marks = catalogue->marksOf(hashes);
-  if (!marks) failPick(marks.error().line);
-  std::vector<Candidate> candidates;
-  candidates.reserve(found.size());
-  for (std::size_t k = 0; k < found.size(); ++k) candidates.push_back({found[k], (*marks)[k]});
-  order(candidates, options.order);
-
+  // The candidates come as the catalogue sorts them, and are picked as they come.
   ReadFiles files;
-  const Picked picked = pick(candidates, options, files);
-  if (picked.candidates.empty()) {
+  Picked picked;
+  const auto counted =
+      catalogue->find(*query, catalogueOrder(options.order),
+                      [&](const CatalogueVoice& voice) { picked.consider(voice, options, files); });
+  if (!counted) failPick(counted.error().line);
+  if (picked.voices.empty()) {
     context.err << "zemtool: " << shownOut << ": no voice matches; nothing written\n";
     return kToolFoundNothing;
   }
-  const std::size_t count = picked.candidates.size();
+  const std::size_t count = picked.voices.size();
   if (count < static_cast<std::size_t>(options.limit)) {
     context.err << "zemtool: " << shownOut << ": " << count << (count == 1 ? " voice" : " voices")
                 << " picked, fewer than " << options.limit << "; voices " << count + 1
@@ -130,15 +104,12 @@ int fill(const ToolContext& context, const FillOptions& options) {
   }
   if (options.dryRun) {
     std::vector<VoiceRow> rows;
-    for (const Candidate* candidate : picked.candidates) {
-      rows.push_back(catalogueRow(candidate->voice));
-      rows.back().marks = candidate->marks;
-    }
+    for (const CatalogueVoice& voice : picked.voices) rows.push_back(catalogueRow(voice));
+    if (!addMarks(context, *catalogue, picked.voices, rows)) return kToolFailed;
     writeVoiceRows(context.out, rows, options.form);
     return kToolDone;
   }
-  writeBank(out, {picked.records, kitsFile(options.kits, picked.candidates.front()->voice.place)},
-            files);
+  writeBank(out, {picked.records, kitsFile(options.kits, picked.voices.front().place)}, files);
   return kToolDone;
 }
 

@@ -112,6 +112,11 @@ const FileVoices& ReadFiles::read(const VoicePlace& place) {
   if (const auto found = files_.find(key); found != files_.end()) return found->second;
   auto file = readFileVoices(place);
   if (!file) failPick(file.error().line);
+  if (order_.size() == kHeld) {
+    files_.erase(order_.front());
+    order_.pop_front();
+  }
+  order_.push_back(key);
   return files_.emplace(key, *std::move(file)).first->second;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <span>
@@ -47,14 +48,21 @@ Pick readPick(std::string_view text);
 /// CR before the line end ignored.
 std::vector<std::string> picksFromList(const ToolContext& context, const std::string& path);
 
-/// The files picks name, each read once however many picks it gives.
+/// The files picks name, each read once however many picks it gives. Only the last kHeld
+/// files read are kept, so that fill, which may look at any number of candidates, holds no
+/// more: a file read again after that is read anew.
 class ReadFiles {
  public:
-  /// Stops when the file cannot be read.
+  /// Stops when the file cannot be read. The answer stands until the next read.
   const FileVoices& read(const VoicePlace& place);
 
+  /// A few: reading a file again costs little beside keeping every one.
+  static constexpr std::size_t kHeld = 16;
+
  private:
-  std::map<std::pair<std::string, std::string>, FileVoices> files_;
+  using Key = std::pair<std::string, std::string>;
+  std::map<Key, FileVoices> files_;
+  std::deque<Key> order_;  // the files held, the first read first
 };
 
 /// The set of a file a place names; stops when there is none.
