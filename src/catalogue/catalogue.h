@@ -172,8 +172,11 @@ class Catalogue {
   /// The marks of each sound, in the order asked; a sound without marks has the default ones.
   Expected<std::vector<SoundMarks>, CatalogueError> marksOf(
       std::span<const std::uint64_t> soundHashes) const;
-  /// Every marked sound, or those that no voice of the catalogue has (orphans), by name.
-  Expected<std::vector<MarkedSound>, CatalogueError> allMarks(bool orphansOnly) const;
+  /// Hands on every marked sound, or those that no voice of the catalogue has (orphans), by
+  /// name, a few thousand held at a time; gives how many there were.
+  using MarkedSoundTaker = std::function<void(const MarkedSound&)>;
+  Expected<std::uint64_t, CatalogueError> allMarks(bool orphansOnly,
+                                                   const MarkedSoundTaker& take) const;
   /// Removes the marks of the orphans; gives how many sounds lost their marks.
   Expected<std::uint64_t, CatalogueError> forgetOrphans();
   /// Every tag in use, in order, with its counts.

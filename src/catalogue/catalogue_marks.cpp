@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <unordered_map>
 
 #include "catalogue/catalogue.h"
@@ -272,10 +273,23 @@ Expected<std::vector<SoundMarks>, CatalogueError> Catalogue::marksOf(
   }
 }
 
-Expected<std::vector<MarkedSound>, CatalogueError> Catalogue::allMarks(bool orphansOnly) const {
+Expected<std::uint64_t, CatalogueError> Catalogue::allMarks(bool orphansOnly,
+                                                            const MarkedSoundTaker& take) const {
   try {
+    // One reading, so that marks written meanwhile cannot move the sounds between the batches.
+    const sqlite::ReadTransaction reading(db_);
     std::vector<std::uint64_t> hashes;
     std::vector<std::uint64_t> counts;
+    std::uint64_t given = 0;
+    const auto pass = [&]() -> std::optional<CatalogueError> {
+      auto marks = marksOf(hashes);
+      if (!marks) return marks.error();
+      for (std::size_t k = 0; k < hashes.size(); ++k) take({(*marks)[k], counts[k]});
+      given += hashes.size();
+      hashes.clear();
+      counts.clear();
+      return std::nullopt;
+    };
     Statement rows = db_.prepare(
         "SELECT * FROM (SELECT m.sound_hash, (SELECT count(*) FROM voices v WHERE v.sound_hash = "
         "m.sound_hash) AS voices, m.name, m.place FROM marks m)" +
@@ -283,13 +297,12 @@ Expected<std::vector<MarkedSound>, CatalogueError> Catalogue::allMarks(bool orph
     while (rows.step()) {
       hashes.push_back(std::bit_cast<std::uint64_t>(rows.integer(0)));
       counts.push_back(static_cast<std::uint64_t>(rows.integer(1)));
+      if (hashes.size() == kMostLookups) {
+        if (auto failed = pass()) return *failed;
+      }
     }
-    auto marks = marksOf(hashes);
-    if (!marks) return marks.error();
-    std::vector<MarkedSound> sounds;
-    sounds.reserve(hashes.size());
-    for (std::size_t k = 0; k < hashes.size(); ++k) sounds.push_back({(*marks)[k], counts[k]});
-    return sounds;
+    if (auto failed = pass()) return *failed;
+    return given;
   } catch (const SqliteError& e) {
     return failure(e);
   }

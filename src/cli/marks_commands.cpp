@@ -76,21 +76,19 @@ std::string hexHash(std::uint64_t hash) {
   return text;
 }
 
-void listMarks(std::ostream& out, const std::vector<MarkedSound>& sounds) {
-  for (const MarkedSound& sound : sounds) {
-    const SoundMarks& marks = sound.marks;
-    out << hexHash(marks.soundHash) << "  " << sound.voices
-        << (sound.voices == 1 ? " voice" : " voices") << (marks.favourite ? "  favourite" : "");
-    if (marks.rating) out << "  rating " << *marks.rating;
-    if (!marks.tags.empty()) {
-      out << "  tags";
-      for (const std::string& tag : marks.tags) out << ' ' << tag;
-    }
-    out << "\n  marked on " << marks.name << ", " << marks.place << '\n';
-    if (!marks.note.empty()) {
-      out << "  note: " << marks.note << " (written on " << marks.noteName << ", "
-          << marks.notePlace << ")\n";
-    }
+void listMarks(std::ostream& out, const MarkedSound& sound) {
+  const SoundMarks& marks = sound.marks;
+  out << hexHash(marks.soundHash) << "  " << sound.voices
+      << (sound.voices == 1 ? " voice" : " voices") << (marks.favourite ? "  favourite" : "");
+  if (marks.rating) out << "  rating " << *marks.rating;
+  if (!marks.tags.empty()) {
+    out << "  tags";
+    for (const std::string& tag : marks.tags) out << ' ' << tag;
+  }
+  out << "\n  marked on " << marks.name << ", " << marks.place << '\n';
+  if (!marks.note.empty()) {
+    out << "  note: " << marks.note << " (written on " << marks.noteName << ", " << marks.notePlace
+        << ")\n";
   }
 }
 
@@ -131,20 +129,23 @@ int runMarks(const ToolContext& context, const MarksOptions& options) {
     context.out << *forgotten << " sounds without voices forgotten\n";
     return kToolDone;
   }
-  const auto sounds = catalogue->allMarks(options.orphans);
-  if (!sounds) return toolFailure(context, sounds.error().line);
   if (!options.exportTo.empty()) {
-    const std::string text = marksFileText(*sounds);
+    MarksFileText text;
+    const auto sounds = catalogue->allMarks(options.orphans,
+                                            [&text](const MarkedSound& sound) { text.add(sound); });
+    if (!sounds) return toolFailure(context, sounds.error().line);
+    const std::string bytes = std::move(text).finish();
     const std::error_code error =
         replaceFile(options.exportTo,
-                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                     FileLayer::system());
     if (error) return toolFailure(context, pathFailure(options.exportTo, error.message()));
     return kToolDone;
   }
-  if (sounds->empty()) return kToolFoundNothing;
-  listMarks(context.out, *sounds);
-  return kToolDone;
+  const auto sounds = catalogue->allMarks(
+      options.orphans, [&context](const MarkedSound& sound) { listMarks(context.out, sound); });
+  if (!sounds) return toolFailure(context, sounds.error().line);
+  return *sounds == 0 ? kToolFoundNothing : kToolDone;
 }
 
 }  // namespace

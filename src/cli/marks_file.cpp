@@ -86,32 +86,47 @@ SoundMarks soundOf(const json& sound, const std::string& at) {
 
 }  // namespace
 
-std::string marksFileText(const std::vector<MarkedSound>& sounds) {
-  nlohmann::ordered_json file = nlohmann::ordered_json::object();
-  file["format"] = kFormat;
-  file["version"] = kVersion;
-  file["sounds"] = nlohmann::ordered_json::array();
-  for (const MarkedSound& sound : sounds) {
-    const SoundMarks& marks = sound.marks;
-    char hash[17];
-    const auto written = std::to_chars(hash, hash + 16, marks.soundHash, 16);
-    std::string hex(hash, written.ptr);
-    hex.insert(0, 16 - hex.size(), '0');
-    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-    entry["sound_hash"] = hex;
-    entry["name"] = marks.name;
-    entry["place"] = marks.place;
-    entry["favourite"] = marks.favourite;
-    if (marks.rating) entry["rating"] = *marks.rating;
-    entry["tags"] = marks.tags;
-    if (!marks.note.empty()) {
-      entry["note"] = marks.note;
-      entry["note_name"] = marks.noteName;
-      entry["note_place"] = marks.notePlace;
-    }
-    file["sounds"].push_back(std::move(entry));
+void MarksFileText::add(const MarkedSound& sound) {
+  const SoundMarks& marks = sound.marks;
+  char hash[17];
+  const auto written = std::to_chars(hash, hash + 16, marks.soundHash, 16);
+  std::string hex(hash, written.ptr);
+  hex.insert(0, 16 - hex.size(), '0');
+  nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+  entry["sound_hash"] = hex;
+  entry["name"] = marks.name;
+  entry["place"] = marks.place;
+  entry["favourite"] = marks.favourite;
+  if (marks.rating) entry["rating"] = *marks.rating;
+  entry["tags"] = marks.tags;
+  if (!marks.note.empty()) {
+    entry["note"] = marks.note;
+    entry["note_name"] = marks.noteName;
+    entry["note_place"] = marks.notePlace;
   }
-  return file.dump(2) + "\n";
+  // Each line of the object indented by two levels, as the array in the file stands. JSON text
+  // holds no line end of its own.
+  std::string object = entry.dump(2);
+  for (std::size_t at = object.find('\n'); at != std::string::npos;
+       at = object.find('\n', at + 5)) {
+    object.insert(at + 1, "    ");
+  }
+  text_ += empty_ ? "\n    " : ",\n    ";
+  text_ += object;
+  empty_ = false;
+}
+
+std::string MarksFileText::finish() && {
+  nlohmann::ordered_json head = nlohmann::ordered_json::object();
+  head["format"] = kFormat;
+  head["version"] = kVersion;
+  head["sounds"] = nlohmann::ordered_json::array();
+  std::string file = head.dump(2);
+  // The sounds go in the empty array at the end: "[]\n}".
+  const std::size_t array = file.rfind("[]");
+  file.erase(array + 1);
+  if (empty_) return file + "]\n}\n";
+  return file + text_ + "\n  ]\n}\n";
 }
 
 Expected<std::vector<SoundMarks>, std::string> readMarksFile(const std::string& path) {

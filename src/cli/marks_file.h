@@ -11,8 +11,19 @@
 // and its marks.
 namespace zem {
 
-/// The export of the sounds' marks, as UTF-8 text.
-std::string marksFileText(const std::vector<MarkedSound>& sounds);
+/// The export of the sounds' marks, as UTF-8 text, made a sound at a time: the JSON of each
+/// sound is laid out as it would stand in the whole file's, without the whole file's JSON in
+/// memory.
+class MarksFileText {
+ public:
+  void add(const MarkedSound& sound);
+  /// The text, once every sound is added.
+  std::string finish() &&;
+
+ private:
+  std::string text_;
+  bool empty_ = true;
+};
 
 /// The marks of an export, every field checked; the line "FILE: reason" when the file cannot be
 /// read or is no export of marks.
