@@ -352,6 +352,39 @@ TEST_F(VoiceFileWriterTest, FailureLeavesTheOldFileAndNoTemporaryFile) {
   }
 }
 
+// The bytes made piece by piece (an export of marks, say) go in as replaceFile's do: whole once
+// made, the old file left as it was when any step fails, or when they could not be made.
+TEST_F(VoiceFileWriterTest, BytesMadePieceByPieceReplaceTheFileWholeOrNotAtAll) {
+  keep(plain);
+  const Bytes bytes = written();
+  const auto inPieces = [&bytes](const ByteSink& put) {
+    for (std::size_t at = 0; at < bytes.size(); at += 700) {
+      put(std::span(bytes).subspan(at, std::min<std::size_t>(700, bytes.size() - at)));
+    }
+    return true;
+  };
+  const Bytes old = fixtures::voiceFileBytes(withElements);
+  for (const Failure& failure : kFailures) {
+    putFile("BANK.A1V", old);
+    FileLayer files = FileLayer::system();
+    failure.breakIt(files);
+    EXPECT_EQ(replaceFileMade("BANK.A1V", inPieces, files), std::make_error_code(failure.expected))
+        << failure.what;
+    EXPECT_EQ(fileBytes("BANK.A1V"), old) << failure.what;
+    EXPECT_EQ(namesIn("."), std::set<std::string>{"BANK.A1V"}) << failure.what;
+  }
+  const auto halfMade = [&bytes](const ByteSink& put) {
+    put(std::span(bytes).first(bytes.size() / 2));
+    return false;
+  };
+  EXPECT_EQ(replaceFileMade("BANK.A1V", halfMade, FileLayer::system()),
+            std::make_error_code(std::errc::operation_canceled));
+  EXPECT_EQ(fileBytes("BANK.A1V"), old);
+  EXPECT_EQ(namesIn("."), std::set<std::string>{"BANK.A1V"});
+  EXPECT_EQ(replaceFileMade("BANK.A1V", inPieces, FileLayer::system()), std::error_code());
+  EXPECT_EQ(fileBytes("BANK.A1V"), bytes);
+}
+
 TEST_F(VoiceFileWriterTest, PathsThatNameNoFileToWrite) {
   fs::create_directory("sub");
   ASSERT_EQ(::mkfifo("PIPE.A1V", 0600), 0);

@@ -130,15 +130,20 @@ int runMarks(const ToolContext& context, const MarksOptions& options) {
     return kToolDone;
   }
   if (!options.exportTo.empty()) {
-    MarksFileText text;
-    const auto sounds = catalogue->allMarks(options.orphans,
-                                            [&text](const MarkedSound& sound) { text.add(sound); });
-    if (!sounds) return toolFailure(context, sounds.error().line);
-    const std::string bytes = std::move(text).finish();
-    const std::error_code error =
-        replaceFile(options.exportTo,
-                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                    FileLayer::system());
+    // The file is written as the sounds come; it takes the old one's place only once whole.
+    std::optional<CatalogueError> failed;
+    const std::error_code error = replaceFileMade(
+        options.exportTo,
+        [&](const ByteSink& put) {
+          MarksFileText text(put);
+          const auto sounds = catalogue->allMarks(
+              options.orphans, [&text](const MarkedSound& sound) { text.add(sound); });
+          if (!sounds) failed = sounds.error();
+          text.finish();
+          return !failed;
+        },
+        FileLayer::system());
+    if (failed) return toolFailure(context, failed->line);
     if (error) return toolFailure(context, pathFailure(options.exportTo, error.message()));
     return kToolDone;
   }

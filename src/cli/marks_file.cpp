@@ -86,6 +86,17 @@ SoundMarks soundOf(const json& sound, const std::string& at) {
 
 }  // namespace
 
+MarksFileText::MarksFileText(const ByteSink& put) : put_(put) {
+  nlohmann::ordered_json head = nlohmann::ordered_json::object();
+  head["format"] = kFormat;
+  head["version"] = kVersion;
+  head["sounds"] = nlohmann::ordered_json::array();
+  // The sounds go in the array at the end: "[]\n}" without its "]\n}".
+  std::string text = head.dump(2);
+  text.erase(text.rfind("[]") + 1);
+  write(text);
+}
+
 void MarksFileText::add(const MarkedSound& sound) {
   const SoundMarks& marks = sound.marks;
   char hash[17];
@@ -104,29 +115,23 @@ void MarksFileText::add(const MarkedSound& sound) {
     entry["note_name"] = marks.noteName;
     entry["note_place"] = marks.notePlace;
   }
-  // Each line of the object indented by two levels, as the array in the file stands. JSON text
-  // holds no line end of its own.
-  std::string object = entry.dump(2);
-  for (std::size_t at = object.find('\n'); at != std::string::npos;
-       at = object.find('\n', at + 5)) {
-    object.insert(at + 1, "    ");
+  // Each line of the object indented by two levels, as it stands in the array. JSON text holds
+  // no line end of its own.
+  std::string text = entry.dump(2);
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 5)) {
+    text.insert(at + 1, "    ");
   }
-  text_ += empty_ ? "\n    " : ",\n    ";
-  text_ += object;
+  text.insert(0, empty_ ? "\n    " : ",\n    ");
+  write(text);
   empty_ = false;
 }
 
-std::string MarksFileText::finish() && {
-  nlohmann::ordered_json head = nlohmann::ordered_json::object();
-  head["format"] = kFormat;
-  head["version"] = kVersion;
-  head["sounds"] = nlohmann::ordered_json::array();
-  std::string file = head.dump(2);
-  // The sounds go in the empty array at the end: "[]\n}".
-  const std::size_t array = file.rfind("[]");
-  file.erase(array + 1);
-  if (empty_) return file + "]\n}\n";
-  return file + text_ + "\n  ]\n}\n";
+void MarksFileText::finish() {
+  write(empty_ ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+void MarksFileText::write(std::string_view text) {
+  put_(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 Expected<std::vector<SoundMarks>, std::string> readMarksFile(const std::string& path) {

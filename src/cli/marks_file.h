@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/catalogue_marks.h"
+#include "system/safe_write.h"
 #include "text/expected.h"
 
 // The marks' export: a JSON object {"format": "zembrava-marks", "version": 1, "sounds": [...]},
@@ -11,17 +13,20 @@
 // and its marks.
 namespace zem {
 
-/// The export of the sounds' marks, as UTF-8 text, made a sound at a time: the JSON of each
-/// sound is laid out as it would stand in the whole file's, without the whole file's JSON in
-/// memory.
+/// The export of the sounds' marks, as UTF-8 text, written a sound at a time: the JSON of each
+/// sound is laid out as it stands in the whole file's, which is never in memory whole.
 class MarksFileText {
  public:
+  /// Writes the text before the first sound.
+  explicit MarksFileText(const ByteSink& put);
   void add(const MarkedSound& sound);
-  /// The text, once every sound is added.
-  std::string finish() &&;
+  /// Writes the text after the last sound.
+  void finish();
 
  private:
-  std::string text_;
+  void write(std::string_view text);
+
+  const ByteSink& put_;
   bool empty_ = true;
 };
 

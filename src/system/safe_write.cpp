@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 
 #include "system/file_bytes.h"
@@ -44,26 +45,55 @@ bool sameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-/// Whether the file holds exactly the bytes, read from its start. Each piece read is compared
-/// where it stands, so that checking a large file never holds a second copy of it.
-std::error_code readsBack(const FileLayer& files, int fd, std::span<const std::uint8_t> bytes) {
+/// Reads the file from its start, a piece at a time, handing each piece on; so that checking a
+/// large file never holds a second copy of it.
+std::error_code readBack(const FileLayer& files, int fd,
+                         const std::function<bool(std::span<const std::uint8_t>)>& check) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return lastError();
   std::uint8_t buffer[65536];
-  std::size_t at = 0;
   while (true) {
     const ssize_t got = files.read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return lastError();
-    if (got == 0) break;
-    const auto size = static_cast<std::size_t>(got);
-    if (size > bytes.size() - at || !std::equal(buffer, buffer + size, bytes.subspan(at).begin())) {
+    if (got == 0) return {};
+    if (!check(std::span(buffer, static_cast<std::size_t>(got)))) {
       return std::make_error_code(std::errc::io_error);
     }
-    at += size;
   }
+}
+
+/// Whether the file holds exactly the bytes, read from its start. Each piece read is compared
+/// where it stands.
+std::error_code readsBack(const FileLayer& files, int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t at = 0;
+  const auto failed = readBack(files, fd, [&](std::span<const std::uint8_t> piece) {
+    if (piece.size() > bytes.size() - at ||
+        !std::equal(piece.begin(), piece.end(), bytes.subspan(at).begin())) {
+      return false;
+    }
+    at += piece.size();
+    return true;
+  });
+  if (failed) return failed;
   if (at != bytes.size()) return std::make_error_code(std::errc::io_error);
   return {};
 }
+
+/// The bytes of a file made piece by piece, told by their number and a hash of them (FNV-1a),
+/// which the file read back must give again.
+class ByteCount {
+ public:
+  void add(std::span<const std::uint8_t> bytes) {
+    constexpr std::uint64_t kPrime = 0x100000001b3;
+    for (const std::uint8_t byte : bytes) hash_ = (hash_ ^ byte) * kPrime;
+    size_ += bytes.size();
+  }
+  bool operator==(const ByteCount&) const = default;
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325;
+  std::uint64_t size_ = 0;
+};
 
 /// Gives the new file the old one's owner, group and permission bits. Only root may give a
 /// file away (EPERM), an owner from outside this user namespace cannot be given (EINVAL), and
@@ -108,9 +138,14 @@ std::optional<FileVersion> versionOf(const fs::path& path) {
   return FileVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
-std::error_code replaceFile(const fs::path& requested, std::span<const std::uint8_t> bytes,
-                            const FileLayer& files, LinkRule links,
-                            const std::optional<FileVersion>& madeFrom) {
+namespace {
+
+// Puts a new file in place of the target, as replaceFile tells: `write` writes the new file's
+// bytes into the descriptor, `check` reads them back once they are synced.
+std::error_code replaceWith(const fs::path& requested, const FileLayer& files, LinkRule links,
+                            const std::optional<FileVersion>& madeFrom,
+                            const std::function<std::error_code(int fd)>& write,
+                            const std::function<std::error_code(int fd)>& check) {
   if (requested.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
   std::error_code error;
   const fs::path target = links == LinkRule::Follow ? followLinks(requested, error) : requested;
@@ -137,9 +172,9 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
   if (replacing) {
     if (auto failed = keepOwnerAndMode(files, temporary.fd(), old)) return failed;
   }
-  if (auto failed = writeAll(temporary.fd(), bytes, files)) return failed;
+  if (auto failed = write(temporary.fd())) return failed;
   if (files.fsync(temporary.fd()) != 0) return lastError();
-  if (auto failed = readsBack(files, temporary.fd(), bytes)) return failed;
+  if (auto failed = check(temporary.fd())) return failed;
   if (!temporary.close()) return lastError();
   // Another program may have put a file in the target's place, or written to it, since the
   // bytes were made from it: that file is left as it is.
@@ -148,6 +183,42 @@ std::error_code replaceFile(const fs::path& requested, std::span<const std::uint
   temporary.renamed();
   syncFolder(folder, files);
   return {};
+}
+
+}  // namespace
+
+std::error_code replaceFile(const fs::path& requested, std::span<const std::uint8_t> bytes,
+                            const FileLayer& files, LinkRule links,
+                            const std::optional<FileVersion>& madeFrom) {
+  return replaceWith(
+      requested, files, links, madeFrom, [&](int fd) { return writeAll(fd, bytes, files); },
+      [&](int fd) { return readsBack(files, fd, bytes); });
+}
+
+std::error_code replaceFileMade(const fs::path& target, const ByteMaker& make,
+                                const FileLayer& files) {
+  ByteCount written;
+  return replaceWith(
+      target, files, LinkRule::Follow, std::nullopt,
+      [&](int fd) {
+        std::error_code failed;
+        const bool made = make([&](std::span<const std::uint8_t> piece) {
+          if (failed) return;
+          written.add(piece);
+          failed = writeAll(fd, piece, files);
+        });
+        if (failed) return failed;
+        return made ? std::error_code() : std::make_error_code(std::errc::operation_canceled);
+      },
+      [&](int fd) {
+        ByteCount read;
+        const auto failed = readBack(files, fd, [&read](std::span<const std::uint8_t> piece) {
+          read.add(piece);
+          return true;
+        });
+        if (failed) return failed;
+        return read == written ? std::error_code() : std::make_error_code(std::errc::io_error);
+      });
 }
 
 std::error_code replaceTypedFile(std::string_view typedPath, std::span<const std::uint8_t> bytes,

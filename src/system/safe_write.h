@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -53,6 +54,18 @@ std::error_code replaceFile(const std::filesystem::path& target,
                             std::span<const std::uint8_t> bytes, const FileLayer& files,
                             LinkRule links = LinkRule::Follow,
                             const std::optional<FileVersion>& madeFrom = std::nullopt);
+
+/// Takes the pieces of a file's bytes, in order.
+using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
+/// Makes a file's bytes, handing each piece to the sink as it is made; false when it could not
+/// (after saying why), and then no file is replaced.
+using ByteMaker = std::function<bool(const ByteSink&)>;
+
+/// As replaceFile, the bytes made piece by piece, so that the whole file never stands in
+/// memory: the file read back must give as many bytes as were made, of the same hash. Gives
+/// operation_canceled when `make` could not make them.
+std::error_code replaceFileMade(const std::filesystem::path& target, const ByteMaker& make,
+                                const FileLayer& files);
 
 /// Puts the bytes in place of the file a typed path (code page 437 text) names: a file whose
 /// name differs only in case is the one replaced, and keeps its name. The error; none on success.
