@@ -181,8 +181,10 @@ class Catalogue {
   Expected<std::uint64_t, CatalogueError> forgetOrphans();
   /// Every tag in use, in order, with its counts.
   Expected<std::vector<TagCount>, CatalogueError> tagCounts() const;
-  /// Merges marks read from an export, in one transaction.
-  Expected<ImportSummary, CatalogueError> importMarks(std::span<const SoundMarks> imported);
+  /// Hands on marks read from an export, one at a time.
+  using MarksFeed = std::function<void(const std::function<void(const SoundMarks&)>& take)>;
+  /// Merges the marks the feed hands on, in one transaction.
+  Expected<ImportSummary, CatalogueError> importMarks(const MarksFeed& imported);
 
   /// The version of the schema this program makes; another is rebuilt by a scan.
   static constexpr int kSchemaVersion = 6;

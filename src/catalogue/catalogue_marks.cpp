@@ -338,20 +338,19 @@ Expected<std::vector<TagCount>, CatalogueError> Catalogue::tagCounts() const {
   }
 }
 
-Expected<ImportSummary, CatalogueError> Catalogue::importMarks(
-    std::span<const SoundMarks> imported) {
+Expected<ImportSummary, CatalogueError> Catalogue::importMarks(const MarksFeed& imported) {
   try {
     sqlite::Transaction transaction(db_);
     ImportSummary summary;
-    for (const SoundMarks& marks : imported) {
+    imported([&](const SoundMarks& marks) {
       ++summary.sounds;
       const SoundMarks kept = storedMarks(marks.soundHash);
       const MergedMarks merged = mergedMarks(kept, marks);
       if (merged.noteLeftOut) summary.notesLeftOut.push_back(marks.soundHash);
-      if (merged.marks == kept) continue;
+      if (merged.marks == kept) return;
       storeMarks(merged.marks);
       ++summary.changed;
-    }
+    });
     transaction.commit();
     return summary;
   } catch (const SqliteError& e) {

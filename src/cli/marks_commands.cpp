@@ -102,11 +102,12 @@ struct MarksOptions {
 int runMarks(const ToolContext& context, const MarksOptions& options) {
   if (!options.importFrom.empty()) {
     // The file is read and checked whole before the catalogue is touched.
-    auto imported = readMarksFile(options.importFrom);
+    const auto imported = MarksFile::read(options.importFrom);
     if (!imported) return toolFailure(context, imported.error());
     std::optional<Catalogue> catalogue = openToolCatalogue(context, Catalogue::Access::ReadWrite);
     if (!catalogue) return kToolFailed;
-    const auto summary = catalogue->importMarks(*imported);
+    const auto summary =
+        catalogue->importMarks([&imported](const auto& take) { imported->eachSound(take); });
     if (!summary) return toolFailure(context, summary.error().line);
     for (const std::uint64_t sound : summary->notesLeftOut) {
       context.err << "zemtool: "

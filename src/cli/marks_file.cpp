@@ -84,6 +84,37 @@ SoundMarks soundOf(const json& sound, const std::string& at) {
   return marks;
 }
 
+// Parses an export, handing on each element of its "sounds" array, numbered from 1, as it is
+// made; the elements are then let go, so that the answer holds the rest of the file's object
+// with an empty "sounds" (a discarded value when the text is no JSON).
+json parseSounds(const std::vector<std::uint8_t>& bytes,
+                 const std::function<void(std::size_t, const json&)>& take) {
+  // The file's object is at depth 0, its members at 1 and the elements of its arrays at 2.
+  constexpr int kMember = 1;
+  constexpr int kElement = 2;
+  bool lastKeyIsSounds = false;
+  bool inSounds = false;
+  std::size_t count = 0;
+  return json::parse(
+      bytes.begin(), bytes.end(),
+      [&](int depth, json::parse_event_t event, json& parsed) {
+        using Event = json::parse_event_t;
+        if (depth == kMember) {
+          if (event == Event::key) lastKeyIsSounds = parsed == "sounds";
+          if (event == Event::array_start) inSounds = lastKeyIsSounds;
+          if (event == Event::array_end) inSounds = false;
+          return true;
+        }
+        const bool element =
+            inSounds && depth == kElement &&
+            (event == Event::object_end || event == Event::array_end || event == Event::value);
+        if (!element) return true;
+        take(++count, parsed);
+        return false;
+      },
+      false);
+}
+
 }  // namespace
 
 MarksFileText::MarksFileText(const ByteSink& put) : put_(put) {
@@ -134,11 +165,20 @@ void MarksFileText::write(std::string_view text) {
   put_(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-Expected<std::vector<SoundMarks>, std::string> readMarksFile(const std::string& path) {
-  const FileBytes file = readWholeFile(path, kLargestFile);
+Expected<MarksFile, std::string> MarksFile::read(const std::string& path) {
+  FileBytes file = readWholeFile(path, kLargestFile);
   if (file.status == FileBytes::Status::TooLarge) return pathFailure(path, "too large for marks");
   if (file.status != FileBytes::Status::Read) return pathFailure(path, file.error.message());
-  const json text = json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
+  // The first sound refused is told only once the whole text is known to be an export.
+  std::optional<Refusal> refused;
+  const json text = parseSounds(file.bytes, [&refused](std::size_t k, const json& sound) {
+    if (refused) return;
+    try {
+      soundOf(sound, "sound " + std::to_string(k));
+    } catch (const Refusal& refusal) {
+      refused = refusal;
+    }
+  });
   if (text.is_discarded()) return pathFailure(path, "not JSON, so no export of marks");
   try {
     if (!text.is_object() || !text.contains("format") || text["format"] != kFormat) {
@@ -147,16 +187,18 @@ Expected<std::vector<SoundMarks>, std::string> readMarksFile(const std::string& 
     if (member(text, "version", json::value_t::number_unsigned, "the file") != kVersion) {
       refuse("marks of another version");
     }
-    std::vector<SoundMarks> sounds;
-    const json& list = member(text, "sounds", json::value_t::array, "the file");
-    sounds.reserve(list.size());
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      sounds.push_back(soundOf(list[k], "sound " + std::to_string(k + 1)));
-    }
-    return sounds;
+    member(text, "sounds", json::value_t::array, "the file");
+    if (refused) throw *refused;
   } catch (const Refusal& refusal) {
     return pathFailure(path, refusal.reason + "; nothing imported");
   }
+  return MarksFile(std::move(file.bytes));
+}
+
+void MarksFile::eachSound(const std::function<void(const SoundMarks&)>& take) const {
+  parseSounds(bytes_, [&take](std::size_t k, const json& sound) {
+    take(soundOf(sound, "sound " + std::to_string(k)));
+  });
 }
 
 }  // namespace zem

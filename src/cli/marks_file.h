@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_marks.h"
@@ -30,8 +33,20 @@ class MarksFileText {
   bool empty_ = true;
 };
 
-/// The marks of an export, every field checked; the line "FILE: reason" when the file cannot be
-/// read or is no export of marks.
-Expected<std::vector<SoundMarks>, std::string> readMarksFile(const std::string& path);
+/// An export of marks, read and every field checked before any sound is handed on, so that a
+/// damaged file imports nothing. The file's bytes are held, never its JSON whole: each sound's
+/// is made and let go in turn.
+class MarksFile {
+ public:
+  /// The export at the path; the line "FILE: reason" when it cannot be read or is no export of
+  /// marks.
+  static Expected<MarksFile, std::string> read(const std::string& path);
+  /// Hands on each sound's marks, in the file's order.
+  void eachSound(const std::function<void(const SoundMarks&)>& take) const;
+
+ private:
+  explicit MarksFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::vector<std::uint8_t> bytes_;
+};
 
 }  // namespace zem
