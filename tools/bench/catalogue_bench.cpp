@@ -251,11 +251,12 @@ ChildRun runChild(const std::vector<std::string>& arguments) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
     throw std::runtime_error(arguments[0] + " " + arguments[1] + "... failed");
   }
+  // The figure is the last line: GNU time puts "Command exited with non-zero status 1" before it
+  // when the command found nothing.
   const auto peak = zem::readWholeFile(peakFile(), 4096);
-  if (!peak.bytes.empty()) {
-    run.peakKb =
-        std::strtol(std::string(peak.bytes.begin(), peak.bytes.end()).c_str(), nullptr, 10);
-  }
+  std::string text(peak.bytes.begin(), peak.bytes.end());
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  run.peakKb = std::strtol(text.substr(text.rfind('\n') + 1).c_str(), nullptr, 10);
   return run;
 }
 
@@ -388,8 +389,15 @@ ChildRun medianChild(int runs, const std::vector<std::string>& arguments) {
   return {zem::bench::median(times), peakKb};
 }
 
-// The goal for the peak memory of find and dups, whatever the number of rows.
+// The goal for the peak memory of find, dups, the near-copy and the marks commands, whatever
+// the number of rows.
 constexpr long kMostPeakKb = 30L * 1024;
+
+// The row of a command's peak memory against that goal.
+Row peakRow(const std::string& what, const ChildRun& run) {
+  return {what + ", peak memory", "MB", static_cast<double>(run.peakKb) / 1024, "< 30 MB",
+          run.peakKb < kMostPeakKb};
+}
 
 // The queries zemtool find "" and dups --sound run, for the sqlite3 shell to run the same.
 constexpr const char* kEveryVoice =
@@ -581,25 +589,23 @@ int run(const Options& options) {
       {plantedName.substr(0, plantedName.find_last_not_of(' ') + 1), {}, {}, {}},
       [&](const zem::CatalogueVoice& voice) { plantedId = voice.id; }, 1);
   if (!plantedHits || *plantedHits == 0) throw std::runtime_error("no planted voice found");
-  const double similarCommand = medianChildSeconds(
-      options.findRuns / 10 + 1,
-      {zemtool, "--db", db.native(), "similar", "#" + std::to_string(plantedId)});
+  const ChildRun similarCommand =
+      medianChild(options.findRuns / 10 + 1,
+                  {zemtool, "--db", db.native(), "similar", "#" + std::to_string(plantedId)});
+  // Beyond 8 bytes every sound is read from the files.
+  const ChildRun similarEvery =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "similar",
+                                 "#" + std::to_string(plantedId), "--max-diff", "16"});
   zem::NearCopies near8;
   const double near8Query =
       medianSeconds(options.runs, [&] { near8 = *catalogue.nearCopies(8, {}); });
-  std::vector<double> near8Times;
-  long near8PeakKb = 0;
-  for (int r = 0; r < options.runs; ++r) {
-    const ChildRun near = runChild({zemtool, "--db", db.native(), "dups", "--near", "8"});
-    near8Times.push_back(near.seconds);
-    near8PeakKb = std::max(near8PeakKb, near.peakKb);
-  }
-  const double near8Command = zem::bench::median(near8Times);
+  const ChildRun near8Command =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "dups", "--near", "8"});
   zem::NearCopies near2;
   const double near2Query =
       medianSeconds(options.runs, [&] { near2 = *catalogue.nearCopies(2, {}); });
-  const double near2Command =
-      medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "dups", "--near", "2"});
+  const ChildRun near2Command =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "dups", "--near", "2"});
   const long planted8 = plantedWithin(collection.voices, 8);
   const long planted2 = plantedWithin(collection.voices, 2);
   const double thinNear = thinNearSeconds(std::max(options.runs, 21));
@@ -653,16 +659,26 @@ int run(const Options& options) {
   const double findTag = medianSeconds(std::max(1, options.findRuns / 10), [&] {
     tagHits = *withMarks.find(tagged("t3"), [](const zem::CatalogueVoice&) {});
   });
-  const double findFewCommand =
-      medianChildSeconds(std::max(1, options.findRuns / 10),
-                         {zemtool, "--db", db.native(), "find", "", "--tag", "few"});
+  const ChildRun findFewCommand =
+      medianChild(std::max(1, options.findRuns / 10),
+                  {zemtool, "--db", db.native(), "find", "", "--tag", "few"});
+  const ChildRun findFavCommand =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "find", "", "--fav", "--csv"});
   const std::string out = (options.folder / "FILLED.A1V").native();
-  const double fillCommand = medianChildSeconds(
+  const ChildRun fillCommand = medianChild(
       options.runs,
       {zemtool, "--db", db.native(), "fill", out, "--tag", "t3", "--distinct", "8", "--force"});
-  const double fillFavCommand =
-      medianChildSeconds(options.runs, {zemtool, "--db", db.native(), "fill", out, "--fav",
-                                        "--order", "rating", "--distinct", "8", "--force"});
+  const ChildRun fillFavCommand =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "fill", out, "--fav", "--order",
+                                 "rating", "--distinct", "8", "--force"});
+  const ChildRun marksCommand = medianChild(options.runs, {zemtool, "--db", db.native(), "marks"});
+  const ChildRun tagsCommand = medianChild(options.runs, {zemtool, "--db", db.native(), "tags"});
+  const std::string exported = (options.folder / "marks.json").native();
+  const ChildRun exportCommand =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "marks", "--export", exported});
+  // The export merged into the catalogue it came from: every sound read, none changed.
+  const ChildRun importCommand =
+      medianChild(options.runs, {zemtool, "--db", db.native(), "marks", "--import", exported});
 
   const auto voices = static_cast<double>(collection.voices);
   std::printf(
@@ -713,16 +729,22 @@ int run(const Options& options) {
        "< 30 MB", groups.peakKb < kMostPeakKb},
       {"catalogue on disk", "bytes/voice", static_cast<double>(dbBytes) / voices, "", true},
       {"GROUP BY sound_hash in the sqlite3 shell", "s", groupBy, "", true},
-      {"similar #ID at D = 8, whole zemtool command", "ms", similarCommand * 1000, "< 20 ms",
-       similarCommand < 0.020},
+      {"similar #ID at D = 8, whole zemtool command", "ms", similarCommand.seconds * 1000,
+       "< 20 ms", similarCommand.seconds < 0.020},
+      peakRow("similar #ID at D = 8", similarCommand),
+      {"similar #ID --max-diff 16 (every sound read), whole command", "s", similarEvery.seconds, "",
+       true},
+      peakRow("similar #ID --max-diff 16", similarEvery),
       {"dups --near 8 (" + std::to_string(near8.groups.size()) + " groups), query", "s", near8Query,
        "", true},
-      {"dups --near 8, whole zemtool command", "s", near8Command, "< 5 s", near8Command < 5},
-      {"dups --near 8, peak memory", "MB", static_cast<double>(near8PeakKb) / 1024.0, "< 200 MB",
-       near8PeakKb < 200L * 1024},
+      {"dups --near 8, whole zemtool command", "s", near8Command.seconds, "< 5 s",
+       near8Command.seconds < 5},
+      peakRow("dups --near 8", near8Command),
       {"dups --near 2 (" + std::to_string(near2.groups.size()) + " groups), query", "s", near2Query,
        "", true},
-      {"dups --near 2, whole zemtool command", "s", near2Command, "< 2 s", near2Command < 2},
+      {"dups --near 2, whole zemtool command", "s", near2Command.seconds, "< 2 s",
+       near2Command.seconds < 2},
+      peakRow("dups --near 2", near2Command),
       {"planted pairs within 8 bytes found (of " + std::to_string(planted8) + ")", "pairs",
        static_cast<double>(near8.pairsWithin), "all",
        near8.pairsWithin == static_cast<std::uint64_t>(planted8)},
@@ -736,13 +758,28 @@ int run(const Options& options) {
       {"TN on a bank of 128 voices far apart", "ms", thinNear * 1000, "< 5 ms", thinNear < 0.005},
       {"find --tag few (" + std::to_string(fewHits) + " hits), query", "ms", findFew * 1000,
        "< 30 ms", findFew < 0.030},
-      {"find --tag few, whole zemtool command", "ms", findFewCommand * 1000, "", true},
+      {"find --tag few, whole zemtool command", "ms", findFewCommand.seconds * 1000, "", true},
+      peakRow("find --tag few", findFewCommand),
       {"find --tag t3 (" + std::to_string(tagHits) + " hits), query", "ms", findTag * 1000, "",
        true},
-      {"fill 128 --tag t3 --distinct 8, whole zemtool command", "ms", fillCommand * 1000,
-       "< 200 ms", fillCommand < 0.200},
-      {"fill 128 --fav --order rating --distinct 8, whole command", "ms", fillFavCommand * 1000, "",
+      {"find --fav --csv (" + std::to_string(marked.size() / 4) + " sounds), whole command", "ms",
+       findFavCommand.seconds * 1000, "", true},
+      peakRow("find --fav --csv", findFavCommand),
+      {"fill 128 --tag t3 --distinct 8, whole zemtool command", "ms", fillCommand.seconds * 1000,
+       "< 200 ms", fillCommand.seconds < 0.200},
+      peakRow("fill 128 --tag t3 --distinct 8", fillCommand),
+      {"fill 128 --fav --order rating --distinct 8, whole command", "ms",
+       fillFavCommand.seconds * 1000, "", true},
+      peakRow("fill 128 --fav --order rating --distinct 8", fillFavCommand),
+      {"marks (every marked sound), whole command", "ms", marksCommand.seconds * 1000, "", true},
+      peakRow("marks", marksCommand),
+      {"tags, whole command", "ms", tagsCommand.seconds * 1000, "", true},
+      peakRow("tags", tagsCommand),
+      {"marks --export, whole command", "ms", exportCommand.seconds * 1000, "", true},
+      peakRow("marks --export", exportCommand),
+      {"marks --import of that export, whole command", "ms", importCommand.seconds * 1000, "",
        true},
+      peakRow("marks --import", importCommand),
       {"marks' tables of " + std::to_string(marked.size()) + " sounds", "MB", marksBytes / 1e6, "",
        true},
       {"marks' tables", "bytes/sound", marksBytes / static_cast<double>(marked.size()), "", true},
