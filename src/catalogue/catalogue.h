@@ -148,6 +148,13 @@ class Catalogue {
   /// not compared.
   Expected<SimilarVoices, CatalogueError> similar(const near_copies::SoundBytes& sound,
                                                   int maxDifference) const;
+  /// The same, the voices handed on one at a time in that order, only the first `most` of them
+  /// (all for 0) fetched; the answer's voices stay empty. Holds 16 bytes a voice within the
+  /// limit, not the voices.
+  using NearVoiceTaker = std::function<void(const NearVoice&)>;
+  Expected<SimilarVoices, CatalogueError> similar(const near_copies::SoundBytes& sound,
+                                                  int maxDifference, const NearVoiceTaker& take,
+                                                  std::uint64_t most) const;
 
   /// The groups of near-copies within maxDifference bytes (1 to 32) among the voices of the
   /// narrowing's category and folder (its text plays no part). Voices of equal sound count as

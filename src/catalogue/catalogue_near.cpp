@@ -263,7 +263,9 @@ std::uint64_t readSoundsOf(const sqlite::Database& db, const std::vector<std::ui
 }  // namespace
 
 Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sound,
-                                                           int maxDifference) const {
+                                                           int maxDifference,
+                                                           const NearVoiceTaker& take,
+                                                           std::uint64_t most) const {
   try {
     const sqlite::ReadTransaction reading(db_);
     const VoiceRecord asked = near_copies::recordOf(sound);
@@ -289,19 +291,36 @@ Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sou
                                               within.emplace_back(every.hashes[index], difference);
                                           });
     }
-    Statement voices = db_.prepare(voiceQuery("WHERE v.sound_hash = ?1"));
+    // The ids of the voices of those sounds with their differences, nearest first, then by id;
+    // then the voices of the first so many.
+    std::vector<std::pair<int, std::int64_t>> ids;
+    Statement idsOf =
+        db_.prepare("SELECT v.id" + std::string(kVoiceTables) + "WHERE v.sound_hash = ?1");
     for (const auto& [hash, difference] : within) {
-      voices.bind(1, std::bit_cast<std::int64_t>(hash));
-      for (CatalogueVoice& voice : voicesFrom(voices))
-        found.voices.push_back({std::move(voice), difference});
+      idsOf.bind(1, std::bit_cast<std::int64_t>(hash));
+      while (idsOf.step()) ids.emplace_back(difference, idsOf.integer(0));
+      idsOf.reset();
     }
-    std::sort(found.voices.begin(), found.voices.end(), [](const NearVoice& x, const NearVoice& y) {
-      return std::tie(x.difference, x.voice.id) < std::tie(y.difference, y.voice.id);
-    });
+    std::sort(ids.begin(), ids.end());
+    if (most > 0 && ids.size() > most) ids.resize(most);
+    Statement byId = db_.prepare(voiceQuery("WHERE v.id = ?1"));
+    for (const auto& [difference, id] : ids) {
+      byId.bind(1, id);
+      for (const CatalogueVoice& voice : voicesFrom(byId)) take({voice, difference});
+    }
     return found;
   } catch (const sqlite::SqliteError& e) {
     return failure(e);
   }
+}
+
+Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sound,
+                                                           int maxDifference) const {
+  std::vector<NearVoice> voices;
+  auto found = similar(
+      sound, maxDifference, [&voices](const NearVoice& voice) { voices.push_back(voice); }, 0);
+  if (found) found->voices = std::move(voices);
+  return found;
 }
 
 Expected<NearCopies, CatalogueError> Catalogue::nearCopies(int maxDifference,

@@ -38,21 +38,21 @@ int runSimilar(const ToolContext& context, const SimilarOptions& options) {
   const VoicePlace& place = picked.place;
   // The catalogue a #ID pick opened already, or opened now.
   Catalogue& catalogue = pickedFrom.catalogue();
-  auto found = catalogue.similar(near_copies::soundOf(record), options.maxDifference);
+  // The picked voice itself is no answer; its exact copies are, with no byte differing. It is
+  // at most one of the nearest: one more than the limit are asked for.
+  std::vector<VoiceRow> rows;
+  const auto found = catalogue.similar(
+      near_copies::soundOf(record), options.maxDifference,
+      [&](const NearVoice& hit) {
+        const bool itself = pick.id ? hit.voice.id == *pick.id : samePlace(hit.voice.place, place);
+        if (itself || rows.size() == static_cast<std::size_t>(options.limit)) return;
+        rows.push_back(catalogueRow(hit.voice));
+        rows.back().difference = hit.difference;
+      },
+      static_cast<std::uint64_t>(options.limit) + 1);
   if (!found) return toolFailure(context, found.error().line);
   noteUnread(context, found->soundsUnread);
-  std::vector<NearVoice>& near = found->voices;
-  // The picked voice itself is no answer; its exact copies are, with no byte differing.
-  std::erase_if(near, [&](const NearVoice& hit) {
-    return pick.id ? hit.voice.id == *pick.id : samePlace(hit.voice.place, place);
-  });
-  if (near.empty()) return kToolFoundNothing;
-  std::vector<VoiceRow> rows;
-  for (const NearVoice& hit : near) {
-    if (rows.size() == static_cast<std::size_t>(options.limit)) break;
-    rows.push_back(catalogueRow(hit.voice));
-    rows.back().difference = hit.difference;
-  }
+  if (rows.empty()) return kToolFoundNothing;
   writeVoiceRows(context.out, rows, options.form);
   return kToolDone;
 }
