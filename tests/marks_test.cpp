@@ -11,6 +11,7 @@
 #include "catalogue/catalogue_marks.h"
 #include "catalogue/sqlite_db.h"
 #include "catalogue/voice_hashes.h"
+#include "cli/marks_file.h"
 #include "support/session.h"
 #include "support/test_files.h"
 #include "support/zemtool_run.h"
@@ -492,6 +493,34 @@ TEST_F(MarksTest, FillWritesWhatBuildWritesForTheSamePicksBlankVoicesAfterThem) 
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "zemtool: NONE.A1V: no voice matches; nothing written\n");
   EXPECT_FALSE(fs::exists("NONE.A1V"));
+}
+
+// An import reads its file twice, a buffer at a time, checking it whole the first time: a file
+// written over between the two readings fails the import (which then commits nothing).
+TEST(MarksFileReading, AFileWrittenOverAfterItsCheckFails) {
+  const test::ScopedWorkDir dir;
+  const auto put = [](const std::string& text) {
+    test::putFile("in.json", std::vector<std::uint8_t>(text.begin(), text.end()));
+  };
+  const std::string head = R"({"format": "zembrava-marks", "version": 1, "sounds": [)";
+  put(head + R"({"sound_hash": "00000000000000aa", "tags": ["first"]}, 7]})");
+  EXPECT_EQ(MarksFile::read("in.json").error(),
+            "in.json: sound 2 is not an object; nothing imported");
+  put(head + R"({"sound_hash": "00000000000000aa", "tags": ["first"]}]})");
+  const auto file = MarksFile::read("in.json");
+  ASSERT_TRUE(file) << file.error();
+  std::vector<SoundMarks> read;
+  file->eachSound([&read](const SoundMarks& marks) { read.push_back(marks); });
+  ASSERT_EQ(read.size(), 1U);
+  EXPECT_EQ(read[0].soundHash, 0xaaU);
+  EXPECT_EQ(read[0].tags, std::vector<std::string>{"first"});
+  put(head + R"({"sound_hash": "00000000000000ab"}]})");
+  try {
+    file->eachSound([](const SoundMarks&) {});
+    ADD_FAILURE() << "a file written over was read as checked";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "in.json: changed while it was read; nothing imported");
+  }
 }
 
 }  // namespace

@@ -1,10 +1,19 @@
 #include "cli/marks_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <charconv>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
 
 #include "cli/tool_command.h"
-#include "system/file_bytes.h"
+#include "system/file_errors.h"
 
 namespace zem {
 namespace {
@@ -13,7 +22,7 @@ using nlohmann::json;
 
 constexpr std::string_view kFormat = "zembrava-marks";
 constexpr int kVersion = 1;
-// A hundred thousand marked sounds take about 30 MB.
+// A hundred thousand marked sounds take about 17 MB.
 constexpr std::size_t kLargestFile = std::size_t{1} << 30;
 
 // Why an export is refused: the place in it and what is wrong there.
@@ -84,19 +93,73 @@ SoundMarks soundOf(const json& sound, const std::string& at) {
   return marks;
 }
 
-// Parses an export, handing on each element of its "sounds" array, numbered from 1, as it is
-// made; the elements are then let go, so that the answer holds the rest of the file's object
-// with an empty "sounds" (a discarded value when the text is no JSON).
-json parseSounds(const std::vector<std::uint8_t>& bytes,
-                 const std::function<void(std::size_t, const json&)>& take) {
+// The characters of an open file from its start, read a buffer at a time, for the JSON parser:
+// an input iterator, and the end. A read that fails throws std::system_error.
+class FileCharacters {
+ public:
+  explicit FileCharacters(int fd) : fd_(fd) {}
+
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    Iterator() = default;
+    explicit Iterator(FileCharacters* file) : file_(file) {}
+    const char& operator*() const { return file_->buffer_[file_->at_]; }
+    Iterator& operator++() {
+      ++file_->at_;
+      return *this;
+    }
+    // Only the end is ever compared with: an iterator is at it once the file has no more.
+    bool operator==(const Iterator& other) const { return atEnd() == other.atEnd(); }
+
+   private:
+    bool atEnd() const { return file_ == nullptr || !file_->fill(); }
+    FileCharacters* file_ = nullptr;
+  };
+
+  Iterator begin() { return Iterator(this); }
+  static Iterator end() { return {}; }
+
+ private:
+  // Whether a character stands at `at_`, reading on when the buffer is used up.
+  bool fill() {
+    if (at_ < size_) return true;
+    while (true) {
+      const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw std::system_error(lastError());
+      at_ = 0;
+      size_ = static_cast<std::size_t>(got);
+      return size_ > 0;
+    }
+  }
+
+  int fd_;
+  std::array<char, 65536> buffer_{};
+  std::size_t at_ = 0;
+  std::size_t size_ = 0;
+};
+
+// Parses an export from the file's start, handing on each element of its "sounds" array,
+// numbered from 1, as it is made; the elements are then let go, so that the answer holds the
+// rest of the file's object with an empty "sounds" (a discarded value when the text is no
+// JSON).
+json parseSounds(int fd, const std::function<void(std::size_t, const json&)>& take) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) throw std::system_error(lastError());
   // The file's object is at depth 0, its members at 1 and the elements of its arrays at 2.
   constexpr int kMember = 1;
   constexpr int kElement = 2;
   bool lastKeyIsSounds = false;
   bool inSounds = false;
   std::size_t count = 0;
+  FileCharacters characters(fd);
   return json::parse(
-      bytes.begin(), bytes.end(),
+      characters.begin(), FileCharacters::end(),
       [&](int depth, json::parse_event_t event, json& parsed) {
         using Event = json::parse_event_t;
         if (depth == kMember) {
@@ -113,6 +176,13 @@ json parseSounds(const std::vector<std::uint8_t>& bytes,
         return false;
       },
       false);
+}
+
+// Whether the file is still as it was: the same size, modification and change times.
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 }  // namespace
@@ -166,19 +236,33 @@ void MarksFileText::write(std::string_view text) {
 }
 
 Expected<MarksFile, std::string> MarksFile::read(const std::string& path) {
-  FileBytes file = readWholeFile(path, kLargestFile);
-  if (file.status == FileBytes::Status::TooLarge) return pathFailure(path, "too large for marks");
-  if (file.status != FileBytes::Status::Read) return pathFailure(path, file.error.message());
+  // Without O_NONBLOCK a pipe would hold the program at the open; only plain files are read,
+  // because a device such as /dev/zero never ends.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (!file || ::fstat(file.get(), &info) != 0) return pathFailure(path, lastError().message());
+  if (S_ISDIR(info.st_mode)) {
+    return pathFailure(path, std::make_error_code(std::errc::is_a_directory).message());
+  }
+  if (!S_ISREG(info.st_mode)) return pathFailure(path, notRegularFileError().message());
+  if (static_cast<std::uintmax_t>(info.st_size) > kLargestFile) {
+    return pathFailure(path, "too large for marks");
+  }
   // The first sound refused is told only once the whole text is known to be an export.
   std::optional<Refusal> refused;
-  const json text = parseSounds(file.bytes, [&refused](std::size_t k, const json& sound) {
-    if (refused) return;
-    try {
-      soundOf(sound, "sound " + std::to_string(k));
-    } catch (const Refusal& refusal) {
-      refused = refusal;
-    }
-  });
+  json text;
+  try {
+    text = parseSounds(file.get(), [&refused](std::size_t k, const json& sound) {
+      if (refused) return;
+      try {
+        soundOf(sound, "sound " + std::to_string(k));
+      } catch (const Refusal& refusal) {
+        refused = refusal;
+      }
+    });
+  } catch (const std::system_error& e) {
+    return pathFailure(path, e.code().message());
+  }
   if (text.is_discarded()) return pathFailure(path, "not JSON, so no export of marks");
   try {
     if (!text.is_object() || !text.contains("format") || text["format"] != kFormat) {
@@ -192,13 +276,27 @@ Expected<MarksFile, std::string> MarksFile::read(const std::string& path) {
   } catch (const Refusal& refusal) {
     return pathFailure(path, refusal.reason + "; nothing imported");
   }
-  return MarksFile(std::move(file.bytes));
+  if (::fstat(file.get(), &info) != 0) return pathFailure(path, lastError().message());
+  return MarksFile(path, std::move(file), info);
 }
 
 void MarksFile::eachSound(const std::function<void(const SoundMarks&)>& take) const {
-  parseSounds(bytes_, [&take](std::size_t k, const json& sound) {
-    take(soundOf(sound, "sound " + std::to_string(k)));
-  });
+  const auto changed = [this] {
+    throw std::runtime_error(pathFailure(path_, "changed while it was read; nothing imported"));
+  };
+  try {
+    const json text = parseSounds(file_.get(), [&](std::size_t k, const json& sound) {
+      take(soundOf(sound, "sound " + std::to_string(k)));
+    });
+    struct stat now {};
+    if (text.is_discarded() || ::fstat(file_.get(), &now) != 0 || !sameFile(now, checked_)) {
+      changed();
+    }
+  } catch (const Refusal&) {
+    changed();
+  } catch (const std::system_error& e) {
+    throw std::runtime_error(pathFailure(path_, e.code().message()));
+  }
 }
 
 }  // namespace zem

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "catalogue/catalogue_marks.h"
+#include "system/file_descriptor.h"
 #include "system/safe_write.h"
 #include "text/expected.h"
 
@@ -34,19 +36,24 @@ class MarksFileText {
 };
 
 /// An export of marks, read and every field checked before any sound is handed on, so that a
-/// damaged file imports nothing. The file's bytes are held, never its JSON whole: each sound's
-/// is made and let go in turn.
+/// damaged file imports nothing. The file is read twice, a buffer at a time, never held whole,
+/// nor its JSON: each sound's is made and let go in turn.
 class MarksFile {
  public:
   /// The export at the path; the line "FILE: reason" when it cannot be read or is no export of
   /// marks.
   static Expected<MarksFile, std::string> read(const std::string& path);
-  /// Hands on each sound's marks, in the file's order.
+  /// Hands on each sound's marks, in the file's order. Throws std::runtime_error with the line
+  /// "FILE: reason" when the file cannot be read again or is no longer the file checked.
   void eachSound(const std::function<void(const SoundMarks&)>& take) const;
 
  private:
-  explicit MarksFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  std::vector<std::uint8_t> bytes_;
+  MarksFile(std::string path, FileDescriptor file, const struct stat& checked)
+      : path_(std::move(path)), file_(std::move(file)), checked_(checked) {}
+
+  std::string path_;
+  FileDescriptor file_;
+  struct stat checked_;  // the file as the check read it
 };
 
 }  // namespace zem
