@@ -297,12 +297,18 @@ Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
 
 Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query, VoiceOrder order,
                                                         const VoiceTaker& take) const {
-  const std::string byName = " v.name_text, f.path, s.in_image, v.set_number, v.position";
+  const std::string place = " f.path, s.in_image, v.set_number, v.position";
+  const std::string byName = " v.name_text," + place;
   const auto orderBy = [&]() -> std::string {
     switch (order) {
       case VoiceOrder::Name:
         return " ORDER BY" + byName;
+      case VoiceOrder::NameAnyCase:
+        // SQLite's upper() changes the letters a to z alone, as upperCase does.
+        return " ORDER BY upper(v.name_text)," + place;
       case VoiceOrder::Category:
+        return " ORDER BY v.category," + place;
+      case VoiceOrder::CategoryAndName:
         return " ORDER BY v.category," + byName;
       case VoiceOrder::Rating:
         return " ORDER BY coalesce((SELECT m.rating FROM marks m WHERE m.sound_hash = "

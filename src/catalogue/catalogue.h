@@ -115,10 +115,12 @@ class Catalogue {
   /// place order. SQLite sorts them, spilling to temporary files, so that no order holds the
   /// voices in memory.
   enum class VoiceOrder {
-    Place,     ///< file, set, position
-    Name,      ///< the name's text, byte by byte
-    Category,  ///< then the name
-    Rating,    ///< the sound's rating, highest first, unrated sounds last; then the name
+    Place,            ///< file, set, position
+    Name,             ///< the name's text, byte by byte
+    NameAnyCase,      ///< the name's text with a to z as A to Z, byte by byte
+    Category,         ///< the category alone
+    CategoryAndName,  ///< the category, then the name's text
+    Rating,           ///< the sound's rating, highest first, unrated sounds last; then the name
     Id,
   };
   /// Hands on the voices a find gives, in the order asked; gives how many there were.

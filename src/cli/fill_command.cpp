@@ -37,7 +37,7 @@ struct FillOptions {
 Catalogue::VoiceOrder catalogueOrder(FillOrder order) {
   switch (order) {
     case FillOrder::Category:
-      return Catalogue::VoiceOrder::Category;
+      return Catalogue::VoiceOrder::CategoryAndName;
     case FillOrder::Rating:
       return Catalogue::VoiceOrder::Rating;
     case FillOrder::Id:

@@ -12,7 +12,6 @@
 #include "cli/catalogue_rows.h"
 #include "cli/mark_options.h"
 #include "cli/name_pattern.h"
-#include "text/text_forms.h"
 
 namespace zem {
 namespace {
@@ -30,18 +29,14 @@ struct FindOptions {
   MarkFilterOptions marks;
 };
 
-// The orders of --sort; each keeps the place order (file, set, position) among equals.
-using VoiceOrder = std::function<bool(const CatalogueVoice&, const CatalogueVoice&)>;
-const std::vector<std::pair<std::string, VoiceOrder>>& sortOrders() {
-  static const std::vector<std::pair<std::string, VoiceOrder>> orders = {
-      {"name",
-       [](const CatalogueVoice& a, const CatalogueVoice& b) {
-         return upperCase(a.nameText) < upperCase(b.nameText);
-       }},
-      {"category",
-       [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.category < b.category; }},
-      {"file", [](const CatalogueVoice&, const CatalogueVoice&) { return false; }},
-      {"id", [](const CatalogueVoice& a, const CatalogueVoice& b) { return a.id < b.id; }},
+// The orders of --sort; each keeps the place order (file, set, position) among equals. The
+// catalogue sorts the voices, so that no order holds them in memory.
+const std::vector<std::pair<std::string, Catalogue::VoiceOrder>>& sortOrders() {
+  static const std::vector<std::pair<std::string, Catalogue::VoiceOrder>> orders = {
+      {"name", Catalogue::VoiceOrder::NameAnyCase},
+      {"category", Catalogue::VoiceOrder::Category},
+      {"file", Catalogue::VoiceOrder::Place},
+      {"id", Catalogue::VoiceOrder::Id},
   };
   return orders;
 }
@@ -87,16 +82,15 @@ int runFind(const ToolContext& context, const FindOptions& options) {
   const auto order = std::find_if(sortOrders().begin(), sortOrders().end(),
                                   [&options](const auto& o) { return o.first == options.sort; });
   std::optional<CatalogueError> failed;
-  // The voices chosen, in the catalogue's place order as it gives them.
+  // The voices chosen, in the order asked as the catalogue gives them.
   const auto eachChosen = [&](const Catalogue::VoiceTaker& take) {
-    const auto found = catalogue->find(*query, [&](const CatalogueVoice& voice) {
+    const auto found = catalogue->find(*query, order->second, [&](const CatalogueVoice& voice) {
       if ((*meets)(voice.nameText)) take(voice);
     });
     if (!found) failed = found.error();
   };
   // Each row is written as it comes, its marks looked up with those of the rows before it, a
-  // few hundred at a time; another order than the place order needs every voice chosen before
-  // the first, so those are sorted in memory.
+  // few hundred at a time.
   constexpr std::size_t kMarksAtOnce = 512;
   bool marksFailed = false;
   const RowStream rows{
@@ -121,14 +115,7 @@ int runFind(const ToolContext& context, const FindOptions& options) {
           waitingRows.push_back(catalogueRow(voice));
           if (waiting.size() == kMarksAtOnce) pass();
         };
-        if (options.sort == "file") {
-          eachChosen(give);
-        } else {
-          std::vector<CatalogueVoice> voices;
-          eachChosen([&](const CatalogueVoice& voice) { voices.push_back(voice); });
-          std::stable_sort(voices.begin(), voices.end(), order->second);
-          for (const CatalogueVoice& voice : voices) give(voice);
-        }
+        eachChosen(give);
         pass();
       }};
   const std::uint64_t written = writeVoiceRows(context.out, rows, options.form);
