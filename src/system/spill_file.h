@@ -7,9 +7,10 @@
 
 namespace zem {
 
-/// An unnamed temporary file that bytes are written to and then read back, so that a long
-/// list need not stand in memory. It goes with the object (or the program). Every failure, a
-/// full disk's say, throws std::system_error whose text begins "temporary file".
+/// An unnamed temporary file in $TMPDIR (/tmp without it) that bytes are written to and then
+/// read back, so that a long list need not stand in memory. It goes with the object (or the
+/// program). Every failure, a full disk's say, throws std::system_error whose text begins
+/// "temporary file".
 class SpillFile {
  public:
   SpillFile();
