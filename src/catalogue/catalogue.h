@@ -201,7 +201,6 @@ class Catalogue {
  private:
   Catalogue(std::filesystem::path path, sqlite::Database db);
   CatalogueError failure(const sqlite::SqliteError& error) const;
-  SoundMarks storedMarks(std::uint64_t soundHash) const;
   void storeMarks(const SoundMarks& marks);
   // The conditions of a find's category and folder (and of its text, when asked), after WHERE.
   struct VoiceFilter {

@@ -46,6 +46,33 @@ SoundMarks unmarked(std::uint64_t soundHash) {
   return marks;
 }
 
+// The marks of sounds looked up one at a time, through statements prepared once.
+class MarksLookup {
+ public:
+  explicit MarksLookup(const sqlite::Database& db)
+      : row_(db.prepare(std::string(kMarkColumns) + " WHERE sound_hash = ?1")),
+        tags_(db.prepare(std::string(kTagColumns) + " WHERE sound_hash = ?1 ORDER BY tag")) {}
+
+  // Nothing for a sound without marks.
+  std::optional<SoundMarks> find(std::uint64_t hash) {
+    row_.bind(1, stored(hash));
+    std::optional<SoundMarks> marks;
+    if (row_.step()) {
+      marks = marksFromRow(row_);
+      tags_.bind(1, stored(hash));
+      while (tags_.step()) marks->tags.emplace_back(tags_.text(1));
+      tags_.reset();
+    }
+    row_.reset();
+    return marks;
+  }
+
+  SoundMarks of(std::uint64_t hash) { return find(hash).value_or(unmarked(hash)); }
+
+ private:
+  Statement row_, tags_;
+};
+
 bool isTagCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '_';
@@ -178,16 +205,6 @@ void bindMarkFilter(Statement& statement, const MarkFilter& filter) {
   }
 }
 
-SoundMarks Catalogue::storedMarks(std::uint64_t soundHash) const {
-  Statement row = db_.prepare(std::string(kMarkColumns) + " WHERE sound_hash = ?1");
-  row.bind(1, stored(soundHash));
-  SoundMarks marks = row.step() ? marksFromRow(row) : unmarked(soundHash);
-  Statement tags = db_.prepare(std::string(kTagColumns) + " WHERE sound_hash = ?1 ORDER BY tag");
-  tags.bind(1, stored(soundHash));
-  while (tags.step()) marks.tags.emplace_back(tags.text(1));
-  return marks;
-}
-
 void Catalogue::storeMarks(const SoundMarks& marks) {
   const std::int64_t hash = stored(marks.soundHash);
   if (marks.empty()) {
@@ -214,8 +231,9 @@ Expected<bool, CatalogueError> Catalogue::mark(std::span<const MarkedVoice> voic
                                                const MarkChange& change) {
   try {
     sqlite::Transaction transaction(db_);
+    MarksLookup held(db_);
     for (const MarkedVoice& voice : voices) {
-      storeMarks(changedMarks(storedMarks(voice.soundHash), change, voice));
+      storeMarks(changedMarks(held.of(voice.soundHash), change, voice));
     }
     transaction.commit();
     return true;
@@ -232,19 +250,9 @@ Expected<std::vector<SoundMarks>, CatalogueError> Catalogue::marksOf(
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::unordered_map<std::uint64_t, SoundMarks> found;
     if (wanted.size() <= kMostLookups) {
-      Statement row = db_.prepare(std::string(kMarkColumns) + " WHERE sound_hash = ?1");
-      Statement tags =
-          db_.prepare(std::string(kTagColumns) + " WHERE sound_hash = ?1 ORDER BY tag");
+      MarksLookup lookup(db_);
       for (const std::uint64_t hash : wanted) {
-        row.bind(1, stored(hash));
-        if (row.step()) {
-          SoundMarks marks = marksFromRow(row);
-          tags.bind(1, stored(hash));
-          while (tags.step()) marks.tags.emplace_back(tags.text(1));
-          tags.reset();
-          found.emplace(hash, std::move(marks));
-        }
-        row.reset();
+        if (auto marks = lookup.find(hash)) found.emplace(hash, *std::move(marks));
       }
     } else {
       const auto isWanted = [&wanted](std::uint64_t hash) {
@@ -342,9 +350,10 @@ Expected<ImportSummary, CatalogueError> Catalogue::importMarks(const MarksFeed& 
   try {
     sqlite::Transaction transaction(db_);
     ImportSummary summary;
+    MarksLookup held(db_);
     imported([&](const SoundMarks& marks) {
       ++summary.sounds;
-      const SoundMarks kept = storedMarks(marks.soundHash);
+      const SoundMarks kept = held.of(marks.soundHash);
       const MergedMarks merged = mergedMarks(kept, marks);
       if (merged.noteLeftOut) summary.notesLeftOut.push_back(marks.soundHash);
       if (merged.marks == kept) return;
