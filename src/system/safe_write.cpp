@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "system/file_bytes.h"
 #include "system/file_errors.h"
@@ -201,12 +202,20 @@ std::error_code replaceFileMade(const fs::path& target, const ByteMaker& make,
   return replaceWith(
       target, files, LinkRule::Follow, std::nullopt,
       [&](int fd) {
+        // The pieces are written 64 KB at a time, not each by itself.
+        constexpr std::size_t kBuffer = 65536;
+        std::vector<std::uint8_t> waiting;
         std::error_code failed;
+        const auto writeOut = [&] {
+          if (!failed) failed = writeAll(fd, waiting, files);
+          waiting.clear();
+        };
         const bool made = make([&](std::span<const std::uint8_t> piece) {
-          if (failed) return;
           written.add(piece);
-          failed = writeAll(fd, piece, files);
+          waiting.insert(waiting.end(), piece.begin(), piece.end());
+          if (waiting.size() >= kBuffer) writeOut();
         });
+        writeOut();
         if (failed) return failed;
         return made ? std::error_code() : std::make_error_code(std::errc::operation_canceled);
       },
