@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_schema.h"
 #include "catalogue/folder_walk.h"
+#include "catalogue/log_copier.h"
 #include "catalogue/near_copies.h"
 #include "catalogue/path_range.h"
 #include "catalogue/scan_reading.h"
@@ -257,8 +258,8 @@ class Recorder {
           set_.bind(p + 1, sourceId)
               .bind(p + 2, voice.set)
               .bind(p + 3, voice.position)
-              .bindBlob(p + 4, voice.name)
-              .bindText(p + 5, voice.nameText)
+              .bindBlob(p + 4, voice.name, sqlite::Holding::Borrowed)
+              .bindText(p + 5, voice.nameText, sqlite::Holding::Borrowed)
               .bind(p + 6, voice.category)
               .bind(p + 7, std::bit_cast<std::int64_t>(voice.soundHash))
               .bind(p + 8, std::bit_cast<std::int64_t>(voice.voiceHash))
@@ -270,7 +271,8 @@ class Recorder {
   }
 
   // The voices of a set go in with one statement, a row of kVoiceFields for each: a statement
-  // a voice cost a third more.
+  // a voice cost a third more. Every parameter is bound anew for each set, so the names are
+  // bound where the batch holds them.
   static constexpr int kVoiceFields = 9;
   static constexpr auto kSetVoices = static_cast<std::size_t>(kVoicesPerBank);
   static std::string setInsert() {
@@ -557,6 +559,8 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     recorder.forget(gone);
     std::int64_t commits = countScanCommit(db_);
     transaction->commit();
+    // The batches' pages go from the log into the file beside the writing of the next.
+    std::optional<sqlite::LogCopier> logCopier(std::in_place, db_, path_);
     // The next transaction, after the last one of this scan and of no other scan.
     const auto begin = [&] {
       transaction.emplace(db_);
@@ -582,6 +586,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
         recorder.writeBatch();
         commits = countScanCommit(db_);
         transaction->commit();
+        logCopier->committed();
       }
       bytesDone += met.size;
       if (request.progress != nullptr) request.progress->advanced(++done, bytesDone);
@@ -592,6 +597,7 @@ Expected<ScanSummary, CatalogueError> Catalogue::scan(const ScanRequest& request
     catalogue_schema::makeSoundIndex(db_);
     countScanCommit(db_);
     transaction->commit();
+    logCopier.reset();
     return finish();
   } catch (const sqlite::SqliteError& e) {
     return failure(e);

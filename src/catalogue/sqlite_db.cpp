@@ -9,6 +9,10 @@ void check(sqlite3* db, int result) {
   if (result != SQLITE_OK) throw SqliteError(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }
 
+sqlite3_destructor_type destructorFor(Holding holding) {
+  return holding == Holding::Copied ? SQLITE_TRANSIENT : SQLITE_STATIC;
+}
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -37,22 +41,22 @@ Statement& Statement::bind(int index, std::int64_t value) {
   return *this;
 }
 
-Statement& Statement::bindBlob(int index, std::span<const std::uint8_t> bytes) {
+Statement& Statement::bindBlob(int index, std::span<const std::uint8_t> bytes, Holding holding) {
   // An empty blob is still a blob, never NULL: a zero length with a valid pointer.
   static constexpr std::uint8_t kNothing = 0;
   check(db_, sqlite3_bind_blob64(statement_, index, bytes.empty() ? &kNothing : bytes.data(),
-                                 bytes.size(), SQLITE_TRANSIENT));
+                                 bytes.size(), destructorFor(holding)));
   return *this;
 }
 
-Statement& Statement::bindBlob(int index, std::string_view bytes) {
-  return bindBlob(index,
-                  std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+Statement& Statement::bindBlob(int index, std::string_view bytes, Holding holding) {
+  return bindBlob(
+      index, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), holding);
 }
 
-Statement& Statement::bindText(int index, std::string_view text) {
-  check(db_, sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8));
+Statement& Statement::bindText(int index, std::string_view text, Holding holding) {
+  check(db_, sqlite3_bind_text64(statement_, index, text.data(), text.size(),
+                                 destructorFor(holding), SQLITE_UTF8));
   return *this;
 }
 

@@ -23,6 +23,11 @@ class SqliteError : public std::runtime_error {
   int code_;
 };
 
+/// How a statement holds the bytes of a blob or text bound to it: a copy of its own, or the
+/// caller's, who keeps them as they are until the statement has run and binds the parameter
+/// anew before it runs again (which spares a copy of every name of a million voices).
+enum class Holding { Copied, Borrowed };
+
 /// A prepared statement; reset and reused for every row it handles.
 class Statement {
  public:
@@ -35,9 +40,10 @@ class Statement {
 
   /// Parameters count from 1.
   Statement& bind(int index, std::int64_t value);
-  Statement& bindBlob(int index, std::span<const std::uint8_t> bytes);
-  Statement& bindBlob(int index, std::string_view bytes);
-  Statement& bindText(int index, std::string_view text);
+  Statement& bindBlob(int index, std::span<const std::uint8_t> bytes,
+                      Holding holding = Holding::Copied);
+  Statement& bindBlob(int index, std::string_view bytes, Holding holding = Holding::Copied);
+  Statement& bindText(int index, std::string_view text, Holding holding = Holding::Copied);
   /// True while a row is at hand; false once the statement is done.
   bool step();
   /// Runs a statement that gives no rows, then resets it for the next use.

@@ -32,6 +32,8 @@ window_of() {
     took=$(microseconds "$@")
     ((whole == 0 || took < whole)) && whole=$took
   done
+  # On a busy machine the start-up alone may have been measured slower than the whole run.
+  ((whole < idle)) && whole=$idle
   echo "$idle $(((whole - idle) * 13 / 10))"
 }
 

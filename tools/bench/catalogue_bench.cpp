@@ -463,6 +463,34 @@ std::pair<double, double> rescansAfter(int runs, const std::vector<std::string>&
   return {zem::bench::median(rescans), zem::bench::median(anchors)};
 }
 
+// What the sqlite3 shell, given the rows a first scan made, takes to write them into an empty
+// catalogue in one transaction: the files, sources and voices, the trigram index of the names,
+// the near-copy index and the index of the voices by sound, with the writer's settings. It
+// reads, parses and hashes nothing, so no scan through SQLite can be faster.
+constexpr const char* kRowsCopy =
+    "PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768; ATTACH ?1 AS scanned; "
+    "DROP INDEX voices_by_sound; BEGIN; "
+    "INSERT INTO files SELECT * FROM scanned.files; "
+    "INSERT INTO sources SELECT * FROM scanned.sources; "
+    "INSERT INTO voices SELECT * FROM scanned.voices; "
+    "INSERT INTO voice_names(rowid, name_text) SELECT id, name_text FROM voices; "
+    "INSERT INTO sound_bands SELECT * FROM scanned.sound_bands; "
+    "CREATE INDEX voices_by_sound ON voices(sound_hash); COMMIT;";
+
+double rowsCopySeconds(const std::string& zemtool, const fs::path& scanned,
+                       const fs::path& folder) {
+  const fs::path empty = folder / "empty";
+  const fs::path copy = folder / "rows-copy.sqlite";
+  fs::create_directories(empty);
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copy.native() + suffix);
+  runChild({zemtool, "--db", copy.native(), "scan", empty.native()});
+  std::string quoted = "'";
+  for (const char c : scanned.native()) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  std::string sql = kRowsCopy;
+  sql.replace(sql.find("?1"), 2, quoted + "'");
+  return runChild({"/usr/bin/sqlite3", copy.native(), sql}).seconds;
+}
+
 int run(const Options& options) {
   fs::remove_all(options.folder);
   const fs::path collectionFolder = options.folder / "collection";
@@ -479,6 +507,7 @@ int run(const Options& options) {
   // catalogue of its own, taken turn about with this one's.
   const fs::path baselineDb = options.folder / "baseline.sqlite";
   std::vector<double> firstTimes;
+  std::vector<double> rowsCopies;
   std::vector<double> baselineTimes;
   long peakKb = 0;
   std::uintmax_t baselineBytes = 0;
@@ -486,6 +515,7 @@ int run(const Options& options) {
     const ChildRun first = firstScans(1, scan, db);
     firstTimes.push_back(first.seconds);
     peakKb = std::max(peakKb, first.peakKb);
+    rowsCopies.push_back(rowsCopySeconds(zemtool, db, options.folder));
     if (!options.baseline.empty()) {
       baselineTimes.push_back(firstScans(1,
                                          {options.baseline.native(), "--db", baselineDb.native(),
@@ -496,6 +526,7 @@ int run(const Options& options) {
     }
   }
   const double firstScan = zem::bench::median(firstTimes);
+  const double rowsCopy = zem::bench::median(rowsCopies);
   const double peakMb = static_cast<double>(peakKb) / 1024.0;
 
   long readVoices = 0;
@@ -702,6 +733,9 @@ int run(const Options& options) {
       {"rescan, 1% of the files changed (a name's letter)", "s", changedRescan, "", true},
       {"rescan 1% changed / (walk + cat)", "ratio", changedRescan / walkAndCatChanged, "", true},
       {"first scan / cat", "ratio", firstScan / cat, "<= 4", firstScan / cat <= 4},
+      {"sqlite3 shell writing the scan's rows into an empty catalogue", "s", rowsCopy, "", true},
+      {"the shell's writing / cat", "ratio", rowsCopy / cat, "", true},
+      {"first scan / the shell's writing", "ratio", firstScan / rowsCopy, "", true},
       {"find \"" + rare + "\" (" + std::to_string(rareHits) + " hits), query", "ms",
        findRare * 1000, "< 20 ms", findRare < 0.020},
       {"find \"" + rare + "\", whole zemtool command", "ms", findCommand * 1000, "", true},
