@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cli/voice_picks.h"
 #include "library/voice_file_format.h"
 #include "storage/disk_images.h"
 #include "support/keyboard_disks.h"
@@ -331,6 +332,26 @@ TEST_F(ZemtoolTest, BuildingEveryVoiceOfAFileInOrderGivesTheFileBackByteForByte)
     EXPECT_EQ(fileBytes("OUT.A1V"), fileBytes(name));
     fs::remove("OUT.A1V");
   }
+}
+
+// Picks from more files than are kept at once: a file let go is read again for a later pick,
+// and for the kits of the first pick's file.
+TEST_F(ZemtoolTest, PicksFromMoreFilesThanAreKeptReadThemAgain) {
+  std::vector<VoiceFileContents> files;
+  std::vector<std::string> arguments = {"build", "OUT.A1V"};
+  std::vector<VoiceRecord> picks;
+  for (std::size_t f = 0; f < ReadFiles::kHeld + 4; ++f) {
+    files.push_back(fixtures::makeVoiceFile("F", static_cast<int>(10 + f), f % 2 == 0));
+    const std::string name = "F" + std::to_string(f) + ".A1V";
+    putFile(name, fixtures::voiceFileBytes(files.back()));
+    arguments.push_back(name + ":1");
+    picks.push_back(files.back().set.voices[0]);
+  }
+  arguments.emplace_back("F0.A1V:2");
+  picks.push_back(files[0].set.voices[1]);
+  const ToolRun run = zemtool(arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fileBytes("OUT.A1V"), fixtures::voiceFileBytes(builtFile(files[0], picks)));
 }
 
 TEST_F(ZemtoolTest, BuildTakesHeaderKitsAndBlanksFromTheFirstPicksFileOrTheKitsFile) {
