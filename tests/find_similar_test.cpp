@@ -113,6 +113,22 @@ TEST_F(FindSimilarTest, ALargerLimitTakesTheFartherCopyAndTheChosenHitIsCopied) 
   EXPECT_FALSE(test::stateOf(h.librarian) == before);
 }
 
+// The count is of every voice within the limit, though only the first 200 are fetched to show.
+TEST_F(FindSimilarTest, TheCountIsOfEveryVoiceWithinTheLimit) {
+  VoiceFileContents copies = fixtures::makeVoiceFile("C", 22, false);
+  copies.set.voices.fill(changed(asked, {7}));
+  for (const char* name : {"C1.A1V", "C2.A1V"}) {
+    test::putFile(collection / name, fixtures::voiceFileBytes(copies));
+  }
+  {
+    auto catalogue = Catalogue::open(cataloguePath, Catalogue::Access::ReadWrite);
+    ASSERT_TRUE(catalogue && catalogue->scan(ScanRequest{{collection.string()}}));
+  }
+  EXPECT_EQ(findSimilar({"6", ""}), Outcome::Waiting);
+  EXPECT_EQ(h.row(1), rowWith(1, " Voices differing from voice 6 in at most 8 bytes: 258"));
+  EXPECT_EQ(h.row(3), hitRow(1, 5, 0));
+}
+
 // Whether a row of the text window shows the message centred, with the pause below it.
 bool showsMessage(const test::CommandHarness& h, std::string_view message) {
   for (int row = 37; row < 42; ++row) {

@@ -75,6 +75,7 @@ struct NearVoice {
 /// The voices near a sound, as the catalogue's files hold them now.
 struct SimilarVoices {
   std::vector<NearVoice> voices;   ///< nearest first, then by id
+  std::uint64_t voicesWithin = 0;  ///< every voice within the limit, those not fetched too
   std::uint64_t soundsUnread = 0;  ///< candidate sounds that no file holds now (changed, gone)
 };
 

@@ -302,6 +302,7 @@ Expected<SimilarVoices, CatalogueError> Catalogue::similar(const SoundBytes& sou
       idsOf.reset();
     }
     std::sort(ids.begin(), ids.end());
+    found.voicesWithin = ids.size();
     if (most > 0 && ids.size() > most) ids.resize(most);
     Statement byId = db_.prepare(voiceQuery("WHERE v.id = ?1"));
     for (const auto& [difference, id] : ids) {

@@ -212,19 +212,22 @@ void findSimilarCommand(Librarian& librarian, Console& console) {
   const std::optional<int> limit = askMostDifference(console);
   if (!limit) return;
   const VoiceRecord& asked = librarian.store.voice(librarian.currentBank, selectedNumber(voice));
-  const auto found = catalogue->similar(near_copies::soundOf(asked), *limit);
-  if (searchFailed(console, *catalogue, found)) return;
-  const std::vector<NearVoice>& near = found->voices;
+  // Only the hits shown are fetched; the count is of them all.
   std::vector<CatalogueVoice> hits;
   std::vector<int> differences;
-  for (std::size_t k = 0; k < std::min(near.size(), kMostHits); ++k) {
-    hits.push_back(near[k].voice);
-    differences.push_back(near[k].difference);
-  }
+  const auto found = catalogue->similar(
+      near_copies::soundOf(asked), *limit,
+      [&](const NearVoice& hit) {
+        hits.push_back(hit.voice);
+        differences.push_back(hit.difference);
+      },
+      kMostHits);
+  if (searchFailed(console, *catalogue, found)) return;
+  const std::uint64_t count = found->voicesWithin;
   offerHits(librarian, console, *catalogue,
             " Voices differing from voice " + std::to_string(selectedNumber(voice)) +
-                " in at most " + std::to_string(*limit) + " bytes: " + std::to_string(near.size()),
-            near.size(), hits, differences);
+                " in at most " + std::to_string(*limit) + " bytes: " + std::to_string(count),
+            count, hits, differences);
 }
 
 }  // namespace zem
