@@ -22,9 +22,7 @@ namespace {
 // terms). Nothing ranks the hits, so the index keeps no sizes of the names (columnsize=0).
 // Names taken out stay in the index's pages until they are merged: name_index_upkeep counts
 // the voices forgotten since the index was last merged whole. A batch's names are gathered in
-// up to 16 MB (not 1 MB) before they go to the pages, and the index's segments are merged eight
-// at a time, not four: that fills the index of a million names in four fifths of the time, for
-// 3 MB more, and a search through it is as fast.
+// up to 16 MB (not 1 MB) before they go to the pages: a scan's batches go in faster, for 3 MB.
 constexpr const char* kTables = R"(
 CREATE TABLE files(
   id INTEGER PRIMARY KEY,
@@ -64,7 +62,6 @@ INSERT INTO name_index_upkeep VALUES (0);
 CREATE VIRTUAL TABLE voice_names USING fts5(
   name_text, content='voices', content_rowid='id', tokenize='trigram', columnsize=0);
 INSERT INTO voice_names(voice_names, rank) VALUES ('hashsize', 16777216);
-INSERT INTO voice_names(voice_names, rank) VALUES ('automerge', 8);
 )";
 
 // Marks: what the user knows of a sound (its favourite mark, rating, note and tags), keyed by
