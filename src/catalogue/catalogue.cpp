@@ -49,7 +49,7 @@ const std::string kVoiceColumns =
     "SELECT v.id, f.path, s.in_image, " + std::string(kVoiceFields) + std::string(kVoiceTables);
 constexpr int kVoiceColumnsFields = 3;  // where kVoiceFields start in kVoiceColumns
 constexpr int kVoiceColumnCount = kVoiceColumnsFields + 7;
-constexpr const char* kPlaceOrder = " ORDER BY f.path, s.in_image, v.set_number, v.position";
+const std::string kPlaceOrder = " ORDER BY " + std::string(kPlaceColumns);
 
 // The voices of the groups of equal HASH, each with its group's first place (the column after
 // the voice's), in place order. A place is one number: the rank of the voice's source in path
@@ -297,7 +297,7 @@ Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query,
 
 Expected<std::uint64_t, CatalogueError> Catalogue::find(const FindQuery& query, VoiceOrder order,
                                                         const VoiceTaker& take) const {
-  const std::string place = " f.path, s.in_image, v.set_number, v.position";
+  const std::string place = " " + std::string(kPlaceColumns);
   const std::string byName = " v.name_text," + place;
   const auto orderBy = [&]() -> std::string {
     switch (order) {

@@ -33,13 +33,11 @@ struct DistinctSounds {
   }
 };
 
-// What tells where a voice lives, after the columns a query puts first.
-constexpr const char* kPlaceColumns = "f.path, s.in_image, v.set_number, v.position";
-
 // The parameter of a sound's hash in a query that has the conditions of filterOf before it.
 constexpr int kSoundParameter = 7;
 const std::string kOfSound = " AND v.sound_hash = ?" + std::to_string(kSoundParameter);
 
+// The place of a voice from the place columns, after the columns a query puts first.
 VoicePlace placeOfRow(const Statement& row, int first) {
   return {std::string(row.blob(first)), std::string(row.blob(first + 1)),
           static_cast<int>(row.integer(first + 2)), static_cast<int>(row.integer(first + 3))};

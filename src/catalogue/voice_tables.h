@@ -9,5 +9,7 @@ namespace zem {
 inline constexpr std::string_view kVoiceTables =
     " FROM voices v JOIN sources s ON s.id = v.source_id JOIN files f ON f.id = s.file_id ";
 inline constexpr std::string_view kEveryVoice = "WHERE 1";
+// What tells where a voice lives, in the order of the places.
+inline constexpr std::string_view kPlaceColumns = "f.path, s.in_image, v.set_number, v.position";
 
 }  // namespace zem
